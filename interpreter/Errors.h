@@ -1,0 +1,51 @@
+// The interpreter's own faults: a code, the position where it is reported, and the message
+// "Строка N" CR LF text, built from the run's Source when the error is made.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "interpreter/State.h"
+#include "rtl/Exception.h"
+
+namespace ruscript {
+
+enum class ErrorCode : int32_t {
+    ExpectedOpenParen = 0,
+    UnknownVariable = 1,
+    UnterminatedString = 2,
+    UnterminatedComment = 3,
+    UnexpectedChar = 4,
+    MissingOperatorOrSemicolon = 5, // never raised
+    InvalidOperation = 6,           // never raised
+    ExpectedAssignment = 7,
+    UnexpectedStatement = 8,
+    MissingThen = 9,
+    MissingEndIf = 10,
+    MissingLoop = 11,
+    MissingEndLoop = 12,
+    ExpectedExpression = 13,
+    ExpectedCloseParen = 17,
+};
+
+constexpr int kErrorCount = 20;
+
+// The fault texts by code (CP1251), built at start-up, empty before and after.
+extern std::array<AnsiString, kErrorCount> ErrorMessages;
+void BuildErrorMessages();
+void DestroyErrorMessages();
+
+class EInterpError : public rtl::Exception {
+public:
+    EInterpError(const State& s, ErrorCode code, int32_t position);
+    int32_t Code;
+    int32_t Position;
+};
+
+[[noreturn]] void RaiseInterpError(const State& s, ErrorCode code, int32_t position);
+
+// 1 plus the number of CR LF pairs that begin at or before `position`.
+int32_t LineOfPos(std::string_view text, int32_t position);
+
+} // namespace ruscript

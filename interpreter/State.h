@@ -1,0 +1,47 @@
+// The interpreter's state: the scanning state, the variable table and what a run needs to
+// bound itself. The program has one instance; every operation works on the one it is given.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "interpreter/Tokens.h"
+#include "rtl/AnsiString.h"
+#include "rtl/Variant.h"
+
+namespace ruscript {
+
+using rtl::AnsiString;
+using rtl::Variant;
+
+// One variable: its name as the lexer gave it (upper case) and its value.
+struct TVar {
+    AnsiString Name;
+    Variant Value;
+};
+
+struct State {
+    AnsiString Source;                  // the program text, CP1251, CR LF line breaks
+    int32_t Pos = 0;                    // 1-based index of the next unread character
+    TokenCode Token = TokenCode::tkIdent;
+    AnsiString TokenText;               // text of the current token
+    std::vector<std::unique_ptr<TVar>> Vars; // in order of creation; empty between runs
+
+    // Bounds of a run.
+    int32_t Depth = 0;                  // open Expression and Statements calls
+    const char* StackFloor = nullptr;   // below this address the stack runs out (0: unknown)
+    int32_t OpPos = 0;                  // position of the operation in progress
+    std::atomic<bool> StopRequested{false}; // set from outside to interrupt the run
+    uint64_t Steps = 0;                 // statements and loop iterations so far
+    uint64_t StepLimit = std::numeric_limits<uint64_t>::max(); // a run past it is interrupted
+};
+
+// The first character of the current token.
+inline int32_t TokenStart(const State& s) {
+    return s.Pos - static_cast<int32_t>(s.TokenText.size());
+}
+
+} // namespace ruscript

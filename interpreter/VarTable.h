@@ -1,0 +1,20 @@
+// The variable table: variables by name, in order of creation, found by a linear scan.
+#pragma once
+
+#include <string_view>
+
+#include "interpreter/State.h"
+
+namespace ruscript {
+
+// A copy of the named variable's value; code 1 at the name's first character (Pos minus the
+// name's length) when there is none.
+Variant GetVar(const State& s, std::string_view name);
+
+// Gives the named variable a copy of the value, creating it at the end of the table.
+void SetVar(State& s, std::string_view name, const Variant& value);
+
+// Frees every record in table order, then leaves the table empty.
+void FreeVars(State& s);
+
+} // namespace ruscript

@@ -1,0 +1,42 @@
+// CP1251, the interpreter's code page, and its conversion to and from Unicode. Every byte
+// 0x00..0xFF maps to one code point and back; 0x98, unassigned in the code page, maps to U+0098.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace rtl {
+
+// A text that cannot become CP1251: a character with no CP1251 byte, or broken UTF-8.
+// Its message is UTF-8, since it has to be able to show the character itself.
+class EEncodingError : public std::runtime_error {
+public:
+    EEncodingError(const std::string& utf8Message, char32_t codePoint, int32_t line)
+        : std::runtime_error(utf8Message), CodePoint(codePoint), Line(line) {}
+    char32_t CodePoint; // 0 for broken UTF-8
+    int32_t Line;       // 1-based; CR LF, lone CR and lone LF each end a line
+};
+
+char32_t Cp1251ToUnicode(unsigned char byte);
+// The CP1251 byte of a code point, or -1 when it has none.
+int UnicodeToCp1251(char32_t codePoint);
+
+std::string Cp1251ToUtf8(std::string_view text);
+std::u16string Cp1251ToUtf16(std::string_view text);
+// Both throw EEncodingError, naming the first character that has no CP1251 byte.
+std::string Utf8ToCp1251(std::string_view utf8);
+std::string Utf16ToCp1251(std::u16string_view utf16);
+
+bool IsValidUtf8(std::string_view text);
+
+// Upper case of Latin a..z and Cyrillic а..я; every other byte (ё included) is kept.
+inline char UpperCp1251(char ch) {
+    auto byte = static_cast<unsigned char>(ch);
+    bool lower = (byte >= 0x61 && byte <= 0x7A) || byte >= 0xE0;
+    return lower ? static_cast<char>(byte - 0x20) : ch;
+}
+std::string UpperCp1251(std::string_view text);
+
+} // namespace rtl

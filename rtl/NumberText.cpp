@@ -1,0 +1,131 @@
+#include "rtl/NumberText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "rtl/RuntimeError.h"
+
+namespace rtl {
+namespace {
+
+bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
+bool IsDigitChar(char ch) { return ch >= '0' && ch <= '9'; }
+
+// The checked form of a number: where the text that from_chars reads starts and ends, its
+// sign, and its rough decimal magnitude, which tells overflow from underflow.
+struct NumberShape {
+    size_t begin = 0, end = 0;
+    bool negative = false;
+    bool ok = false;
+    long magnitude = 0;
+};
+
+NumberShape Shape(std::string_view s) {
+    NumberShape shape;
+    size_t i = 0, n = s.size();
+    while (i < n && IsBlank(s[i])) ++i;
+    if (i < n && (s[i] == '+' || s[i] == '-')) shape.negative = s[i++] == '-';
+    shape.begin = i;
+    long digits = 0, points = 0, intSignificant = 0, fracZeros = 0;
+    bool seenNonZero = false;
+    for (; i < n && (IsDigitChar(s[i]) || s[i] == '.'); ++i) {
+        if (s[i] == '.') {
+            if (++points > 1) return shape;
+            continue;
+        }
+        ++digits;
+        seenNonZero = seenNonZero || s[i] != '0';
+        if (points == 0 && seenNonZero) ++intSignificant;
+        if (points == 1 && !seenNonZero) ++fracZeros;
+    }
+    if (digits == 0) return shape;
+    long exponent = 0;
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        bool negExp = false;
+        if (i < n && (s[i] == '+' || s[i] == '-')) negExp = s[i++] == '-';
+        size_t expStart = i;
+        for (; i < n && IsDigitChar(s[i]); ++i)
+            if (exponent < 1000000) exponent = exponent * 10 + (s[i] - '0');
+        if (i == expStart) return shape;
+        if (negExp) exponent = -exponent;
+    }
+    shape.end = i;
+    while (i < n && IsBlank(s[i])) ++i;
+    shape.ok = i == n;
+    shape.magnitude = intSignificant > 0 ? intSignificant + exponent : exponent - fracZeros;
+    return shape;
+}
+
+} // namespace
+
+NumberParse ParseNumber(std::string_view text, double& value) {
+    NumberShape shape = Shape(text);
+    if (!shape.ok) return NumberParse::NotANumber;
+    const char* first = text.data() + shape.begin;
+    const char* last = text.data() + shape.end;
+    double parsed = 0;
+    auto [ptr, ec] = std::from_chars(first, last, parsed, std::chars_format::general);
+    if (ec == std::errc::result_out_of_range) {
+        if (shape.magnitude > 0) return NumberParse::OutOfRange;
+        parsed = 0; // a value too small for a real is zero
+    } else if (ec != std::errc() || ptr != last) {
+        return NumberParse::NotANumber;
+    }
+    value = shape.negative ? -parsed : parsed;
+    return NumberParse::Ok;
+}
+
+double StrToFloat(std::string_view text) {
+    double value = 0;
+    switch (ParseNumber(text, value)) {
+    case NumberParse::Ok: return value;
+    case NumberParse::OutOfRange: RaiseRuntimeError(RtlError::Overflow);
+    case NumberParse::NotANumber: break;
+    }
+    RaiseRuntimeError(RtlError::NotANumber, text);
+}
+
+std::string FloatToText(double value) {
+    if (value == 0) return "0";
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+        char buffer[24];
+        auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value));
+        return std::string(buffer, result.ptr);
+    }
+    // d.dddddddddddddde±x: 15 significant digits, correctly rounded, locale-free.
+    char buffer[40];
+    auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+    std::string_view sci(buffer, result.ptr - buffer);
+    bool negative = sci.front() == '-';
+    if (negative) sci.remove_prefix(1);
+    size_t e = sci.find('e');
+    int exponent = std::atoi(std::string(sci.substr(e + 1)).c_str());
+    std::string digits;
+    for (char ch : sci.substr(0, e))
+        if (ch != '.') digits += ch;
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+    std::string out = negative ? "-" : "";
+    if (exponent >= -5 && exponent <= 14) {
+        if (exponent < 0) {
+            out += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+        } else {
+            auto intLen = static_cast<size_t>(exponent) + 1;
+            if (digits.size() <= intLen) {
+                out += digits + std::string(intLen - digits.size(), '0');
+            } else {
+                out += digits.substr(0, intLen) + "." + digits.substr(intLen);
+            }
+        }
+        return out;
+    }
+    out += digits.substr(0, 1);
+    if (digits.size() > 1) out += "." + digits.substr(1);
+    out += "E" + std::to_string(exponent);
+    return out;
+}
+
+} // namespace rtl

@@ -1,0 +1,256 @@
+#include "rtl/Variant.h"
+
+#include <cmath>
+#include <limits>
+
+#include "rtl/AnsiString.h"
+#include "rtl/CodePage.h"
+#include "rtl/Math.h"
+#include "rtl/NumberText.h"
+#include "rtl/RuntimeError.h"
+
+namespace rtl {
+
+// ---- construction and strings ----
+
+Variant Variant::Integer(int32_t value) {
+    Variant v;
+    v.type_ = VarType::VT_I4;
+    v.int_ = value;
+    return v;
+}
+
+Variant Variant::Real(double value) {
+    Variant v;
+    v.type_ = VarType::VT_R8;
+    v.real_ = value;
+    return v;
+}
+
+Variant Variant::Boolean(bool value) {
+    Variant v;
+    v.type_ = VarType::VT_BOOL;
+    v.bool_ = value ? -1 : 0;
+    return v;
+}
+
+Variant Variant::String(std::string_view text) {
+    if (text.size() > kMaxStringLength) RaiseRuntimeError(RtlError::OutOfMemory);
+    Variant v;
+    v.type_ = VarType::varString;
+    v.length_ = static_cast<uint32_t>(text.size());
+    v.text_ = std::make_shared<std::string>(text);
+    return v;
+}
+
+void Variant::Clear() noexcept {
+    type_ = VarType::VT_EMPTY;
+    length_ = 0;
+    int_ = 0;
+    text_.reset();
+}
+
+void Variant::AppendText(std::string_view tail) {
+    if (tail.size() > kMaxStringLength - length_) RaiseRuntimeError(RtlError::OutOfMemory);
+    if (!text_ || text_->size() != length_) {
+        // Somebody else's string goes on past ours: continue in a buffer of our own.
+        auto own = std::make_shared<std::string>();
+        own->reserve(length_ + tail.size());
+        own->append(Text());
+        text_ = std::move(own);
+    }
+    text_->append(tail);
+    length_ += static_cast<uint32_t>(tail.size());
+}
+
+void VarClear(Variant& value) { value.Clear(); }
+
+void VarCopy(Variant& dest, const Variant& source) {
+    if (&dest != &source) dest = source;
+}
+
+// ---- conversions ----
+
+namespace {
+
+constexpr std::string_view kTrueUpper = "\xC8\xD1\xD2\xC8\xCD\xC0"; // ИСТИНА
+constexpr std::string_view kFalseUpper = "\xCB\xCE\xC6\xDC";       // ЛОЖЬ
+
+int32_t RealToInt(double value) {
+    double whole = std::trunc(value);
+    if (whole < -2147483648.0 || whole > 2147483647.0)
+        RaiseRuntimeError(RtlError::OutOfIntegerRange, FloatToText(value));
+    return static_cast<int32_t>(whole);
+}
+
+bool IsNumeric(const Variant& v) { return !v.IsString(); }
+
+// A numeric operand: integer-like (empty, integer, boolean) or real. Strings become reals.
+struct Number {
+    bool real;
+    int64_t i;
+    double d;
+    double AsDouble() const { return real ? d : static_cast<double>(i); }
+};
+
+Number ToNumber(const Variant& v) {
+    switch (v.Type()) {
+    case VarType::VT_EMPTY: return {false, 0, 0};
+    case VarType::VT_I4: return {false, v.IntPayload(), 0};
+    case VarType::VT_BOOL: return {false, v.BoolPayload() != 0 ? 1 : 0, 0};
+    case VarType::VT_R8: return {true, 0, v.RealPayload()};
+    case VarType::varString: return {true, 0, StrToFloat(v.Text())};
+    }
+    return {false, 0, 0};
+}
+
+Variant FromWide(int64_t value) {
+    if (value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max())
+        return Variant::Integer(static_cast<int32_t>(value));
+    return Variant::Real(static_cast<double>(value));
+}
+
+template <typename IntOp, typename RealOp>
+Variant Arithmetic(const Variant& left, const Variant& right, IntOp intOp, RealOp realOp) {
+    Number a = ToNumber(left), b = ToNumber(right);
+    if (!a.real && !b.real) return FromWide(intOp(a.i, b.i));
+    return Variant::Real(CheckedReal(realOp(a.AsDouble(), b.AsDouble())));
+}
+
+// -1, 0 or 1: how two numbers compare.
+int CompareNumbers(const Number& a, const Number& b) {
+    if (!a.real && !b.real) return (a.i > b.i) - (a.i < b.i);
+    double x = a.AsDouble(), y = b.AsDouble();
+    return (x > y) - (x < y);
+}
+
+int CompareBytes(std::string_view a, std::string_view b) {
+    int c = a.compare(b); // char_traits<char> compares as unsigned char
+    return (c > 0) - (c < 0);
+}
+
+// The ordering used by less and greater: strings among themselves by bytes, otherwise as
+// numbers, a string that is not a number failing with R1.
+int Order(const Variant& left, const Variant& right) {
+    if (left.IsString() && right.IsString()) return CompareBytes(left.Text(), right.Text());
+    return CompareNumbers(ToNumber(left), ToNumber(right));
+}
+
+} // namespace
+
+int32_t VarToInt(const Variant& value) {
+    switch (value.Type()) {
+    case VarType::VT_EMPTY: return 0;
+    case VarType::VT_I4: return value.IntPayload();
+    case VarType::VT_BOOL: return value.BoolPayload() != 0 ? 1 : 0;
+    case VarType::VT_R8: return RealToInt(value.RealPayload());
+    case VarType::varString: return RealToInt(StrToFloat(value.Text()));
+    }
+    return 0;
+}
+
+double VarToReal(const Variant& value) { return ToNumber(value).AsDouble(); }
+
+bool VarToBool(const Variant& value) {
+    switch (value.Type()) {
+    case VarType::VT_EMPTY: return false;
+    case VarType::VT_I4: return value.IntPayload() != 0;
+    case VarType::VT_BOOL: return value.BoolPayload() != 0;
+    case VarType::VT_R8: return value.RealPayload() != 0;
+    case VarType::varString: break;
+    }
+    double number = 0;
+    switch (ParseNumber(value.Text(), number)) {
+    case NumberParse::Ok: return number != 0;
+    case NumberParse::OutOfRange: RaiseRuntimeError(RtlError::Overflow);
+    case NumberParse::NotANumber: break;
+    }
+    std::string upper = UpperCp1251(value.Text());
+    if (upper == kTrueUpper) return true;
+    if (upper == kFalseUpper) return false;
+    RaiseRuntimeError(RtlError::NotABoolean, value.Text());
+}
+
+std::string VarToStr(const Variant& value) {
+    switch (value.Type()) {
+    case VarType::VT_EMPTY: return {};
+    case VarType::VT_I4: return IntToStr(value.IntPayload());
+    case VarType::VT_R8: return FloatToText(value.RealPayload());
+    case VarType::VT_BOOL: return std::string(value.BoolPayload() != 0 ? kTrueText : kFalseText);
+    case VarType::varString: return std::string(value.Text());
+    }
+    return {};
+}
+
+void VarCast(Variant& dest, const Variant& source, VarType type) {
+    switch (type) {
+    case VarType::VT_EMPTY: dest.Clear(); return;
+    case VarType::VT_I4: dest = Variant::Integer(VarToInt(source)); return;
+    case VarType::VT_R8: dest = Variant::Real(VarToReal(source)); return;
+    case VarType::VT_BOOL: dest = Variant::Boolean(VarToBool(source)); return;
+    case VarType::varString:
+        dest = source.IsString() ? source : Variant::String(VarToStr(source));
+        return;
+    }
+}
+
+// ---- arithmetic ----
+
+void VarAdd(Variant& left, const Variant& right) {
+    if (left.IsString() || right.IsString()) {
+        if (!left.IsString()) left = Variant::String(VarToStr(left));
+        if (!right.IsString()) {
+            left.AppendText(VarToStr(right));
+        } else if (left.SharesBufferWith(right)) {
+            left.AppendText(std::string(right.Text())); // the append may move the bytes
+        } else {
+            left.AppendText(right.Text());
+        }
+        return;
+    }
+    left = Arithmetic(
+        left, right, [](int64_t a, int64_t b) { return a + b; },
+        [](double a, double b) { return a + b; });
+}
+
+void VarSub(Variant& left, const Variant& right) {
+    left = Arithmetic(
+        left, right, [](int64_t a, int64_t b) { return a - b; },
+        [](double a, double b) { return a - b; });
+}
+
+void VarMul(Variant& left, const Variant& right) {
+    left = Arithmetic(
+        left, right, [](int64_t a, int64_t b) { return a * b; },
+        [](double a, double b) { return a * b; });
+}
+
+void VarDiv(Variant& left, const Variant& right) {
+    double a = VarToReal(left), b = VarToReal(right);
+    if (b == 0) RaiseRuntimeError(RtlError::DivisionByZero);
+    left = Variant::Real(CheckedReal(a / b));
+}
+
+void VarNeg(Variant& value) {
+    Number n = ToNumber(value);
+    value = n.real ? Variant::Real(-n.d) : FromWide(-n.i);
+}
+
+// ---- comparisons ----
+
+bool VarCmpEQ(const Variant& left, const Variant& right) {
+    if (left.IsString() && right.IsString()) return left.Text() == right.Text();
+    if (IsNumeric(left) && IsNumeric(right))
+        return CompareNumbers(ToNumber(left), ToNumber(right)) == 0;
+    const Variant& text = left.IsString() ? left : right;
+    const Variant& number = left.IsString() ? right : left;
+    double parsed = 0;
+    if (ParseNumber(text.Text(), parsed) != NumberParse::Ok) return false;
+    return CompareNumbers({true, 0, parsed}, ToNumber(number)) == 0;
+}
+
+bool VarCmpLT(const Variant& left, const Variant& right) { return Order(left, right) < 0; }
+
+bool VarCmpGT(const Variant& left, const Variant& right) { return Order(left, right) > 0; }
+
+} // namespace rtl

@@ -1,0 +1,81 @@
+// The dynamic value: empty, 32-bit integer, real (double), boolean (-1 / 0) or CP1251 string.
+// Numbers live inline; a string shares an immutable buffer with its copies. Appending to a
+// string whose buffer ends where the string ends extends that buffer in place, so `s = s + x`
+// costs amortized O(len(x)); holders of shorter strings still see only their own prefix.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace rtl {
+
+enum class VarType : uint8_t { VT_EMPTY, VT_I4, VT_R8, VT_BOOL, varString };
+
+// No string may grow past this; the operation that would make one fails with R9.
+constexpr size_t kMaxStringLength = size_t{256} << 20;
+
+// The texts of the two booleans, CP1251: "Истина" and "Ложь".
+inline constexpr std::string_view kTrueText = "\xC8\xF1\xF2\xE8\xED\xE0";
+inline constexpr std::string_view kFalseText = "\xCB\xEE\xE6\xFC";
+
+class Variant {
+public:
+    Variant() noexcept : int_(0) {}
+
+    static Variant Integer(int32_t value);
+    static Variant Real(double value);
+    static Variant Boolean(bool value);
+    static Variant String(std::string_view text);
+
+    VarType Type() const noexcept { return type_; }
+    bool IsString() const noexcept { return type_ == VarType::varString; }
+    int32_t IntPayload() const noexcept { return int_; }
+    double RealPayload() const noexcept { return real_; }
+    int16_t BoolPayload() const noexcept { return bool_; }
+    std::string_view Text() const noexcept {
+        return text_ ? std::string_view(text_->data(), length_) : std::string_view();
+    }
+
+    void Clear() noexcept;
+    // Turns a string into itself followed by `tail`; R9 past kMaxStringLength.
+    void AppendText(std::string_view tail);
+    bool SharesBufferWith(const Variant& other) const noexcept {
+        return text_ && text_ == other.text_;
+    }
+
+private:
+    VarType type_ = VarType::VT_EMPTY;
+    uint32_t length_ = 0;
+    union {
+        int32_t int_;
+        double real_;
+        int16_t bool_;
+    };
+    std::shared_ptr<std::string> text_;
+};
+
+void VarClear(Variant& value);
+void VarCopy(Variant& dest, const Variant& source);
+// A fresh value of `type` converted from `source`; fails with R1, R3, R4 or R6.
+void VarCast(Variant& dest, const Variant& source, VarType type);
+
+// The conversions that callers read the payload of at once.
+int32_t VarToInt(const Variant& value);
+double VarToReal(const Variant& value);
+bool VarToBool(const Variant& value);
+std::string VarToStr(const Variant& value);
+
+// Each overwrites `left` (a copy of the left operand) with the result.
+void VarAdd(Variant& left, const Variant& right);
+void VarSub(Variant& left, const Variant& right);
+void VarMul(Variant& left, const Variant& right);
+void VarDiv(Variant& left, const Variant& right);
+void VarNeg(Variant& value);
+
+bool VarCmpEQ(const Variant& left, const Variant& right);
+bool VarCmpLT(const Variant& left, const Variant& right);
+bool VarCmpGT(const Variant& left, const Variant& right);
+
+} // namespace rtl

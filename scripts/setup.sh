@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs, with apt-get, whatever of the build's Debian packages is missing.
+set -euo pipefail
+packages=(cmake ninja-build g++ libgtest-dev qt6-base-dev "$@")
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

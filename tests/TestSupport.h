@@ -1,0 +1,26 @@
+// Helpers shared by the tests: texts are written in UTF-8 here and converted to CP1251.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "rtl/CodePage.h"
+#include "rtl/Exception.h"
+
+namespace testing_support {
+
+inline std::string Cp(std::string_view utf8) { return rtl::Utf8ToCp1251(utf8); }
+inline std::string Utf(std::string_view cp1251) { return rtl::Cp1251ToUtf8(cp1251); }
+
+// The UTF-8 message of the rtl::Exception that `action` throws, or "" when it throws none.
+inline std::string ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const rtl::Exception& e) {
+        return Utf(e.Message());
+    }
+    return "";
+}
+
+} // namespace testing_support
