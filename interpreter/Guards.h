@@ -1,0 +1,43 @@
+// The run's bounds: how deep expressions and blocks may nest, and the checks that let a run be
+// stopped from outside. Each raises its run-time error at the current token.
+#pragma once
+
+#include "interpreter/State.h"
+#include "rtl/RuntimeError.h"
+
+namespace ruscript {
+
+// Deeper nesting of expressions and statement lists than this ends the run with R7. A run
+// needs about a kilobyte of stack per level (more with sanitizers); kRunStackBytes holds it.
+constexpr int32_t kMaxNesting = 50000;
+constexpr size_t kRunStackBytes = size_t{512} << 20;
+// Stack kept free below the deepest level for the work a level does without nesting further.
+constexpr size_t kStackReserve = size_t{256} << 10;
+
+[[noreturn]] void RaiseAtCurrentToken(State& s, rtl::RtlError id);
+
+// One level of nesting for as long as it lives.
+class DepthGuard {
+public:
+    explicit DepthGuard(State& s) : s_(s) {
+        char probe;
+        if (++s.Depth > kMaxNesting || (s.StackFloor && &probe < s.StackFloor)) {
+            --s.Depth;
+            RaiseAtCurrentToken(s, rtl::RtlError::NestingTooDeep);
+        }
+    }
+    ~DepthGuard() { --s_.Depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+private:
+    State& s_;
+};
+
+// R8 when the run has been asked to stop or has used up its steps.
+inline void CheckInterrupt(State& s) {
+    if (s.StopRequested.load(std::memory_order_relaxed) || ++s.Steps > s.StepLimit)
+        RaiseAtCurrentToken(s, rtl::RtlError::Interrupted);
+}
+
+} // namespace ruscript

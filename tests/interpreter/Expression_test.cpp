@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "RunSupport.h"
+#include "interpreter/Expression.h"
+#include "interpreter/Lexer.h"
+
+using namespace ruscript;
+using namespace testing_support;
+
+namespace {
+
+// The value ("real 14"), followed by " | TOKEN" when the expression stops before the end;
+// or "!code@pos" for an interpreter fault, or "message@pos" for a run-time error.
+std::string Eval(std::string_view utf8) {
+    State s;
+    s.Source = Cp(utf8);
+    s.Pos = 1;
+    try {
+        std::string out = Describe(Expression(s, 0));
+        if (s.Token != TokenCode::tkEnd) out += " | " + Utf(s.TokenText);
+        return out;
+    } catch (const EInterpError& e) {
+        return "!" + std::to_string(e.Code) + "@" + std::to_string(e.Position);
+    } catch (const rtl::Exception& e) {
+        return Utf(e.Message()) + "@" + std::to_string(s.OpPos);
+    }
+}
+
+struct Row {
+    std::string text, expected;
+};
+
+void ExpectValues(const std::vector<Row>& rows) {
+    for (const auto& row : rows) EXPECT_EQ(Eval(row.text), row.expected) << row.text;
+}
+
+} // namespace
+
+TEST(Expression, WorkedExamples) {
+    ExpectValues({
+        {"2 + 3 * 4", "real 14"},
+        {"1 - 2 - 3", "real -4"},
+        {"2 ^ 3 ^ 2", "real 64"},
+        {"-2 ^ 2", "real -4"},
+        {"2 * -3 ^ 2", "real -18"},
+        {"8 / -2 / 2", "real -8"},
+        {"НЕ 1 = 2", "int 1"},
+        {"НЕ 0 И 0", "int 0"},
+        {"НЕ 0 + 5", "int 0"},
+        {"1 = 1 И 2 < 3", "int 1"},
+    });
+}
+
+TEST(Expression, OperandsAndOperators) {
+    ExpectValues({
+        {"5", "real 5"},
+        {"''", "str "},
+        {"'да'", "str да"},
+        {"1 + 'x'", "str 1x"},
+        {"'5' * 2", "real 10"},
+        {"2 > 1", "bool Истина"},
+        {"1 < 2 = 1", "bool Истина"},
+        {"2 <= 2", "bool Истина"},
+        {"3 >= 4", "bool Ложь"},
+        {"1 <> 1", "bool Ложь"},
+        {"НЕ НЕ 5", "int 1"},
+        {"- -5", "real 5"},
+        {"0 И 'abc'", "int 0"},
+        {"1 ИЛИ 'abc'", "int 1"},
+        {"0 ИЛИ 0", "int 0"},
+        {"ЦЕЛ(-2)", "int -2"},
+        {"АБС(-2)", "int 2"},
+        {"ЦЕЛ(2.7)", "int 2"},
+        {"АБС(-2.7)", "int 2"},
+        {"ЦЕЛ('3.9')", "int 3"},
+        {"2 ^ 3", "real 8"},
+        {"2 ^ -1", "real 0.5"},
+        {"2 ^ (3 + 1 / 10 ^ 11)", "real 8"},
+        {"2 ^ (3 + 1 / 10 ^ 9)", "real 8.00000000554518"},
+        {"2 ^ (1 / 2)", "real 1.4142135623731"},
+        {"1 НЕ 2", "real 1 | НЕ"},
+        {"(1 + 2) * 3", "real 9"},
+        {"1 + 2 ТОГДА", "real 3 | ТОГДА"},
+    });
+}
+
+TEST(Expression, InterpreterFaults) {
+    ExpectValues({
+        {"2 +", "!13@4"},
+        {"(1 + 2", "!17@7"},
+        {"ЦЕЛ 5", "!0@5"},
+        {"ЦЕЛ", "!0@4"},
+        {"ЦЕЛ(5;", "!17@6"},
+        {"ЦЕЛ(5", "!17@6"},
+        {"+5", "!13@1"},
+        {")", "!13@1"},
+        {"", "!13@1"},
+        {"ИЛИ", "!13@1"},
+        {"0 И Х", "!1@5"}, // the right operand is evaluated although the left decides
+        {"1 + xyz * 2", "!1@5"},
+    });
+}
+
+TEST(Expression, RunTimeErrorsStandAtWhatFailed) {
+    ExpectValues({
+        {"1 И 'abc'", "'abc' не является числом@3"},
+        {"НЕ 'abc'", "'abc' не является числом@1"},
+        {"1 / 0", "Деление на ноль@3"},
+        {"2 + 1.2.3", "'1.2.3' не является числом@5"},
+        {"(0 - 8) ^ (1 / 3)", "Дробная степень отрицательного числа@9"},
+        {"0 ^ -1", "Деление на ноль@3"},
+        {"10 ^ 400", "Переполнение при вычислении@4"},
+        {"'a' < 1", "'a' не является числом@5"},
+        {"- 'x'", "'x' не является числом@1"},
+        {"ЦЕЛ(10 ^ 10)", "Значение 10000000000 вне диапазона целых чисел@1"},
+        {"1 + АБС(-2147483648)", "Значение 2147483648 вне диапазона целых чисел@5"},
+        {"2 ^ (10 ^ 10)", "Значение 10000000000 вне диапазона целых чисел@3"},
+    });
+}
+
+TEST(Expression, PrioritiesTable) {
+    const std::pair<TokenCode, int32_t> rows[] = {
+        {TokenCode::tkOr, 1}, {TokenCode::tkAnd, 1},   {TokenCode::tkNot, 2},
+        {TokenCode::tkEq, 3}, {TokenCode::tkGt, 3},    {TokenCode::tkPlus, 4},
+        {TokenCode::tkMinus, 4}, {TokenCode::tkDiv, 5}, {TokenCode::tkPower, 6}};
+    for (auto [code, priority] : rows) EXPECT_EQ(Priority(code), priority) << CodeOf(code);
+}
