@@ -1,0 +1,29 @@
+// The command line of ruscript-run.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace cli {
+
+enum class Encoding { Auto, Cp1251, Utf8 };
+
+struct Options {
+    std::string file;          // "-" for standard input
+    Encoding encoding = Encoding::Auto;
+    double timeLimit = 0;      // seconds; 0 for none
+    bool printResult = true;
+};
+
+// What the command line asks for: a run, or one of the answers that end at once.
+struct Command {
+    enum Kind { Run, Help, Version, Usage } kind = Run;
+    Options options;
+    std::string error; // for Usage: what was wrong
+};
+
+Command ParseCommandLine(int argc, const char* const* argv);
+
+extern const char* const kHelpText;
+
+} // namespace cli

@@ -1,0 +1,194 @@
+// ruscript-run end to end, as a subprocess.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "TestSupport.h"
+
+namespace fs = std::filesystem;
+using testing_support::Cp;
+
+namespace {
+
+struct Result {
+    std::string out, err;
+    int status = -1;
+};
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+class Runner : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("ruscript-cli-" + std::to_string(::getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path Write(const std::string& name, const std::string& bytes) {
+        fs::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    // Runs `shell`, in which $RUN is the runner, in the test's folder.
+    Result Shell(const std::string& shell) {
+        std::string command = "cd '" + dir_.string() + "' && RUN='" RUSCRIPT_RUN_PATH "' && (" +
+                              shell + ") >out.txt 2>err.txt";
+        int raw = std::system(command.c_str());
+        return {Slurp(dir_ / "out.txt"), Slurp(dir_ / "err.txt"),
+                WIFEXITED(raw) ? WEXITSTATUS(raw) : -1};
+    }
+
+    Result Run(const std::string& args) { return Shell("\"$RUN\" " + args + " </dev/null"); }
+
+    fs::path dir_;
+};
+
+} // namespace
+
+TEST_F(Runner, MessagesFaultsAndResults) {
+    struct Row {
+        std::string program; // UTF-8, written to the file as CP1251
+        std::string out, err;
+        int status;
+    } rows[] = {
+        {"СООБЩИТЬ 'привет'\r\nРЕЗУЛЬТАТ = 2", "привет\nРезультат = 2\n", "", 0},
+        {"a = 1\nb = 2\nc d", "Результат = \n", "p.txt:3: Ожидается оператор присваивания\n", 1},
+        {"a = 1\rb c", "Результат = \n", "p.txt:2: Ожидается оператор присваивания\n", 1},
+        {"x = 1\r\nРЕЗУЛЬТАТ = 5 y = 1 / 0", "Результат = 5\n", "p.txt:2: Деление на ноль\n", 1},
+        {"\r\n'abc", "", "p.txt:2: Пропущен конец строки\n", 1},
+        {"РЕЗУЛЬТАТ = 'a'\r\n)", "Результат = a\n", "p.txt:2: Неожиданный оператор\n", 1},
+        {"ЕСЛИ 1 ТОГДА", "Результат = \n",
+         "p.txt:1: В условном операторе нет зарезервированного слова \"КОНЕЦЕСЛИ\"\n", 1},
+        {"", "Результат = \n", "", 0},
+    };
+    for (const auto& row : rows) {
+        Write("p.txt", Cp(row.program));
+        Result r = Run("p.txt");
+        EXPECT_EQ(r.out, row.out) << row.program;
+        EXPECT_EQ(r.err, row.err) << row.program;
+        EXPECT_EQ(r.status, row.status) << row.program;
+    }
+}
+
+TEST_F(Runner, StandardOutputComesFirstWhenBothShareAFile) {
+    Write("p.txt", Cp("СООБЩИТЬ 1\r\nx = y"));
+    Result r = Shell("\"$RUN\" p.txt 2>&1");
+    EXPECT_EQ(r.out, "1\np.txt:2: Неизвестная переменная\nРезультат = \n");
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(Runner, Encodings) {
+    struct Row {
+        std::string bytes, args, out, err;
+        int status;
+    } rows[] = {
+        {"РЕЗУЛЬТАТ = 'ж'", "p.txt", "Результат = ж\n", "", 0},                 // UTF-8, found
+        {"\xEF\xBB\xBFРЕЗУЛЬТАТ = 'ж'", "p.txt", "Результат = ж\n", "", 0},     // with a BOM
+        {Cp("РЕЗУЛЬТАТ = 'ж'"), "p.txt", "Результат = ж\n", "", 0},             // CP1251, found
+        {Cp("РЕЗУЛЬТАТ = 'ж'"), "-e cp1251 p.txt", "Результат = ж\n", "", 0},
+        {"РЕЗУЛЬТАТ = 'ж'", "--encoding utf-8 p.txt", "Результат = ж\n", "", 0},
+        {"РЕЗУЛЬТАТ = '\xE2\x80\x94'", "p.txt", "Результат = \xE2\x80\x94\n", "", 0}, // em dash
+        {Cp("x = 1\r\nРЕЗУЛЬТАТ = 'ж'"), "-e utf-8 p.txt", "",
+         "p.txt:2: Неверная последовательность UTF-8 в строке 2\n", 2},
+        {"a = 1\nb = 2\nc = '中'", "p.txt", "",
+         "p.txt:3: Символ «中» (U+4E2D) в строке 3 нельзя записать в кодировке CP1251\n", 2},
+    };
+    for (const auto& row : rows) {
+        Write("p.txt", row.bytes);
+        Result r = Run(row.args);
+        EXPECT_EQ(r.out, row.out) << row.args;
+        EXPECT_EQ(r.err, row.err) << row.args;
+        EXPECT_EQ(r.status, row.status) << row.args;
+    }
+}
+
+TEST_F(Runner, StandardInput) {
+    Result r = Shell("printf 'x = 1\\n\\ny z' | \"$RUN\" -");
+    EXPECT_EQ(r.out, "Результат = \n");
+    EXPECT_EQ(r.err, "-:3: Ожидается оператор присваивания\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(Runner, TimeLimitAndNoResult) {
+    Write("loop.txt", Cp("РЕЗУЛЬТАТ = 'идёт'\r\nПОКА 1 ЦИКЛ КОНЕЦЦИКЛА"));
+    Result r = Run("-t 0.2 loop.txt");
+    EXPECT_EQ(r.out, "Результат = идёт\n");
+    EXPECT_EQ(r.err, "loop.txt:2: Выполнение прервано\n");
+    EXPECT_EQ(r.status, 1);
+    Write("p.txt", Cp("СООБЩИТЬ 1 РЕЗУЛЬТАТ = 2"));
+    EXPECT_EQ(Run("-q p.txt").out, "1\n");
+}
+
+TEST_F(Runner, CtrlCStopsTheRunWith130) {
+    Write("loop.txt", Cp("СООБЩИТЬ 'пошёл'\r\nРЕЗУЛЬТАТ = 3\r\nПОКА 1 ЦИКЛ КОНЕЦЦИКЛА"));
+    Result r = Shell("\"$RUN\" loop.txt >o.txt 2>e.txt & pid=$!; "
+                     "until grep -q . o.txt 2>/dev/null; do sleep 0.01; done; "
+                     "kill -INT $pid; wait $pid; s=$?; cat o.txt; cat e.txt >&2; exit $s");
+    EXPECT_EQ(r.out, "пошёл\nРезультат = 3\n");
+    EXPECT_EQ(r.err, "loop.txt:3: Выполнение прервано\n");
+    EXPECT_EQ(r.status, 130);
+}
+
+TEST_F(Runner, CannotRun) {
+    fs::create_directory(dir_ / "folder");
+    struct Row {
+        std::string args, err;
+        int status;
+    } rows[] = {
+        {"", "ruscript-run: не указан файл программы\nСправка: ruscript-run --help\n", 2},
+        {"--bogus x", "ruscript-run: неизвестный параметр: --bogus\nСправка: ruscript-run --help\n", 2},
+        {"-e koi8 x", "ruscript-run: неизвестная кодировка: koi8\nСправка: ruscript-run --help\n", 2},
+        {"-t -1 x", "ruscript-run: неверное время: -1\nСправка: ruscript-run --help\n", 2},
+        {"a b", "ruscript-run: лишний аргумент: b\nСправка: ruscript-run --help\n", 2},
+        {"missing.txt", "missing.txt: не удалось прочитать файл: No such file or directory\n", 2},
+        {"folder", "folder: не удалось прочитать файл: Is a directory\n", 2},
+    };
+    for (const auto& row : rows) {
+        Result r = Run(row.args);
+        EXPECT_EQ(r.err, row.err) << row.args;
+        EXPECT_EQ(r.status, row.status) << row.args;
+        EXPECT_EQ(r.out, "") << row.args;
+    }
+    EXPECT_EQ(Run("--help").status, 0);
+    EXPECT_EQ(Run("--version").out, "ruscript-run 0.1.0\n");
+}
+
+TEST_F(Runner, EveryExampleRunsClean) {
+    struct Row {
+        std::string file, lastLine;
+        size_t messages;
+    } rows[] = {
+        {"factorial.txt", "Результат = 3628800", 0},
+        {"primes.txt", "Результат = 2 3 5 7 11 13 17 19 23 29 31 37 41 43 47 53 59 61 67 71 73 79 83 89 97 ", 0},
+        {"fibonacci.txt", "Результат = готово", 17},
+        {"digits.txt", "Результат = 9 0 7 1 5 = 22", 0},
+        {"countdown.txt", "Результат = старт!", 5},
+        {"powers.txt", "Результат = 0.333333333333333", 3},
+    };
+    size_t seen = 0;
+    for (const auto& entry : fs::directory_iterator(RUSCRIPT_EXAMPLES_DIR))
+        seen += entry.path().extension() == ".txt";
+    EXPECT_EQ(seen, std::size(rows)) << "every example has a row here";
+    for (const auto& row : rows) {
+        Result r = Run("'" RUSCRIPT_EXAMPLES_DIR "/" + row.file + "'");
+        EXPECT_EQ(r.status, 0) << row.file;
+        EXPECT_EQ(r.err, "") << row.file;
+        std::string expectedTail = row.lastLine + "\n";
+        ASSERT_GE(r.out.size(), expectedTail.size()) << row.file;
+        EXPECT_EQ(r.out.substr(r.out.size() - expectedTail.size()), expectedTail) << row.file;
+        EXPECT_EQ(static_cast<size_t>(std::count(r.out.begin(), r.out.end(), '\n')), row.messages + 1)
+            << row.file;
+    }
+}
