@@ -1,0 +1,24 @@
+// Colours the memo's text by running the interpreter's own lexer over each line, so the user
+// sees the tokens the interpreter will see ("И" of "ИМЯ" is a keyword).
+#pragma once
+
+#include <QSyntaxHighlighter>
+#include <QTextCharFormat>
+
+namespace app {
+
+enum class TokenClass { Keyword, Operator, String, Number, Comment, Error };
+
+class Highlighter : public QSyntaxHighlighter {
+public:
+    explicit Highlighter(QTextDocument* document);
+    const QTextCharFormat& FormatOf(TokenClass tokenClass) const;
+
+protected:
+    void highlightBlock(const QString& text) override;
+
+private:
+    QTextCharFormat formats_[6];
+};
+
+} // namespace app
