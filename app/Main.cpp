@@ -207,7 +207,7 @@ void TForm1::btnOpenClick(QObject*) {
     if (!OpenDialog1.Execute(this)) return;
     Memo1.LoadFromFile(OpenDialog1.FileName);
     SaveDialog1.FileName = OpenDialog1.FileName;
-    savedText_ = Memo1.toPlainText();
+    savedText_ = Memo1.PlainText();
 }
 
 void TForm1::btnSaveClick(QObject*) { SaveFlow(); }
@@ -215,7 +215,7 @@ void TForm1::btnSaveClick(QObject*) { SaveFlow(); }
 bool TForm1::SaveFlow() {
     if (!SaveDialog1.Execute(this)) return false;
     Memo1.SaveToFile(SaveDialog1.FileName);
-    savedText_ = Memo1.toPlainText();
+    savedText_ = Memo1.PlainText();
     return true;
 }
 
@@ -240,7 +240,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 // Unsaved changes are not lost to one click: ask before closing.
 bool TForm1::MayClose() {
-    if (Memo1.toPlainText() == savedText_) return true;
+    if (Memo1.PlainText() == savedText_) return true;
     switch (vcl::ShowBox({vcl::BoxKind::Question, QStringLiteral("Сохранить изменения?"), false})) {
     case vcl::BoxAnswer::No: return true;
     case vcl::BoxAnswer::Yes: {

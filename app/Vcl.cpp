@@ -108,7 +108,7 @@ TMemo::TMemo(QWidget* parent)
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setTabChangesFocus(false);
+    setTabChangesFocus(true); // Tab moves on to the buttons
     connect(this, &QPlainTextEdit::blockCountChanged, this,
             [this] { setViewportMargins(LineNumberAreaWidth(), 0, 0, 0); });
     connect(this, &QPlainTextEdit::updateRequest, this, &TMemo::UpdateLineNumberArea);
@@ -117,8 +117,13 @@ TMemo::TMemo(QWidget* parent)
 
 TMemo::~TMemo() = default;
 
+QString TMemo::PlainText() const {
+    // toPlainText() would turn no-break spaces into spaces; the raw text keeps every character.
+    return document()->toRawText().replace(QChar::ParagraphSeparator, QChar('\n'));
+}
+
 std::string TMemo::Text() const {
-    return rtl::Utf16ToCp1251(toPlainText().replace(QChar('\n'), QStringLiteral("\r\n")).toStdU16String());
+    return rtl::Utf16ToCp1251(PlainText().replace(QChar('\n'), QStringLiteral("\r\n")).toStdU16String());
 }
 
 void TMemo::SetText(std::string_view cp1251) {
@@ -155,7 +160,7 @@ void TMemo::SaveToFile(const QString& fileName) const {
 
 void TMemo::SelectAt(int32_t position, int32_t length) {
     // Text() has CR LF where the editor has one character: take one off for every pair before.
-    const QString text = toPlainText();
+    const QString text = PlainText();
     int32_t index = 0;
     for (int32_t byte = 1; byte < position && index < text.size(); ++index)
         byte += text[index] == QChar('\n') ? 2 : 1;

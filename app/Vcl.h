@@ -65,6 +65,8 @@ public:
     // The whole text in CP1251 with CR LF line breaks; throws rtl::EEncodingError for a
     // character with no CP1251 byte.
     std::string Text() const;
+    // The text as the editor holds it, lines ended by LF.
+    QString PlainText() const;
     void SetText(std::string_view cp1251);
     // Loading takes every line break as CR LF; saving writes CP1251 with CR LF, atomically.
     void LoadFromFile(const QString& fileName);

@@ -1,0 +1,260 @@
+#include <QCloseEvent>
+#include <QTest>
+
+#include "WindowSupport.h"
+
+using namespace window_support;
+using Boxes = std::vector<Box>;
+
+TEST_F(WindowTest, FormDescription) {
+    EXPECT_EQ(form->windowTitle(), "RuScript");
+    EXPECT_EQ(form->size(), QSize(497, 357));
+    EXPECT_EQ(form->pos(), QPoint(160, 111));
+    EXPECT_EQ(form->Memo1.geometry(), QRect(8, 8, 482, 298));
+    EXPECT_EQ(form->btnRun.geometry(), QRect(8, 321, 93, 25));
+    EXPECT_EQ(form->btnOpen.geometry(), QRect(112, 321, 93, 25));
+    EXPECT_EQ(form->btnSave.geometry(), QRect(216, 321, 93, 25));
+    EXPECT_EQ(form->btnStop.geometry(), QRect(320, 321, 93, 25));
+    EXPECT_EQ(form->btnRun.text(), "Выполнить");
+    EXPECT_EQ(form->btnOpen.text(), "Открыть");
+    EXPECT_EQ(form->btnSave.text(), "Сохранить");
+    EXPECT_EQ(form->btnStop.text(), "Стоп");
+    EXPECT_FALSE(form->btnStop.isEnabled());
+    EXPECT_EQ(form->Memo1.lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(form->Memo1.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(form->Memo1.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    std::vector<QWidget*> order;
+    QWidget* w = &form->Memo1;
+    do {
+        for (QWidget* control : std::initializer_list<QWidget*>{&form->Memo1, &form->btnRun, &form->btnOpen,
+                                                                &form->btnSave, &form->btnStop})
+            if (w == control) order.push_back(w);
+        w = w->nextInFocusChain();
+    } while (w != &form->Memo1);
+    EXPECT_EQ(order, (std::vector<QWidget*>{&form->Memo1, &form->btnRun, &form->btnOpen, &form->btnSave,
+                                            &form->btnStop}));
+    EXPECT_TRUE(form->Memo1.tabChangesFocus());
+    EXPECT_EQ(form->font().pointSize(), 8);
+    EXPECT_FALSE(form->btnRun.icon().isNull());
+    EXPECT_EQ(form->OpenDialog1.DefaultExt, "txt");
+    EXPECT_EQ(form->SaveDialog1.Filter, "*.txt|*.txt");
+}
+
+TEST_F(WindowTest, AnchorsAfterAResize) {
+    form->show();
+    form->resize(697, 457);
+    EXPECT_EQ(form->Memo1.geometry(), QRect(8, 8, 682, 398));
+    EXPECT_EQ(form->btnRun.geometry(), QRect(8, 421, 93, 25));
+    EXPECT_EQ(form->btnSave.geometry(), QRect(216, 421, 93, 25));
+    EXPECT_EQ(form->btnStop.geometry(), QRect(320, 421, 93, 25));
+}
+
+TEST_F(WindowTest, RunShowsMessagesThenTheResult) {
+    Type("СООБЩИТЬ 'привет'\nСООБЩИТЬ 1 + 1\nРЕЗУЛЬТАТ = 2 > 1");
+    RunAndWait();
+    EXPECT_EQ(boxes, (Boxes{Message("привет"), Message("2"), Result("Истина")}));
+    EXPECT_TRUE(form->btnRun.isEnabled());
+    EXPECT_FALSE(form->Memo1.isReadOnly());
+}
+
+TEST_F(WindowTest, AnEmptyMemoShowsTheEmptyResult) {
+    RunAndWait();
+    EXPECT_EQ(boxes, (Boxes{Result("")}));
+}
+
+TEST_F(WindowTest, AFaultShowsItsBoxTheResultAndItsPlace) {
+    struct Row {
+        std::string program;
+        Boxes boxes;
+        std::string selected;
+        int cursor;
+    } rows[] = {
+        {"x = 1\nРЕЗУЛЬТАТ = 5 y = zz + 1",
+         {Message("Строка 2\r\nНеизвестная переменная"), Result("5")}, "zz", 24},
+        {"x = 1 / 0", {Message("Деление на ноль"), Result("")}, "/", 6},
+        {"\n\nЕСЛИ 1 ТОГДА", {Message("Строка 3\r\nВ условном операторе нет зарезервированного слова \"КОНЕЦЕСЛИ\""), Result("")}, "", 14},
+        {"\n'abc", {Error("Строка 2\r\nПропущен конец строки")}, "", 5},
+        {"x = 1\n'abc", {Message("Строка 2\r\nПропущен конец строки"), Result("")}, "", 10},
+        {"{\n}}", {Error("Строка 2\r\nНеожиданый символ")}, "}", 3},
+    };
+    for (const auto& row : rows) {
+        boxes.clear();
+        Type(row.program);
+        RunAndWait();
+        EXPECT_EQ(boxes, row.boxes) << row.program;
+        EXPECT_EQ(Selected(), row.selected) << row.program;
+        EXPECT_EQ(CursorAt(), row.cursor) << row.program;
+    }
+}
+
+TEST_F(WindowTest, ACharacterWithoutACodePageByteIsNotRun) {
+    Type("x = 1\nСООБЩИТЬ '中'");
+    RunAndWait();
+    EXPECT_EQ(boxes, (Boxes{Error("Символ «中» (U+4E2D) в строке 2 нельзя записать в кодировке CP1251")}));
+}
+
+TEST_F(WindowTest, StopEndsAnEndlessLoop) {
+    Type("РЕЗУЛЬТАТ = 'до'\nПОКА 1 ЦИКЛ КОНЕЦЦИКЛА");
+    form->btnRun.click();
+    LetItRun();
+    EXPECT_TRUE(form->Running());
+    EXPECT_FALSE(form->btnRun.isEnabled());
+    EXPECT_FALSE(form->btnOpen.isEnabled());
+    EXPECT_FALSE(form->btnSave.isEnabled());
+    EXPECT_TRUE(form->btnStop.isEnabled());
+    EXPECT_TRUE(form->Memo1.isReadOnly());
+    form->btnStop.click();
+    WaitForRunEnd();
+    EXPECT_EQ(boxes, (Boxes{Message("Выполнение прервано"), Result("до")}));
+    // The run stops at the next check: at the loop's ЦИКЛ or at its КОНЕЦЦИКЛА.
+    EXPECT_TRUE(Selected() == "ЦИКЛ" || Selected() == "КОНЕЦЦИКЛА") << Selected();
+}
+
+TEST_F(WindowTest, EscapeStopsTheRun) {
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    Type("ПОКА 1 ЦИКЛ КОНЕЦЦИКЛА");
+    form->btnRun.click();
+    LetItRun();
+    QTest::keyClick(&form->Memo1, Qt::Key_Escape);
+    WaitForRunEnd();
+    EXPECT_EQ(boxes, (Boxes{Message("Выполнение прервано"), Result("")}));
+}
+
+TEST_F(WindowTest, TheStopButtonOfAMessageBoxEndsTheRun) {
+    Type("i = 0 ПОКА 1 ЦИКЛ i = i + 1 СООБЩИТЬ i КОНЕЦЦИКЛА");
+    answers = {vcl::BoxAnswer::Ok, vcl::BoxAnswer::Stop};
+    RunAndWait();
+    EXPECT_EQ(boxes, (Boxes{Message("1"), Message("2"), Message("Выполнение прервано"), Result("")}));
+}
+
+TEST_F(WindowTest, ClosingDuringARunStopsItAndCloses) {
+    form->show();
+    Type("ПОКА 1 ЦИКЛ СООБЩИТЬ 1 КОНЕЦЦИКЛА");
+    form->btnRun.click();
+    LetItRun();
+    form->Memo1.setPlainText(form->Memo1.toPlainText()); // read-only during the run: unchanged
+    EXPECT_FALSE(form->close()); // not yet: the run is stopped first
+    WaitForRunEnd();
+    EXPECT_FALSE(form->isVisible());
+    // It asked about the unsaved program once the run was over; "Нет" closes.
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), (Box{vcl::BoxKind::Question, "Сохранить изменения?", false}));
+}
+
+TEST_F(WindowTest, DestroyingTheWindowDuringARunEndsCleanly) {
+    Type("ПОКА 1 ЦИКЛ СООБЩИТЬ 1 КОНЕЦЦИКЛА");
+    form->btnRun.click();
+    LetItRun();
+    form.reset();
+    SUCCEED();
+}
+
+TEST_F(WindowTest, ClosePromptOnlyWithUnsavedChanges) {
+    form->show();
+    EXPECT_TRUE(form->close()); // the empty memo counts as saved
+    EXPECT_TRUE(boxes.empty());
+
+    form->show();
+    Type("x = 1");
+    answers = {vcl::BoxAnswer::Cancel};
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+
+    auto file = dir / "kept.txt";
+    answers = {vcl::BoxAnswer::Yes};
+    names = {Q(file)};
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(ReadFile(file), "x = 1");
+
+    form->show();
+    EXPECT_TRUE(form->close()); // saved just now: nothing to ask
+    EXPECT_EQ(boxes.size(), 2u);
+
+    form->show();
+    Type("y = 2");
+    answers = {vcl::BoxAnswer::Yes};
+    names = {std::nullopt}; // the save dialog cancelled: so is the close
+    EXPECT_FALSE(form->close());
+}
+
+TEST_F(WindowTest, OpenThenSaveProposesThatFile) {
+    auto file = WriteFile("prog.txt", Cp("a = 1\r\nСООБЩИТЬ 'ё'\r\n"));
+    names = {Q(dir / "prog")}; // typed without its extension
+    form->btnOpen.click();
+    EXPECT_EQ(form->Memo1.toPlainText(), "a = 1\nСООБЩИТЬ 'ё'\n");
+    EXPECT_EQ(form->SaveDialog1.FileName, Q(file));
+    form->Memo1.appendPlainText("b = 2");
+    names = {Q(file)};
+    form->btnSave.click();
+    ASSERT_EQ(proposals.size(), 2u);
+    EXPECT_EQ(proposals[1], std::make_pair(vcl::DialogMode::Save, file.string()));
+    EXPECT_EQ(ReadFile(file), Cp("a = 1\r\nСООБЩИТЬ 'ё'\r\n\r\nb = 2"));
+    EXPECT_EQ(form->OpenDialog1.FileName, Q(file)); // saving leaves the open dialog alone
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(WindowTest, CancellingEitherDialogChangesNothing) {
+    Type("keep");
+    names = {std::nullopt, std::nullopt};
+    form->btnOpen.click();
+    form->btnSave.click();
+    EXPECT_EQ(form->Memo1.toPlainText(), "keep");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(form->SaveDialog1.FileName.isEmpty());
+}
+
+TEST_F(WindowTest, UnreadableFilesLeaveTheMemo) {
+    std::filesystem::create_directory(dir / "folder.txt");
+    WriteFile("plain", "x");
+    const QString missing = Q(dir / "missing.txt");
+    for (const QString& name : {missing, Q(dir / "folder.txt"), Q(dir / "plain" / "under.txt")}) {
+        boxes.clear();
+        Type("keep");
+        names = {name};
+        form->btnOpen.click();
+        EXPECT_EQ(form->Memo1.toPlainText(), "keep") << name.toStdString();
+        ASSERT_EQ(boxes.size(), 1u) << name.toStdString();
+        EXPECT_EQ(boxes[0].kind, vcl::BoxKind::Error);
+        EXPECT_NE(boxes[0].text.find(name.toStdString()), std::string::npos) << boxes[0].text;
+        EXPECT_TRUE(form->SaveDialog1.FileName.isEmpty());
+    }
+}
+
+TEST_F(WindowTest, FailedSavesLeaveTheOldFileWhole) {
+    WriteFile("plain", "x");
+    Type("y = 1");
+    names = {Q(dir / "plain" / "under.txt")}; // a path under a regular file: even root cannot
+    form->btnSave.click();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, vcl::BoxKind::Error);
+
+    boxes.clear();
+    auto file = WriteFile("old.txt", "old text");
+    Type("a = '中'");
+    names = {Q(file)};
+    form->btnSave.click();
+    EXPECT_EQ(boxes, (Boxes{Error("Символ «中» (U+4E2D) в строке 1 нельзя записать в кодировке CP1251")}));
+    EXPECT_EQ(ReadFile(file), "old text");
+    EXPECT_EQ(form->Memo1.toPlainText(), "a = '中'");
+}
+
+TEST_F(WindowTest, AFileWithLfBreaksCountsItsLines) {
+    auto file = WriteFile("lf.txt", "a = 1\nb = 2\nc d\n");
+    names = {Q(file)};
+    form->btnOpen.click();
+    RunAndWait();
+    EXPECT_EQ(boxes, (Boxes{Message("Строка 3\r\nОжидается оператор присваивания"), Result("")}));
+}
+
+TEST_F(WindowTest, EveryByteButNulSurvivesOpenAndSave) {
+    std::string all;
+    for (int b = 1; b < 256; ++b)
+        if (b != '\r' && b != '\n') all += static_cast<char>(b);
+    auto file = WriteFile("bytes.txt", all + "\r\nend");
+    names = {Q(file), Q(file)};
+    form->btnOpen.click();
+    form->btnSave.click();
+    EXPECT_EQ(ReadFile(file), all + "\r\nend");
+    EXPECT_TRUE(boxes.empty());
+}

@@ -1,0 +1,116 @@
+// A window under test: its boxes are recorded and answered by script, its dialogs return the
+// names a test chooses, and runs are waited for.
+#pragma once
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+#include "app/Main.h"
+#include "rtl/CodePage.h"
+
+namespace window_support {
+
+struct Box {
+    vcl::BoxKind kind;
+    std::string text; // UTF-8
+    bool offerStop;
+    bool operator==(const Box&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Box& box) {
+    return out << "{" << int(box.kind) << " \"" << box.text << "\" " << box.offerStop << "}";
+}
+
+class WindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        vcl::SetBoxPresenter([this](const vcl::BoxRequest& request) {
+            boxes.push_back({request.kind, request.text.toStdString(), request.offerStop});
+            if (answers.empty()) return request.kind == vcl::BoxKind::Question ? vcl::BoxAnswer::No
+                                                                               : vcl::BoxAnswer::Ok;
+            vcl::BoxAnswer answer = answers.front();
+            answers.pop_front();
+            return answer;
+        });
+        vcl::SetDialogPresenter([this](vcl::DialogMode mode, const QString& proposed) {
+            proposals.push_back({mode, proposed.toStdString()});
+            std::optional<QString> name = names.empty() ? std::nullopt : names.front();
+            if (!names.empty()) names.pop_front();
+            return name;
+        });
+        dir = std::filesystem::temp_directory_path() /
+              ("ruscript-app-" + std::to_string(::getpid()) + "-" +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+        form = std::make_unique<TForm1>();
+    }
+
+    void TearDown() override {
+        form.reset();
+        vcl::SetBoxPresenter({});
+        vcl::SetDialogPresenter({});
+        std::filesystem::remove_all(dir);
+    }
+
+    void Type(const std::string& utf8) { form->Memo1.setPlainText(QString::fromStdString(utf8)); }
+
+    // Clicks Run (or calls `start`) and processes events until the run has ended.
+    void RunAndWait() {
+        form->btnRun.click();
+        WaitForRunEnd();
+    }
+
+    void WaitForRunEnd() {
+        QElapsedTimer clock;
+        clock.start();
+        while (form->Running() && clock.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ASSERT_FALSE(form->Running()) << "the run did not end";
+    }
+
+    // Lets the run go on for a moment, so that it is busy when the test acts.
+    void LetItRun(int milliseconds = 50) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+
+    std::filesystem::path WriteFile(const std::string& name, const std::string& bytes) {
+        auto path = dir / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    static std::string ReadFile(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        return buffer.str();
+    }
+
+    static QString Q(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+    static std::string Cp(const std::string& utf8) { return rtl::Utf8ToCp1251(utf8); }
+
+    std::string Selected() const { return form->Memo1.textCursor().selectedText().toStdString(); }
+    int CursorAt() const { return form->Memo1.textCursor().selectionStart(); }
+
+    std::unique_ptr<TForm1> form;
+    std::vector<Box> boxes;
+    std::deque<vcl::BoxAnswer> answers;
+    std::deque<std::optional<QString>> names;
+    std::vector<std::pair<vcl::DialogMode, std::string>> proposals;
+    std::filesystem::path dir;
+};
+
+inline Box Message(const std::string& text, bool duringRun = true) {
+    return {vcl::BoxKind::Message, text, duringRun};
+}
+inline Box Result(const std::string& text) { return {vcl::BoxKind::Message, "Результат = " + text, false}; }
+inline Box Error(const std::string& text) { return {vcl::BoxKind::Error, text, false}; }
+
+} // namespace window_support
