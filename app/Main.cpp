@@ -153,7 +153,7 @@ void TForm1::StartRun(std::string program) {
 }
 
 void TForm1::FinishRun() {
-    if (!run_) return;
+    if (!run_ || destroying_) return; // the destructor waits for the run itself
     run_->worker.join();
     std::unique_ptr<RunSession> session = std::move(run_);
     SetRunning(false);
@@ -192,8 +192,10 @@ void TForm1::ShowRunMessage(const std::string& text) {
     else QMetaObject::invokeMethod(this, show, Qt::BlockingQueuedConnection);
 }
 
+// Boxes the run asks for meanwhile are answered at once (the window is closing).
 void TForm1::StopAndWait() {
     if (!run_) return;
+    destroying_ = true;
     closeRequested_ = true;
     Interp.StopRequested.store(true);
     while (!run_->done.load()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

@@ -59,6 +59,7 @@ private:
     rtl::ScopedMessageHook messages_;
     QString savedText_; // the text last opened or saved
     bool closeRequested_ = false;
+    bool destroying_ = false;
 };
 
 // The one window, while it exists.

@@ -1,11 +1,12 @@
 #include "interpreter/Lexer.h"
 
+#include <algorithm>
+
 #include "interpreter/Errors.h"
 #include "rtl/CodePage.h"
 
 namespace ruscript {
 
-using rtl::CharAt;
 using rtl::UpperCp1251;
 
 std::array<AnsiString, kTokenCount> KeyWords;
@@ -71,8 +72,6 @@ bool ScanKeyword(State& s) {
     return false;
 }
 
-int32_t Length(const State& s) { return static_cast<int32_t>(s.Source.size()); }
-
 } // namespace
 
 void BuildKeyWords() {
@@ -91,64 +90,84 @@ void DestroyKeyWords() {
 
 AnsiString UpperText(std::string_view text) { return rtl::UpperCp1251(text); }
 
+// The readers and the scan work on a pointer into Source; every read is preceded by the test
+// against the end that keeps it inside the text, so none needs its own range check.
+namespace {
+
+const char* At(const State& s) { return s.Source.data() + (s.Pos - 1); }
+const char* EndOf(const State& s) { return s.Source.data() + s.Source.size(); }
+int32_t PosOf(const State& s, const char* p) { return static_cast<int32_t>(p - s.Source.data()) + 1; }
+
+} // namespace
+
 void ReadIdent(State& s) {
-    s.TokenText.clear();
-    while (s.Pos <= Length(s) && detail::Has(CharAt(s.Source, s.Pos), detail::kIdentTail))
-        s.TokenText += UpperCp1251(CharAt(s.Source, s.Pos++));
+    const char* begin = At(s);
+    const char* p = begin;
+    const char* end = EndOf(s);
+    while (p < end && detail::Has(*p, detail::kIdentTail)) ++p;
+    s.TokenText.assign(begin, p);
+    for (char& ch : s.TokenText) ch = UpperCp1251(ch);
+    s.Pos = PosOf(s, p);
 }
 
 void ReadNumber(State& s) {
-    s.TokenText.clear();
-    while (s.Pos <= Length(s) && (IsDigit(CharAt(s.Source, s.Pos)) || CharAt(s.Source, s.Pos) == '.'))
-        s.TokenText += CharAt(s.Source, s.Pos++);
+    const char* begin = At(s);
+    const char* p = begin;
+    const char* end = EndOf(s);
+    while (p < end && (IsDigit(*p) || *p == '.')) ++p;
+    s.TokenText.assign(begin, p);
+    s.Pos = PosOf(s, p);
 }
 
 void ReadString(State& s) {
-    s.TokenText.assign(1, '\'');
-    for (;;) {
-        ++s.Pos;
-        if (s.Pos > Length(s) || CharAt(s.Source, s.Pos) == '\r' || CharAt(s.Source, s.Pos) == '\n')
-            RaiseInterpError(s, ErrorCode::UnterminatedString, s.Pos);
-        char ch = CharAt(s.Source, s.Pos);
-        s.TokenText += ch;
-        if (ch == '\'') break;
-    }
+    const char* begin = At(s);
+    const char* p = begin + 1;
+    const char* end = EndOf(s);
+    while (p < end && *p != '\'' && *p != '\r' && *p != '\n') ++p;
+    s.TokenText.assign(begin, p);
+    s.Pos = PosOf(s, p);
+    if (p == end || *p != '\'') RaiseInterpError(s, ErrorCode::UnterminatedString, s.Pos);
+    s.TokenText += '\'';
     ++s.Pos;
 }
 
 void ReadBraceComment(State& s) {
-    s.TokenText.assign(1, '{');
-    for (;;) {
-        ++s.Pos;
-        if (s.Pos > Length(s)) RaiseInterpError(s, ErrorCode::UnterminatedComment, s.Pos);
-        char ch = CharAt(s.Source, s.Pos);
-        s.TokenText += ch;
-        if (ch == '}') break;
-    }
+    const char* begin = At(s);
+    const char* end = EndOf(s);
+    const char* p = std::find(begin + 1, end, '}');
+    s.TokenText.assign(begin, p);
+    s.Pos = PosOf(s, p);
+    if (p == end) RaiseInterpError(s, ErrorCode::UnterminatedComment, s.Pos);
+    s.TokenText += '}';
     ++s.Pos;
 }
 
 void ReadLineComment(State& s) {
-    s.TokenText.clear();
-    while (s.Pos <= Length(s) && CharAt(s.Source, s.Pos) != '\r' && CharAt(s.Source, s.Pos) != '\n')
-        s.TokenText += CharAt(s.Source, s.Pos++);
+    const char* begin = At(s);
+    const char* p = begin;
+    const char* end = EndOf(s);
+    while (p < end && *p != '\r' && *p != '\n') ++p;
+    s.TokenText.assign(begin, p);
+    s.Pos = PosOf(s, p);
 }
 
 void ScanToken(State& s) {
-    while (s.Pos <= Length(s) && IsSpace(CharAt(s.Source, s.Pos))) ++s.Pos;
-    if (s.Pos > Length(s)) {
+    const char* p = At(s);
+    const char* end = EndOf(s);
+    while (p < end && IsSpace(*p)) ++p;
+    s.Pos = PosOf(s, p);
+    if (p == end) {
         s.Token = TokenCode::tkEnd;
         s.TokenText.clear();
         return;
     }
-    std::string_view rest = std::string_view(s.Source).substr(static_cast<size_t>(s.Pos - 1));
-    if (rest.substr(0, 2) == "//") {
+    if (*p == '/' && p + 1 < end && p[1] == '/') {
         s.Token = TokenCode::tkComment;
         ReadLineComment(s);
         return;
     }
     if (ScanKeyword(s)) return;
-    char ch = CharAt(s.Source, s.Pos);
+    const char ch = *p;
     if (IsLetter(ch)) {
         s.Token = TokenCode::tkIdent;
         ReadIdent(s);

@@ -1,0 +1,10 @@
+import math
+i = 0.0
+n = 0.0
+while i < 3000000:
+    if i - 3 * math.trunc(i / 3) == 0:
+        n = n + 10
+    else:
+        n = n + 1
+    i = i + 1
+print("%d" % n)
