@@ -39,7 +39,8 @@ Variant Primary(State& s) {
     }
     case TokenCode::tkString: {
         s.OpPos = TokenStart(s);
-        Variant value = Variant::String(std::string_view(s.TokenText).substr(1, s.TokenText.size() - 2));
+        // The literal's bytes stay in Source for the whole run; a copy of the value owns them.
+        Variant value = Variant::Literal(s.TokenText.substr(1, s.TokenText.size() - 2));
         NextToken(s);
         return value;
     }

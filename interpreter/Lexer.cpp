@@ -49,8 +49,11 @@ void IndexKeyWords() {
 }
 
 // Case-folded equality of a slice of the source with an upper-case entry of the same length.
+// The first bytes are known to match; the last one is tried next, as it tells most misses.
 bool MatchesFolded(const char* text, const AnsiString& entry) {
-    for (size_t i = 0; i < entry.size(); ++i)
+    const size_t last = entry.size() - 1;
+    if (UpperCp1251(text[last]) != entry[last]) return false;
+    for (size_t i = 1; i < last; ++i)
         if (UpperCp1251(text[i]) != entry[i]) return false;
     return true;
 }
@@ -64,7 +67,7 @@ bool ScanKeyword(State& s) {
         const AnsiString& entry = KeyWords[CodeOf(bucket.codes[i])];
         if (entry.size() <= left && MatchesFolded(text, entry)) {
             s.Token = bucket.codes[i];
-            s.TokenText.assign(entry);
+            s.TokenText = entry;
             s.Pos += static_cast<int32_t>(entry.size());
             return true;
         }
@@ -105,8 +108,14 @@ void ReadIdent(State& s) {
     const char* p = begin;
     const char* end = EndOf(s);
     while (p < end && detail::Has(*p, detail::kIdentTail)) ++p;
-    s.TokenText.assign(begin, p);
-    for (char& ch : s.TokenText) ch = UpperCp1251(ch);
+    const auto length = static_cast<size_t>(p - begin);
+    char* out = s.ShortIdent.data();
+    if (length > s.ShortIdent.size()) {
+        s.IdentText.resize(length);
+        out = s.IdentText.data();
+    }
+    for (size_t i = 0; i < length; ++i) out[i] = UpperCp1251(begin[i]);
+    s.TokenText = std::string_view(out, length);
     s.Pos = PosOf(s, p);
 }
 
@@ -115,39 +124,37 @@ void ReadNumber(State& s) {
     const char* p = begin;
     const char* end = EndOf(s);
     while (p < end && (IsDigit(*p) || *p == '.')) ++p;
-    s.TokenText.assign(begin, p);
+    s.TokenText = std::string_view(begin, static_cast<size_t>(p - begin));
     s.Pos = PosOf(s, p);
 }
 
-void ReadString(State& s) {
+[[gnu::noinline]] void ReadString(State& s) {
     const char* begin = At(s);
     const char* p = begin + 1;
     const char* end = EndOf(s);
     while (p < end && *p != '\'' && *p != '\r' && *p != '\n') ++p;
-    s.TokenText.assign(begin, p);
-    s.Pos = PosOf(s, p);
-    if (p == end || *p != '\'') RaiseInterpError(s, ErrorCode::UnterminatedString, s.Pos);
-    s.TokenText += '\'';
-    ++s.Pos;
+    const bool closed = p < end && *p == '\'';
+    s.TokenText = std::string_view(begin, static_cast<size_t>(p - begin + closed));
+    s.Pos = PosOf(s, p) + closed;
+    if (!closed) RaiseInterpError(s, ErrorCode::UnterminatedString, s.Pos);
 }
 
-void ReadBraceComment(State& s) {
+[[gnu::noinline]] void ReadBraceComment(State& s) {
     const char* begin = At(s);
     const char* end = EndOf(s);
     const char* p = std::find(begin + 1, end, '}');
-    s.TokenText.assign(begin, p);
-    s.Pos = PosOf(s, p);
-    if (p == end) RaiseInterpError(s, ErrorCode::UnterminatedComment, s.Pos);
-    s.TokenText += '}';
-    ++s.Pos;
+    const bool closed = p < end;
+    s.TokenText = std::string_view(begin, static_cast<size_t>(p - begin + closed));
+    s.Pos = PosOf(s, p) + closed;
+    if (!closed) RaiseInterpError(s, ErrorCode::UnterminatedComment, s.Pos);
 }
 
-void ReadLineComment(State& s) {
+[[gnu::noinline]] void ReadLineComment(State& s) {
     const char* begin = At(s);
     const char* p = begin;
     const char* end = EndOf(s);
     while (p < end && *p != '\r' && *p != '\n') ++p;
-    s.TokenText.assign(begin, p);
+    s.TokenText = std::string_view(begin, static_cast<size_t>(p - begin));
     s.Pos = PosOf(s, p);
 }
 
@@ -158,7 +165,7 @@ void ScanToken(State& s) {
     s.Pos = PosOf(s, p);
     if (p == end) {
         s.Token = TokenCode::tkEnd;
-        s.TokenText.clear();
+        s.TokenText = {};
         return;
     }
     if (*p == '/' && p + 1 < end && p[1] == '/') {

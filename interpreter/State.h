@@ -2,10 +2,12 @@
 // bound itself. The program has one instance; every operation works on the one it is given.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "interpreter/Tokens.h"
@@ -27,7 +29,10 @@ struct State {
     AnsiString Source;                  // the program text, CP1251, CR LF line breaks
     int32_t Pos = 0;                    // 1-based index of the next unread character
     TokenCode Token = TokenCode::tkIdent;
-    AnsiString TokenText;               // text of the current token
+    std::string_view TokenText;         // text of the current token: a slice of Source, of a
+                                        // KeyWords entry, or of IdentText
+    std::array<char, 32> ShortIdent{};  // an identifier's upper-case text, when it fits here
+    AnsiString IdentText;               // or when it does not
     std::vector<std::unique_ptr<TVar>> Vars; // in order of creation; empty between runs
 
     // Bounds of a run.

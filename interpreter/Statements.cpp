@@ -90,7 +90,7 @@ void Statements(State& s) {
 }
 
 void AssignStatement(State& s) {
-    AnsiString name = s.TokenText;
+    AnsiString name(s.TokenText);
     NextToken(s);
     Expect(s, TokenCode::tkEq, ErrorCode::ExpectedAssignment);
     Variant value = Expression(s, 0);

@@ -1,6 +1,5 @@
 #include "interpreter/VarTable.h"
 
-#include <cstring>
 
 #include "interpreter/Errors.h"
 
@@ -9,7 +8,10 @@ namespace {
 
 // Length first, then bytes: most names differ in length.
 bool SameName(const AnsiString& a, std::string_view b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), b.size()) == 0;
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < b.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
 }
 
 TVar* FindVar(const State& s, std::string_view name) {

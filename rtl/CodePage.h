@@ -2,6 +2,7 @@
 // 0x00..0xFF maps to one code point and back; 0x98, unassigned in the code page, maps to U+0098.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -31,12 +32,20 @@ std::string Utf16ToCp1251(std::u16string_view utf16);
 
 bool IsValidUtf8(std::string_view text);
 
-// Upper case of Latin a..z and Cyrillic а..я; every other byte (ё included) is kept.
-inline char UpperCp1251(char ch) {
-    auto byte = static_cast<unsigned char>(ch);
-    bool lower = (byte >= 0x61 && byte <= 0x7A) || byte >= 0xE0;
-    return lower ? static_cast<char>(byte - 0x20) : ch;
+namespace detail {
+constexpr std::array<char, 256> MakeUpperTable() {
+    std::array<char, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+        bool lower = (b >= 0x61 && b <= 0x7A) || b >= 0xE0;
+        table[b] = static_cast<char>(lower ? b - 0x20 : b);
+    }
+    return table;
 }
+inline constexpr std::array<char, 256> kUpper = MakeUpperTable();
+} // namespace detail
+
+// Upper case of Latin a..z and Cyrillic а..я; every other byte (ё included) is kept.
+inline char UpperCp1251(char ch) { return detail::kUpper[static_cast<unsigned char>(ch)]; }
 std::string UpperCp1251(std::string_view text);
 
 } // namespace rtl

@@ -16,21 +16,21 @@ namespace rtl {
 Variant Variant::Integer(int32_t value) {
     Variant v;
     v.type_ = VarType::VT_I4;
-    v.int_ = value;
+    v.payload_.int_ = value;
     return v;
 }
 
 Variant Variant::Real(double value) {
     Variant v;
     v.type_ = VarType::VT_R8;
-    v.real_ = value;
+    v.payload_.real_ = value;
     return v;
 }
 
 Variant Variant::Boolean(bool value) {
     Variant v;
     v.type_ = VarType::VT_BOOL;
-    v.bool_ = value ? -1 : 0;
+    v.payload_.bool_ = value ? -1 : 0;
     return v;
 }
 
@@ -43,10 +43,32 @@ Variant Variant::String(std::string_view text) {
     return v;
 }
 
+Variant Variant::Literal(std::string_view text) {
+    if (text.size() > kMaxStringLength) RaiseRuntimeError(RtlError::OutOfMemory);
+    Variant v;
+    v.type_ = VarType::varString;
+    v.length_ = static_cast<uint32_t>(text.size());
+    v.payload_.borrowed_ = text.data();
+    return v;
+}
+
+Variant& Variant::operator=(const Variant& other) {
+    if (this == &other) return *this;
+    if (other.IsString() && !other.text_) {
+        *this = String(other.Text()); // a copy owns its bytes
+        return *this;
+    }
+    type_ = other.type_;
+    length_ = other.length_;
+    payload_ = other.payload_;
+    text_ = other.text_;
+    return *this;
+}
+
 void Variant::Clear() noexcept {
     type_ = VarType::VT_EMPTY;
     length_ = 0;
-    int_ = 0;
+    payload_.int_ = 0;
     text_.reset();
 }
 

@@ -22,20 +22,29 @@ inline constexpr std::string_view kFalseText = "\xCB\xEE\xE6\xFC";
 
 class Variant {
 public:
-    Variant() noexcept : int_(0) {}
+    Variant() noexcept : payload_{0} {}
 
     static Variant Integer(int32_t value);
     static Variant Real(double value);
     static Variant Boolean(bool value);
     static Variant String(std::string_view text);
+    // A string that borrows `text`, which must outlive it and every move of it; any copy owns
+    // its bytes. For string literals, which mostly live only as an operand.
+    static Variant Literal(std::string_view text);
+
+    Variant(const Variant& other) : Variant() { *this = other; }
+    Variant(Variant&& other) noexcept = default;
+    Variant& operator=(const Variant& other);
+    Variant& operator=(Variant&& other) noexcept = default;
+    ~Variant() = default;
 
     VarType Type() const noexcept { return type_; }
     bool IsString() const noexcept { return type_ == VarType::varString; }
-    int32_t IntPayload() const noexcept { return int_; }
-    double RealPayload() const noexcept { return real_; }
-    int16_t BoolPayload() const noexcept { return bool_; }
+    int32_t IntPayload() const noexcept { return payload_.int_; }
+    double RealPayload() const noexcept { return payload_.real_; }
+    int16_t BoolPayload() const noexcept { return payload_.bool_; }
     std::string_view Text() const noexcept {
-        return text_ ? std::string_view(text_->data(), length_) : std::string_view();
+        return text_ ? std::string_view(text_->data(), length_) : std::string_view(payload_.borrowed_, length_);
     }
 
     void Clear() noexcept;
@@ -48,11 +57,12 @@ public:
 private:
     VarType type_ = VarType::VT_EMPTY;
     uint32_t length_ = 0;
-    union {
+    union Payload {
         int32_t int_;
         double real_;
         int16_t bool_;
-    };
+        const char* borrowed_; // a borrowed string's bytes (text_ is empty then)
+    } payload_;
     std::shared_ptr<std::string> text_;
 };
 

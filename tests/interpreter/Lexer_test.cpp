@@ -155,9 +155,9 @@ TEST(Lexer, RescanningFromASavedPositionGivesTheSameTokens) {
     NextToken(s);
     int32_t saved = s.Pos;
     std::vector<std::string> first, second;
-    for (NextToken(s); s.Token != TokenCode::tkEnd; NextToken(s)) first.push_back(s.TokenText);
+    for (NextToken(s); s.Token != TokenCode::tkEnd; NextToken(s)) first.emplace_back(s.TokenText);
     s.Pos = saved;
-    for (NextToken(s); s.Token != TokenCode::tkEnd; NextToken(s)) second.push_back(s.TokenText);
+    for (NextToken(s); s.Token != TokenCode::tkEnd; NextToken(s)) second.emplace_back(s.TokenText);
     EXPECT_EQ(first, second);
     EXPECT_EQ(first.size(), 10u);
 }

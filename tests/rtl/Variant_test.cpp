@@ -257,3 +257,15 @@ TEST(Powers, IntPowerAndPower) {
     for (const auto& row : rows)
         EXPECT_EQ(Describe([&] { return Variant::Real(row.compute()); }), row.expected);
 }
+
+TEST(VarOperators, ABorrowedLiteralIsCopiedWhenKept) {
+    std::string source = "abc";
+    Variant literal = Variant::Literal(source);
+    Variant kept = literal; // a copy owns its bytes
+    Variant sum = Variant::Literal(source);
+    VarAdd(sum, S("d"));
+    source = "xyz";
+    EXPECT_EQ(kept.Text(), "abc");
+    EXPECT_EQ(sum.Text(), "abcd");
+    EXPECT_EQ(literal.Text(), "xyz"); // the borrowed one sees its source
+}
