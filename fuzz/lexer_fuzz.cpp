@@ -1,0 +1,47 @@
+// Arbitrary bytes through the lexer until the end of the text or a fault, checking the scan's
+// invariants after every token.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "interpreter/Errors.h"
+#include "interpreter/Lexer.h"
+#include "interpreter/Run.h"
+
+namespace {
+
+void Check(bool ok) {
+    if (!ok) std::abort();
+}
+} // namespace
+
+// The tables are built once the program's globals exist.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    static const ruscript::InterpreterTables tables;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ruscript::State s;
+    s.Source.assign(reinterpret_cast<const char*>(data), size);
+    s.Pos = 1;
+    const auto length = static_cast<int32_t>(size);
+    try {
+        do {
+            int32_t before = s.Pos;
+            ruscript::NextToken(s);
+            Check(s.Pos > before || s.Token == ruscript::TokenCode::tkEnd);
+            Check(s.Pos >= 1 && s.Pos <= length + 1);
+            Check(s.Token != ruscript::TokenCode::tkComment);
+            int32_t start = ruscript::TokenStart(s);
+            Check(start >= 1 && start <= length + 1);
+            if (s.Token != ruscript::TokenCode::tkIdent && s.Token < ruscript::TokenCode::tkInt)
+                Check(s.Source.compare(static_cast<size_t>(start - 1), s.TokenText.size(), s.TokenText) == 0);
+        } while (s.Token != ruscript::TokenCode::tkEnd);
+        Check(s.Pos == length + 1 && s.TokenText.empty());
+    } catch (const ruscript::EInterpError& e) {
+        Check(e.Code == 2 || e.Code == 3 || e.Code == 4);
+        Check(e.Position >= 1 && e.Position <= length + 1);
+    }
+    return 0;
+}
