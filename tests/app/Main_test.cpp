@@ -258,3 +258,33 @@ TEST_F(WindowTest, EveryByteButNulSurvivesOpenAndSave) {
     EXPECT_EQ(ReadFile(file), all + "\r\nend");
     EXPECT_TRUE(boxes.empty());
 }
+
+TEST_F(WindowTest, ASaveWhereNothingCanBeWrittenLeavesTheFileWhole) {
+    const std::string before = ReadFile("/proc/version"); // even root cannot replace it
+    Type("x = 1");
+    names = {"/proc/version"};
+    form->btnSave.click();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, vcl::BoxKind::Error);
+    EXPECT_NE(boxes[0].text.find("/proc/version"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(ReadFile("/proc/version"), before);
+    EXPECT_EQ(form->Memo1.PlainText(), "x = 1");
+}
+
+TEST_F(WindowTest, AFileOfEveryByteRoundTripsButNul) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    auto file = WriteFile("every.txt", all);
+    names = {Q(file), Q(file)};
+    form->btnOpen.click();
+    form->btnSave.click();
+    std::string expected;
+    for (char ch : all) {
+        if (ch == '\r' || ch == '\n') expected += "\r\n"; // a lone CR or LF becomes CR LF
+        else if (ch != '\0') expected += ch;
+    }
+    std::string saved = ReadFile(file);
+    saved.erase(std::remove(saved.begin(), saved.end(), '\0'), saved.end()); // NUL may not survive
+    EXPECT_EQ(saved, expected);
+    EXPECT_TRUE(boxes.empty());
+}
