@@ -33,7 +33,9 @@ struct State {
                                         // KeyWords entry, or of IdentText
     std::array<char, 32> ShortIdent{};  // an identifier's upper-case text, when it fits here
     AnsiString IdentText;               // or when it does not
-    std::vector<std::unique_ptr<TVar>> Vars; // in order of creation; empty between runs
+    // In order of creation; empty between runs. The records lie side by side in one heap
+    // block, so the linear scan of a lookup walks memory in order.
+    std::vector<TVar> Vars;
 
     // Bounds of a run.
     int32_t Depth = 0;                  // open Expression and Statements calls

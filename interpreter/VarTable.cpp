@@ -15,8 +15,8 @@ bool SameName(const AnsiString& a, std::string_view b) {
 }
 
 TVar* FindVar(const State& s, std::string_view name) {
-    for (const auto& record : s.Vars)
-        if (SameName(record->Name, name)) return record.get();
+    for (const TVar& record : s.Vars)
+        if (SameName(record.Name, name)) return const_cast<TVar*>(&record);
     return nullptr;
 }
 
@@ -32,11 +32,14 @@ void SetVar(State& s, std::string_view name, const Variant& value) {
         rtl::VarCopy(record->Value, value);
         return;
     }
-    s.Vars.push_back(std::make_unique<TVar>(TVar{AnsiString(name), value}));
+    s.Vars.push_back(TVar{AnsiString(name), value});
 }
 
 void FreeVars(State& s) {
-    for (auto& record : s.Vars) record.reset();
+    for (TVar& record : s.Vars) { // in table order: the value, then the name
+        record.Value.Clear();
+        AnsiString().swap(record.Name);
+    }
     s.Vars.clear();
 }
 
