@@ -77,6 +77,8 @@ Variant Primary(State& s) {
 
 } // namespace
 
+void ApplyBinary(Variant& left, TokenCode code, const Variant& right);
+
 int32_t Priority(TokenCode code) { return Priorities[CodeOf(code) - CodeOf(TokenCode::tkOr)]; }
 
 Variant Expression(State& s, int32_t minPriority) {
@@ -88,7 +90,7 @@ Variant Expression(State& s, int32_t minPriority) {
         int32_t opPos = TokenStart(s);
         Variant right = Expression(s, Priority(code));
         s.OpPos = opPos;
-        value = BinaryOperation(std::move(value), code, right);
+        ApplyBinary(value, code, right);
     }
     return value;
 }
@@ -116,26 +118,30 @@ Variant UnaryOperation(TokenCode code, const Variant& operand) {
     return value;
 }
 
-Variant BinaryOperation(Variant left, TokenCode code, const Variant& right) {
+// BinaryOperation in place: `left` becomes the result.
+void ApplyBinary(Variant& left, TokenCode code, const Variant& right) {
     using rtl::VarToInt;
     switch (code) {
-    case TokenCode::tkOr:
-        return Variant::Integer(VarToInt(left) != 0 || VarToInt(right) != 0 ? 1 : 0);
-    case TokenCode::tkAnd:
-        return Variant::Integer(VarToInt(left) != 0 && VarToInt(right) != 0 ? 1 : 0);
-    case TokenCode::tkEq: return Variant::Boolean(rtl::VarCmpEQ(left, right));
-    case TokenCode::tkNe: return Variant::Boolean(!rtl::VarCmpEQ(left, right));
-    case TokenCode::tkLe: return Variant::Boolean(!rtl::VarCmpGT(left, right));
-    case TokenCode::tkGe: return Variant::Boolean(!rtl::VarCmpLT(left, right));
-    case TokenCode::tkLt: return Variant::Boolean(rtl::VarCmpLT(left, right));
-    case TokenCode::tkGt: return Variant::Boolean(rtl::VarCmpGT(left, right));
-    case TokenCode::tkPlus: rtl::VarAdd(left, right); return left;
-    case TokenCode::tkMinus: rtl::VarSub(left, right); return left;
-    case TokenCode::tkMul: rtl::VarMul(left, right); return left;
-    case TokenCode::tkDiv: rtl::VarDiv(left, right); return left;
-    case TokenCode::tkPower: return PowerOf(left, right);
-    default: return left; // not a binary operator: never called so
+    case TokenCode::tkOr: left.SetInteger(VarToInt(left) != 0 || VarToInt(right) != 0); return;
+    case TokenCode::tkAnd: left.SetInteger(VarToInt(left) != 0 && VarToInt(right) != 0); return;
+    case TokenCode::tkEq: left.SetBoolean(rtl::VarCmpEQ(left, right)); return;
+    case TokenCode::tkNe: left.SetBoolean(!rtl::VarCmpEQ(left, right)); return;
+    case TokenCode::tkLe: left.SetBoolean(!rtl::VarCmpGT(left, right)); return;
+    case TokenCode::tkGe: left.SetBoolean(!rtl::VarCmpLT(left, right)); return;
+    case TokenCode::tkLt: left.SetBoolean(rtl::VarCmpLT(left, right)); return;
+    case TokenCode::tkGt: left.SetBoolean(rtl::VarCmpGT(left, right)); return;
+    case TokenCode::tkPlus: rtl::VarAdd(left, right); return;
+    case TokenCode::tkMinus: rtl::VarSub(left, right); return;
+    case TokenCode::tkMul: rtl::VarMul(left, right); return;
+    case TokenCode::tkDiv: rtl::VarDiv(left, right); return;
+    case TokenCode::tkPower: left = PowerOf(left, right); return;
+    default: return; // not a binary operator: never called so
     }
+}
+
+Variant BinaryOperation(Variant left, TokenCode code, const Variant& right) {
+    ApplyBinary(left, code, right);
+    return left;
 }
 
 } // namespace ruscript

@@ -218,7 +218,14 @@ void VarCast(Variant& dest, const Variant& source, VarType type) {
 
 // ---- arithmetic ----
 
+// Two reals, the common case of the language, whose every number literal is one.
+bool BothReal(const Variant& left, const Variant& right) {
+    return left.Type() == VarType::VT_R8 && right.Type() == VarType::VT_R8;
+}
+
 void VarAdd(Variant& left, const Variant& right) {
+    if (BothReal(left, right))
+        return left.SetReal(CheckedReal(left.RealPayload() + right.RealPayload()));
     if (left.IsString() || right.IsString()) {
         if (!left.IsString()) left = Variant::String(VarToStr(left));
         if (!right.IsString()) {
@@ -236,12 +243,16 @@ void VarAdd(Variant& left, const Variant& right) {
 }
 
 void VarSub(Variant& left, const Variant& right) {
+    if (BothReal(left, right))
+        return left.SetReal(CheckedReal(left.RealPayload() - right.RealPayload()));
     left = Arithmetic(
         left, right, [](int64_t a, int64_t b) { return a - b; },
         [](double a, double b) { return a - b; });
 }
 
 void VarMul(Variant& left, const Variant& right) {
+    if (BothReal(left, right))
+        return left.SetReal(CheckedReal(left.RealPayload() * right.RealPayload()));
     left = Arithmetic(
         left, right, [](int64_t a, int64_t b) { return a * b; },
         [](double a, double b) { return a * b; });
@@ -261,6 +272,7 @@ void VarNeg(Variant& value) {
 // ---- comparisons ----
 
 bool VarCmpEQ(const Variant& left, const Variant& right) {
+    if (BothReal(left, right)) return left.RealPayload() == right.RealPayload();
     if (left.IsString() && right.IsString()) return left.Text() == right.Text();
     if (IsNumeric(left) && IsNumeric(right))
         return CompareNumbers(ToNumber(left), ToNumber(right)) == 0;
@@ -271,8 +283,14 @@ bool VarCmpEQ(const Variant& left, const Variant& right) {
     return CompareNumbers({true, 0, parsed}, ToNumber(number)) == 0;
 }
 
-bool VarCmpLT(const Variant& left, const Variant& right) { return Order(left, right) < 0; }
+bool VarCmpLT(const Variant& left, const Variant& right) {
+    if (BothReal(left, right)) return left.RealPayload() < right.RealPayload();
+    return Order(left, right) < 0;
+}
 
-bool VarCmpGT(const Variant& left, const Variant& right) { return Order(left, right) > 0; }
+bool VarCmpGT(const Variant& left, const Variant& right) {
+    if (BothReal(left, right)) return left.RealPayload() > right.RealPayload();
+    return Order(left, right) > 0;
+}
 
 } // namespace rtl

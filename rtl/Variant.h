@@ -48,6 +48,10 @@ public:
     }
 
     void Clear() noexcept;
+    // In-place setters: the value takes the kind and payload, and lets go of any string.
+    void SetInteger(int32_t value) noexcept { Become(VarType::VT_I4).int_ = value; }
+    void SetReal(double value) noexcept { Become(VarType::VT_R8).real_ = value; }
+    void SetBoolean(bool value) noexcept { Become(VarType::VT_BOOL).bool_ = value ? -1 : 0; }
     // Turns a string into itself followed by `tail`; R9 past kMaxStringLength.
     void AppendText(std::string_view tail);
     bool SharesBufferWith(const Variant& other) const noexcept {
@@ -55,14 +59,22 @@ public:
     }
 
 private:
-    VarType type_ = VarType::VT_EMPTY;
-    uint32_t length_ = 0;
     union Payload {
         int32_t int_;
         double real_;
         int16_t bool_;
         const char* borrowed_; // a borrowed string's bytes (text_ is empty then)
-    } payload_;
+    };
+    Payload& Become(VarType type) noexcept {
+        if (text_) text_.reset();
+        type_ = type;
+        length_ = 0;
+        return payload_;
+    }
+
+    VarType type_ = VarType::VT_EMPTY;
+    uint32_t length_ = 0;
+    Payload payload_;
     std::shared_ptr<std::string> text_;
 };
 
