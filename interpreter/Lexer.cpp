@@ -58,11 +58,9 @@ bool MatchesFolded(const char* text, const AnsiString& entry) {
     return true;
 }
 
-bool ScanKeyword(State& s) {
-    const size_t at = static_cast<size_t>(s.Pos - 1);
-    const size_t left = s.Source.size() - at;
-    const char* text = s.Source.data() + at;
-    const Candidates& bucket = keywordsByFirstByte[static_cast<unsigned char>(UpperCp1251(*text))];
+// The keyword or operator at `text`, among the entries that begin with its first byte.
+bool ScanKeyword(State& s, const Candidates& bucket, const char* text, const char* end) {
+    const auto left = static_cast<size_t>(end - text);
     for (int i = 0; i < bucket.count; ++i) {
         const AnsiString& entry = KeyWords[CodeOf(bucket.codes[i])];
         if (entry.size() <= left && MatchesFolded(text, entry)) {
@@ -105,17 +103,20 @@ int32_t PosOf(const State& s, const char* p) { return static_cast<int32_t>(p - s
 
 void ReadIdent(State& s) {
     const char* begin = At(s);
-    const char* p = begin;
     const char* end = EndOf(s);
-    while (p < end && detail::Has(*p, detail::kIdentTail)) ++p;
-    const auto length = static_cast<size_t>(p - begin);
+    // Scanned and upper-cased in one pass into ShortIdent; a longer name goes to IdentText.
+    const char* shortEnd = begin + std::min<ptrdiff_t>(end - begin, s.ShortIdent.size());
+    const char* p = begin;
     char* out = s.ShortIdent.data();
-    if (length > s.ShortIdent.size()) {
-        s.IdentText.resize(length);
-        out = s.IdentText.data();
+    while (p < shortEnd && detail::Has(*p, detail::kIdentTail)) *out++ = UpperCp1251(*p++);
+    if (p < end && p == shortEnd && detail::Has(*p, detail::kIdentTail)) {
+        while (p < end && detail::Has(*p, detail::kIdentTail)) ++p;
+        s.IdentText.assign(begin, p);
+        for (char& c : s.IdentText) c = UpperCp1251(c);
+        s.TokenText = s.IdentText;
+    } else {
+        s.TokenText = std::string_view(s.ShortIdent.data(), static_cast<size_t>(p - begin));
     }
-    for (size_t i = 0; i < length; ++i) out[i] = UpperCp1251(begin[i]);
-    s.TokenText = std::string_view(out, length);
     s.Pos = PosOf(s, p);
 }
 
@@ -168,13 +169,16 @@ void ScanToken(State& s) {
         s.TokenText = {};
         return;
     }
-    if (*p == '/' && p + 1 < end && p[1] == '/') {
-        s.Token = TokenCode::tkComment;
-        ReadLineComment(s);
-        return;
-    }
-    if (ScanKeyword(s)) return;
     const char ch = *p;
+    const Candidates& bucket = keywordsByFirstByte[static_cast<unsigned char>(UpperCp1251(ch))];
+    if (bucket.count > 0) {
+        if (ch == '/' && p + 1 < end && p[1] == '/') {
+            s.Token = TokenCode::tkComment;
+            ReadLineComment(s);
+            return;
+        }
+        if (ScanKeyword(s, bucket, p, end)) return;
+    }
     if (IsLetter(ch)) {
         s.Token = TokenCode::tkIdent;
         ReadIdent(s);

@@ -73,6 +73,9 @@ TEST(Lexer, KeywordsOperatorsAndPrefixes) {
         {"ЕСЛ", "id:ЕСЛ"},          // cut short by the end of the text
         {"ИНАЧ", "И id:НАЧ"},       // not ИНАЧЕ, so И wins
         {"x1y_2", "id:X1Y_2"},
+        {"abcdefghijklmnopqrstuvwxyzабвгде+1", "id:ABCDEFGHIJKLMNOPQRSTUVWXYZАБВГДЕ + num:1"}, // 32
+        {"abcdefghijklmnopqrstuvwxyzабвгдеёж", "id:ABCDEFGHIJKLMNOPQRSTUVWXYZАБВГДЕ !4@33"},
+        {"abcdefghijklmnopqrstuvwxyzабвгдежз_9", "id:ABCDEFGHIJKLMNOPQRSTUVWXYZАБВГДЕЖЗ_9"}, // longer
         {"abc", "id:ABC"},           // Latin folded too
         {"Иван", "И id:ВАН"},
         {"5x", "num:5 id:X"},
