@@ -62,22 +62,25 @@ NumberShape Shape(std::string_view s) {
 // Digits with at most one point and at most 15 digits in all: the digits as an integer are
 // exact in a double, and so is a power of ten up to 1e15, so one division rounds correctly.
 bool FastDecimal(std::string_view s, double& value) {
-    if (s.empty() || s.size() > 16) return false;
     static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (s.size() > 16) return false;
+    const char* p = s.data();
+    const char* const end = p + s.size();
     uint64_t digits = 0;
-    int count = 0, fraction = -1;
-    for (char ch : s) {
-        if (ch == '.') {
-            if (fraction >= 0) return false;
-            fraction = 0;
-            continue;
-        }
-        if (!IsDigitChar(ch) || ++count > 15) return false;
-        digits = digits * 10 + static_cast<uint64_t>(ch - '0');
-        if (fraction >= 0) ++fraction;
+    auto readDigits = [&] {
+        const char* start = p;
+        for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p)
+            digits = digits * 10 + static_cast<unsigned>(*p - '0');
+        return p - start;
+    };
+    const auto whole = readDigits();
+    ptrdiff_t fraction = 0;
+    if (p < end && *p == '.') {
+        ++p;
+        fraction = readDigits();
     }
-    if (count == 0) return false;
+    if (p != end || whole + fraction == 0 || whole + fraction > 15) return false;
     value = static_cast<double>(digits);
     if (fraction > 0) value /= kPowers[fraction];
     return true;

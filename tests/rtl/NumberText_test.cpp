@@ -21,6 +21,10 @@ TEST(ParseNumber, AcceptsExactlyTheNumberForm) {
         {"1E-2", NumberParse::Ok, 0.01},
         {"1e+5", NumberParse::Ok, 1e5},
         {"007", NumberParse::Ok, 7},
+        {"123456789012345", NumberParse::Ok, 123456789012345},
+        {"1234567890123.45", NumberParse::Ok, 1234567890123.45},
+        {"9007199254740993", NumberParse::Ok, 9007199254740992}, // 16 digits: rounded to even
+        {"0.1234567890123456", NumberParse::Ok, 0.1234567890123456},
         {"0.1", NumberParse::Ok, 0.1},
         {"1e-400", NumberParse::Ok, 0},
         {"0.0000000000000000000000000000000000000000000000000000000000000000000000000000000000"
