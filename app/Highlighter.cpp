@@ -99,7 +99,8 @@ void Highlighter::highlightBlock(const QString& text) {
         }
         if (s.Token == ruscript::TokenCode::tkEnd) return;
         if (auto cls = ClassOf(s.Token))
-            setFormat(ruscript::TokenStart(s) - 1, static_cast<int>(s.TokenText.size()), FormatOf(*cls));
+            setFormat(ruscript::TokenStart(s) - 1, static_cast<int>(s.TokenText.size()),
+                      FormatOf(*cls));
     }
 }
 

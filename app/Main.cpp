@@ -31,7 +31,9 @@ namespace {
 
 const QSize kDesignClient(497, 357);
 
-QString ToQt(const std::string& cp1251) { return QString::fromStdU16String(rtl::Cp1251ToUtf16(cp1251)); }
+QString ToQt(const std::string& cp1251) {
+    return QString::fromStdU16String(rtl::Cp1251ToUtf16(cp1251));
+}
 
 // How many characters of the token at `position` to select: none at a blank or the end.
 int32_t TokenLengthAt(const std::string& source, int32_t position) {
@@ -64,7 +66,9 @@ TForm1::TForm1(QWidget* Owner)
     SetRunning(false);
 }
 
-TForm1::~TForm1() { StopAndWait(); }
+TForm1::~TForm1() {
+    StopAndWait();
+}
 
 void TForm1::SetUpWindow() {
     setWindowTitle(vcl::kTitle);
@@ -137,7 +141,8 @@ void TForm1::StartRun(std::string program) {
         try {
             rtl::RunOnStack(ruscript::kRunStackBytes, [&] {
                 try {
-                    session->result = ruscript::RunProgram(Interp, std::move(text), &session->fault);
+                    session->result =
+                        ruscript::RunProgram(Interp, std::move(text), &session->fault);
                 } catch (const ruscript::EInterpError& e) {
                     session->escapedAt = e.Position;
                     throw;
@@ -147,8 +152,9 @@ void TForm1::StartRun(std::string program) {
             session->escaped = std::current_exception();
         }
         session->done.store(true);
-        QMetaObject::invokeMethod(this, [this] { vcl::Application->Guarded([this] { FinishRun(); }); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { vcl::Application->Guarded([this] { FinishRun(); }); },
+            Qt::QueuedConnection);
     });
 }
 
@@ -188,8 +194,10 @@ void TForm1::ShowRunMessage(const std::string& text) {
         vcl::BoxAnswer answer = vcl::ShowBox({vcl::BoxKind::Message, ToQt(text), Running()});
         if (answer == vcl::BoxAnswer::Stop) Interp.StopRequested.store(true);
     };
-    if (QThread::currentThread() == thread()) show();
-    else QMetaObject::invokeMethod(this, show, Qt::BlockingQueuedConnection);
+    if (QThread::currentThread() == thread())
+        show();
+    else
+        QMetaObject::invokeMethod(this, show, Qt::BlockingQueuedConnection);
 }
 
 // Boxes the run asks for meanwhile are answered at once (the window is closing).
@@ -198,7 +206,8 @@ void TForm1::StopAndWait() {
     destroying_ = true;
     closeRequested_ = true;
     Interp.StopRequested.store(true);
-    while (!run_->done.load()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!run_->done.load())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     run_->worker.join();
     run_.reset();
 }
@@ -212,7 +221,9 @@ void TForm1::btnOpenClick(QObject*) {
     savedText_ = Memo1.PlainText();
 }
 
-void TForm1::btnSaveClick(QObject*) { SaveFlow(); }
+void TForm1::btnSaveClick(QObject*) {
+    SaveFlow();
+}
 
 bool TForm1::SaveFlow() {
     if (!SaveDialog1.Execute(this)) return false;
@@ -236,8 +247,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
         return;
     }
     closeRequested_ = false;
-    if (MayClose()) event->accept();
-    else event->ignore();
+    if (MayClose())
+        event->accept();
+    else
+        event->ignore();
 }
 
 // Unsaved changes are not lost to one click: ask before closing.

@@ -50,8 +50,9 @@ BoxAnswer RealBox(const BoxRequest& request) {
     }
     if (request.kind == BoxKind::Error) box.setIcon(QMessageBox::Critical);
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    QPushButton* stop =
-        request.offerStop ? box.addButton(QStringLiteral("Стоп"), QMessageBox::RejectRole) : nullptr;
+    QPushButton* stop = request.offerStop
+                            ? box.addButton(QStringLiteral("Стоп"), QMessageBox::RejectRole)
+                            : nullptr;
     box.setDefaultButton(ok);
     box.setEscapeButton(stop ? stop : ok);
     box.exec();
@@ -60,7 +61,9 @@ BoxAnswer RealBox(const BoxRequest& request) {
 
 } // namespace
 
-void SetBoxPresenter(BoxPresenter presenter) { Presenter() = std::move(presenter); }
+void SetBoxPresenter(BoxPresenter presenter) {
+    Presenter() = std::move(presenter);
+}
 
 BoxAnswer ShowBox(const BoxRequest& request) {
     return Presenter() ? Presenter()(request) : RealBox(request);
@@ -78,12 +81,16 @@ void Anchors::Apply(QSize client) const {
     for (const Entry& e : entries_) {
         QRect r = e.rect;
         if (e.anchors & akRight) {
-            if (e.anchors & akLeft) r.setWidth(r.width() + dw);
-            else r.moveLeft(r.left() + dw);
+            if (e.anchors & akLeft)
+                r.setWidth(r.width() + dw);
+            else
+                r.moveLeft(r.left() + dw);
         }
         if (e.anchors & akBottom) {
-            if (e.anchors & akTop) r.setHeight(r.height() + dh);
-            else r.moveTop(r.top() + dh);
+            if (e.anchors & akTop)
+                r.setHeight(r.height() + dh);
+            else
+                r.moveTop(r.top() + dh);
         }
         e.control->setGeometry(r);
     }
@@ -123,26 +130,27 @@ QString TMemo::PlainText() const {
 }
 
 std::string TMemo::Text() const {
-    return rtl::Utf16ToCp1251(PlainText().replace(QChar('\n'), QStringLiteral("\r\n")).toStdU16String());
+    return rtl::Utf16ToCp1251(
+        PlainText().replace(QChar('\n'), QStringLiteral("\r\n")).toStdU16String());
 }
 
 void TMemo::SetText(std::string_view cp1251) {
     std::u16string text = rtl::Cp1251ToUtf16(rtl::NormalizeLineBreaks(cp1251));
-    setPlainText(QString::fromStdU16String(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    setPlainText(
+        QString::fromStdU16String(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 void TMemo::LoadFromFile(const QString& fileName) {
     QFile file(fileName);
     if (QFileInfo(fileName).isDir())
-        throw EInOutError(("Не удалось открыть файл " + fileName.toStdString() +
-                                               ": это папка"));
+        throw EInOutError(("Не удалось открыть файл " + fileName.toStdString() + ": это папка"));
     if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(("Не удалось открыть файл " + fileName.toStdString() +
-                                               ": " + file.errorString().toStdString()));
+        throw EInOutError(("Не удалось открыть файл " + fileName.toStdString() + ": " +
+                           file.errorString().toStdString()));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EInOutError(("Не удалось прочитать файл " + fileName.toStdString() +
-                                               ": " + file.errorString().toStdString()));
+        throw EInOutError(("Не удалось прочитать файл " + fileName.toStdString() + ": " +
+                           file.errorString().toStdString()));
     SetText(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
@@ -154,8 +162,8 @@ void TMemo::SaveToFile(const QString& fileName) const {
                   static_cast<qint64>(bytes.size()) &&
               file.commit();
     if (!ok)
-        throw EInOutError(("Не удалось записать файл " + fileName.toStdString() +
-                                               ": " + file.errorString().toStdString()));
+        throw EInOutError(("Не удалось записать файл " + fileName.toStdString() + ": " +
+                           file.errorString().toStdString()));
 }
 
 void TMemo::SelectAt(int32_t position, int32_t length) {
@@ -166,7 +174,8 @@ void TMemo::SelectAt(int32_t position, int32_t length) {
         byte += text[index] == QChar('\n') ? 2 : 1;
     QTextCursor cursor = textCursor();
     cursor.setPosition(std::min<int>(index, text.size()));
-    cursor.setPosition(std::min<int>(index + std::max(length, 0), text.size()), QTextCursor::KeepAnchor);
+    cursor.setPosition(std::min<int>(index + std::max(length, 0), text.size()),
+                       QTextCursor::KeepAnchor);
     setTextCursor(cursor);
     ensureCursorVisible();
 }
@@ -183,8 +192,10 @@ void TMemo::resizeEvent(QResizeEvent* event) {
 }
 
 void TMemo::UpdateLineNumberArea(const QRect& rect, int dy) {
-    if (dy) lineNumbers_->scroll(0, dy);
-    else lineNumbers_->update(0, rect.y(), lineNumbers_->width(), rect.height());
+    if (dy)
+        lineNumbers_->scroll(0, dy);
+    else
+        lineNumbers_->update(0, rect.y(), lineNumbers_->width(), rect.height());
 }
 
 void TMemo::PaintLineNumbers(QPaintEvent* event) {
@@ -212,7 +223,9 @@ TBitBtn::TBitBtn(const QString& caption, const char* const* picture, QWidget* pa
 
 // ---- file dialogs ----
 
-void SetDialogPresenter(DialogPresenter presenter) { Dialogs() = std::move(presenter); }
+void SetDialogPresenter(DialogPresenter presenter) {
+    Dialogs() = std::move(presenter);
+}
 
 bool TFileDialog::Execute(QWidget* parent) {
     std::optional<QString> chosen;
@@ -220,7 +233,8 @@ bool TFileDialog::Execute(QWidget* parent) {
         chosen = Dialogs()(mode_, FileName);
     } else {
         QFileDialog dialog(parent, kTitle);
-        dialog.setAcceptMode(mode_ == DialogMode::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        dialog.setAcceptMode(mode_ == DialogMode::Open ? QFileDialog::AcceptOpen
+                                                       : QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile); // a typed name of a missing file is accepted
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
         QStringList parts = Filter.split('|');
@@ -232,13 +246,16 @@ bool TFileDialog::Execute(QWidget* parent) {
     }
     if (!chosen || chosen->isEmpty()) return false;
     FileName = *chosen;
-    if (QFileInfo(FileName).suffix().isEmpty() && !DefaultExt.isEmpty()) FileName += "." + DefaultExt;
+    if (QFileInfo(FileName).suffix().isEmpty() && !DefaultExt.isEmpty())
+        FileName += "." + DefaultExt;
     return true;
 }
 
 // ---- the application ----
 
-TApplication::TApplication() { Application = this; }
+TApplication::TApplication() {
+    Application = this;
+}
 
 TApplication::~TApplication() {
     mainForm_.reset();

@@ -40,7 +40,8 @@ BENCHMARK(BM_ScanTokens);
 void BM_StrToFloat(benchmark::State& state) {
     const std::string texts[] = {"1", "10000000", "3.14159", "2.5e10"};
     size_t k = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(rtl::StrToFloat(texts[k++ & 3]));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rtl::StrToFloat(texts[k++ & 3]));
 }
 BENCHMARK(BM_StrToFloat);
 
@@ -53,9 +54,11 @@ void BM_GetVar(benchmark::State& state) {
         text += std::to_string(k);
         return text;
     };
-    for (int k = 1; k <= count; ++k) SetVar(s, name(k), Variant::Real(k));
+    for (int k = 1; k <= count; ++k)
+        SetVar(s, name(k), Variant::Real(k));
     const std::string last = name(count);
-    for (auto _ : state) benchmark::DoNotOptimize(GetVar(s, last));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GetVar(s, last));
 }
 BENCHMARK(BM_GetVar)->Arg(1)->Arg(30);
 

@@ -40,7 +40,8 @@ std::optional<Encoding> EncodingNamed(std::string_view name) {
 std::optional<double> Seconds(std::string_view text) {
     double value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || !(value > 0) || !std::isfinite(value))
+    if (ec != std::errc() || end != text.data() + text.size() || !(value > 0) ||
+        !std::isfinite(value))
         return std::nullopt;
     return value;
 }

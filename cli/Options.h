@@ -9,9 +9,9 @@ namespace cli {
 enum class Encoding { Auto, Cp1251, Utf8 };
 
 struct Options {
-    std::string file;          // "-" for standard input
+    std::string file; // "-" for standard input
     Encoding encoding = Encoding::Auto;
-    double timeLimit = 0;      // seconds; 0 for none
+    double timeLimit = 0; // seconds; 0 for none
     bool printResult = true;
 };
 

@@ -35,7 +35,8 @@ std::string ReadBytes(const std::string& file) {
     std::string bytes;
     char buffer[1 << 16];
     size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, got);
+    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        bytes.append(buffer, got);
     if (std::ferror(in)) throw std::runtime_error(std::strerror(errno ? errno : EIO));
     return bytes;
 }

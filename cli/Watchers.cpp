@@ -49,6 +49,8 @@ InterruptOnSigint::~InterruptOnSigint() {
     stopFlag = nullptr;
 }
 
-bool InterruptOnSigint::Happened() { return interrupted != 0; }
+bool InterruptOnSigint::Happened() {
+    return interrupted != 0;
+}
 
 } // namespace cli

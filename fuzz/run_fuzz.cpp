@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         rtl::Variant result =
             ruscript::RunProgram(s, std::string(reinterpret_cast<const char*>(data), size), &fault);
         if (result.Type() == rtl::VarType::VT_EMPTY) std::abort(); // never the empty kind
-        if (fault.Reported && (fault.Position < 0 || fault.Position > static_cast<int32_t>(size) + 1))
+        if (fault.Reported &&
+            (fault.Position < 0 || fault.Position > static_cast<int32_t>(size) + 1))
             std::abort();
     } catch (const ruscript::EInterpError& e) {
         if (boxes != 0 || e.Code < 2 || e.Code > 4) std::abort(); // only first-token faults leave

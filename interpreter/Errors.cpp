@@ -36,11 +36,13 @@ void BuildErrorMessages() {
         "",
         "",
     };
-    for (int code = 0; code < kErrorCount; ++code) ErrorMessages[code] = rtl::Utf8ToCp1251(texts[code]);
+    for (int code = 0; code < kErrorCount; ++code)
+        ErrorMessages[code] = rtl::Utf8ToCp1251(texts[code]);
 }
 
 void DestroyErrorMessages() {
-    for (auto& text : ErrorMessages) AnsiString().swap(text);
+    for (auto& text : ErrorMessages)
+        AnsiString().swap(text);
 }
 
 namespace {

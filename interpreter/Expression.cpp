@@ -79,7 +79,9 @@ Variant Primary(State& s) {
 
 void ApplyBinary(Variant& left, TokenCode code, const Variant& right);
 
-int32_t Priority(TokenCode code) { return Priorities[CodeOf(code) - CodeOf(TokenCode::tkOr)]; }
+int32_t Priority(TokenCode code) {
+    return Priorities[CodeOf(code) - CodeOf(TokenCode::tkOr)];
+}
 
 Variant Expression(State& s, int32_t minPriority) {
     DepthGuard guard(s);

@@ -77,27 +77,38 @@ bool ScanKeyword(State& s, const Candidates& bucket, const char* text, const cha
 
 void BuildKeyWords() {
     const std::array<const char*, kTokenCount> texts = {
-        "", "", "", "ЦЕЛ", "АБС", "СООБЩИТЬ", "ЕСЛИ", "ТОГДА", "ИНАЧЕ", "КОНЕЦЕСЛИ", "ПОКА",
-        "ЦИКЛ", "КОНЕЦЦИКЛА", "ИЛИ", "И", "НЕ", "=", "<>", "<=", ">=", "<", ">", "+", "-", "*",
-        "/", "^", "(", ")", ";", "", ""};
-    for (int code = 0; code < kTokenCount; ++code) KeyWords[code] = rtl::Utf8ToCp1251(texts[code]);
+        "",      "",          "",     "ЦЕЛ",  "АБС",        "СООБЩИТЬ", "ЕСЛИ", "ТОГДА",
+        "ИНАЧЕ", "КОНЕЦЕСЛИ", "ПОКА", "ЦИКЛ", "КОНЕЦЦИКЛА", "ИЛИ",      "И",    "НЕ",
+        "=",     "<>",        "<=",   ">=",   "<",          ">",        "+",    "-",
+        "*",     "/",         "^",    "(",    ")",          ";",        "",     ""};
+    for (int code = 0; code < kTokenCount; ++code)
+        KeyWords[code] = rtl::Utf8ToCp1251(texts[code]);
     IndexKeyWords();
 }
 
 void DestroyKeyWords() {
     keywordsByFirstByte = {};
-    for (auto& text : KeyWords) AnsiString().swap(text);
+    for (auto& text : KeyWords)
+        AnsiString().swap(text);
 }
 
-AnsiString UpperText(std::string_view text) { return rtl::UpperCp1251(text); }
+AnsiString UpperText(std::string_view text) {
+    return rtl::UpperCp1251(text);
+}
 
 // The readers and the scan work on a pointer into Source; every read is preceded by the test
 // against the end that keeps it inside the text, so none needs its own range check.
 namespace {
 
-const char* At(const State& s) { return s.Source.data() + (s.Pos - 1); }
-const char* EndOf(const State& s) { return s.Source.data() + s.Source.size(); }
-int32_t PosOf(const State& s, const char* p) { return static_cast<int32_t>(p - s.Source.data()) + 1; }
+const char* At(const State& s) {
+    return s.Source.data() + (s.Pos - 1);
+}
+const char* EndOf(const State& s) {
+    return s.Source.data() + s.Source.size();
+}
+int32_t PosOf(const State& s, const char* p) {
+    return static_cast<int32_t>(p - s.Source.data()) + 1;
+}
 
 } // namespace
 
@@ -108,11 +119,14 @@ void ReadIdent(State& s) {
     const char* shortEnd = begin + std::min<ptrdiff_t>(end - begin, s.ShortIdent.size());
     const char* p = begin;
     char* out = s.ShortIdent.data();
-    while (p < shortEnd && detail::Has(*p, detail::kIdentTail)) *out++ = UpperCp1251(*p++);
+    while (p < shortEnd && detail::Has(*p, detail::kIdentTail))
+        *out++ = UpperCp1251(*p++);
     if (p < end && p == shortEnd && detail::Has(*p, detail::kIdentTail)) {
-        while (p < end && detail::Has(*p, detail::kIdentTail)) ++p;
+        while (p < end && detail::Has(*p, detail::kIdentTail))
+            ++p;
         s.IdentText.assign(begin, p);
-        for (char& c : s.IdentText) c = UpperCp1251(c);
+        for (char& c : s.IdentText)
+            c = UpperCp1251(c);
         s.TokenText = s.IdentText;
     } else {
         s.TokenText = std::string_view(s.ShortIdent.data(), static_cast<size_t>(p - begin));
@@ -124,7 +138,8 @@ void ReadNumber(State& s) {
     const char* begin = At(s);
     const char* p = begin;
     const char* end = EndOf(s);
-    while (p < end && (IsDigit(*p) || *p == '.')) ++p;
+    while (p < end && (IsDigit(*p) || *p == '.'))
+        ++p;
     s.TokenText = std::string_view(begin, static_cast<size_t>(p - begin));
     s.Pos = PosOf(s, p);
 }
@@ -133,7 +148,8 @@ void ReadNumber(State& s) {
     const char* begin = At(s);
     const char* p = begin + 1;
     const char* end = EndOf(s);
-    while (p < end && *p != '\'' && *p != '\r' && *p != '\n') ++p;
+    while (p < end && *p != '\'' && *p != '\r' && *p != '\n')
+        ++p;
     const bool closed = p < end && *p == '\'';
     s.TokenText = std::string_view(begin, static_cast<size_t>(p - begin + closed));
     s.Pos = PosOf(s, p) + closed;
@@ -154,7 +170,8 @@ void ReadNumber(State& s) {
     const char* begin = At(s);
     const char* p = begin;
     const char* end = EndOf(s);
-    while (p < end && *p != '\r' && *p != '\n') ++p;
+    while (p < end && *p != '\r' && *p != '\n')
+        ++p;
     s.TokenText = std::string_view(begin, static_cast<size_t>(p - begin));
     s.Pos = PosOf(s, p);
 }
@@ -162,7 +179,8 @@ void ReadNumber(State& s) {
 void ScanToken(State& s) {
     const char* p = At(s);
     const char* end = EndOf(s);
-    while (p < end && IsSpace(*p)) ++p;
+    while (p < end && IsSpace(*p))
+        ++p;
     s.Pos = PosOf(s, p);
     if (p == end) {
         s.Token = TokenCode::tkEnd;
@@ -194,12 +212,6 @@ void ScanToken(State& s) {
     } else {
         RaiseInterpError(s, ErrorCode::UnexpectedChar, s.Pos);
     }
-}
-
-void NextToken(State& s) {
-    do {
-        ScanToken(s);
-    } while (s.Token == TokenCode::tkComment);
 }
 
 } // namespace ruscript

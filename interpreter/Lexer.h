@@ -15,10 +15,14 @@ extern std::array<AnsiString, kTokenCount> KeyWords;
 void BuildKeyWords();
 void DestroyKeyWords();
 
-// The next token that is not a comment. Raises codes 2, 3 and 4.
-void NextToken(State& s);
 // Exactly one token, a comment included.
 void ScanToken(State& s);
+// The next token that is not a comment. Raises codes 2, 3 and 4.
+inline void NextToken(State& s) {
+    do {
+        ScanToken(s);
+    } while (s.Token == TokenCode::tkComment);
+}
 
 // Each is entered on the first character of its kind of token, puts the token's text into
 // TokenText and leaves Pos on the first character after it.
@@ -36,9 +40,15 @@ inline bool Has(char ch, unsigned char cls) {
 }
 } // namespace detail
 
-inline bool IsLetter(char ch) { return detail::Has(ch, detail::kLetter); }
-inline bool IsDigit(char ch) { return detail::Has(ch, detail::kDigit); }
-inline bool IsSpace(char ch) { return detail::Has(ch, detail::kSpace); }
+inline bool IsLetter(char ch) {
+    return detail::Has(ch, detail::kLetter);
+}
+inline bool IsDigit(char ch) {
+    return detail::Has(ch, detail::kDigit);
+}
+inline bool IsSpace(char ch) {
+    return detail::Has(ch, detail::kSpace);
+}
 
 AnsiString UpperText(std::string_view text);
 

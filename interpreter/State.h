@@ -26,23 +26,23 @@ struct TVar {
 };
 
 struct State {
-    AnsiString Source;                  // the program text, CP1251, CR LF line breaks
-    int32_t Pos = 0;                    // 1-based index of the next unread character
+    AnsiString Source; // the program text, CP1251, CR LF line breaks
+    int32_t Pos = 0;   // 1-based index of the next unread character
     TokenCode Token = TokenCode::tkIdent;
-    std::string_view TokenText;         // text of the current token: a slice of Source, of a
-                                        // KeyWords entry, or of IdentText
-    std::array<char, 32> ShortIdent{};  // an identifier's upper-case text, when it fits here
-    AnsiString IdentText;               // or when it does not
+    std::string_view TokenText;        // text of the current token: a slice of Source, of a
+                                       // KeyWords entry, or of IdentText
+    std::array<char, 32> ShortIdent{}; // an identifier's upper-case text, when it fits here
+    AnsiString IdentText;              // or when it does not
     // In order of creation; empty between runs. The records lie side by side in one heap
     // block, so the linear scan of a lookup walks memory in order.
     std::vector<TVar> Vars;
 
     // Bounds of a run.
-    int32_t Depth = 0;                  // open Expression and Statements calls
-    const char* StackFloor = nullptr;   // below this address the stack runs out (0: unknown)
-    int32_t OpPos = 0;                  // position of the operation in progress
+    int32_t Depth = 0;                      // open Expression and Statements calls
+    const char* StackFloor = nullptr;       // below this address the stack runs out (0: unknown)
+    int32_t OpPos = 0;                      // position of the operation in progress
     std::atomic<bool> StopRequested{false}; // set from outside to interrupt the run
-    uint64_t Steps = 0;                 // statements and loop iterations so far
+    uint64_t Steps = 0;                     // statements and loop iterations so far
     uint64_t StepLimit = std::numeric_limits<uint64_t>::max(); // a run past it is interrupted
 };
 

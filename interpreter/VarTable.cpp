@@ -1,6 +1,5 @@
 #include "interpreter/VarTable.h"
 
-
 #include "interpreter/Errors.h"
 
 namespace ruscript {

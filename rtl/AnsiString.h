@@ -15,7 +15,8 @@ using AnsiString = std::string;
 
 // The range-checked read of one character: index 1 is the first byte.
 inline char CharAt(std::string_view text, int64_t index) {
-    if (index < 1 || static_cast<uint64_t>(index) > text.size()) RaiseRangeError(index, text.size());
+    if (index < 1 || static_cast<uint64_t>(index) > text.size())
+        RaiseRangeError(index, text.size());
     return text[static_cast<size_t>(index - 1)];
 }
 

@@ -45,7 +45,9 @@ inline constexpr std::array<char, 256> kUpper = MakeUpperTable();
 } // namespace detail
 
 // Upper case of Latin a..z and Cyrillic а..я; every other byte (ё included) is kept.
-inline char UpperCp1251(char ch) { return detail::kUpper[static_cast<unsigned char>(ch)]; }
+inline char UpperCp1251(char ch) {
+    return detail::kUpper[static_cast<unsigned char>(ch)];
+}
 std::string UpperCp1251(std::string_view text);
 
 } // namespace rtl

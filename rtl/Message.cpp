@@ -20,12 +20,16 @@ MessageHook& CurrentHook() {
 
 } // namespace
 
-void ShowMessage(const std::string& text) { CurrentHook()(text); }
+void ShowMessage(const std::string& text) {
+    CurrentHook()(text);
+}
 
 ScopedMessageHook::ScopedMessageHook(MessageHook hook) : previous_(std::move(CurrentHook())) {
     CurrentHook() = std::move(hook);
 }
 
-ScopedMessageHook::~ScopedMessageHook() { CurrentHook() = std::move(previous_); }
+ScopedMessageHook::~ScopedMessageHook() {
+    CurrentHook() = std::move(previous_);
+}
 
 } // namespace rtl

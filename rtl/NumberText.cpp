@@ -10,8 +10,12 @@
 namespace rtl {
 namespace {
 
-bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
-bool IsDigitChar(char ch) { return ch >= '0' && ch <= '9'; }
+bool IsBlank(char ch) {
+    return ch == ' ' || ch == '\t';
+}
+bool IsDigitChar(char ch) {
+    return ch >= '0' && ch <= '9';
+}
 
 // The checked form of a number: where the text that from_chars reads starts and ends, its
 // sign, and its rough decimal magnitude, which tells overflow from underflow.
@@ -25,7 +29,8 @@ struct NumberShape {
 NumberShape Shape(std::string_view s) {
     NumberShape shape;
     size_t i = 0, n = s.size();
-    while (i < n && IsBlank(s[i])) ++i;
+    while (i < n && IsBlank(s[i]))
+        ++i;
     if (i < n && (s[i] == '+' || s[i] == '-')) shape.negative = s[i++] == '-';
     shape.begin = i;
     long digits = 0, points = 0, intSignificant = 0, fracZeros = 0;
@@ -53,7 +58,8 @@ NumberShape Shape(std::string_view s) {
         if (negExp) exponent = -exponent;
     }
     shape.end = i;
-    while (i < n && IsBlank(s[i])) ++i;
+    while (i < n && IsBlank(s[i]))
+        ++i;
     shape.ok = i == n;
     shape.magnitude = intSignificant > 0 ? intSignificant + exponent : exponent - fracZeros;
     return shape;
@@ -135,7 +141,8 @@ std::string FloatToText(double value) {
     std::string digits;
     for (char ch : sci.substr(0, e))
         if (ch != '.') digits += ch;
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
 
     std::string out = negative ? "-" : "";
     if (exponent >= -5 && exponent <= 14) {

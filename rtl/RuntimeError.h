@@ -8,15 +8,15 @@
 namespace rtl {
 
 enum class RtlError {
-    NotANumber = 1,     // R1
-    DivisionByZero,     // R2
-    Overflow,           // R3
-    OutOfIntegerRange,  // R4
-    FractionalPower,    // R5
-    NotABoolean,        // R6
-    NestingTooDeep,     // R7
-    Interrupted,        // R8
-    OutOfMemory,        // R9
+    NotANumber = 1,    // R1
+    DivisionByZero,    // R2
+    Overflow,          // R3
+    OutOfIntegerRange, // R4
+    FractionalPower,   // R5
+    NotABoolean,       // R6
+    NestingTooDeep,    // R7
+    Interrupted,       // R8
+    OutOfMemory,       // R9
 };
 
 class ERuntimeError : public Exception {

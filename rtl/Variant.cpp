@@ -85,7 +85,9 @@ void Variant::AppendText(std::string_view tail) {
     length_ += static_cast<uint32_t>(tail.size());
 }
 
-void VarClear(Variant& value) { value.Clear(); }
+void VarClear(Variant& value) {
+    value.Clear();
+}
 
 void VarCopy(Variant& dest, const Variant& source) {
     if (&dest != &source) dest = source;
@@ -96,7 +98,7 @@ void VarCopy(Variant& dest, const Variant& source) {
 namespace {
 
 constexpr std::string_view kTrueUpper = "\xC8\xD1\xD2\xC8\xCD\xC0"; // ИСТИНА
-constexpr std::string_view kFalseUpper = "\xCB\xCE\xC6\xDC";       // ЛОЖЬ
+constexpr std::string_view kFalseUpper = "\xCB\xCE\xC6\xDC";        // ЛОЖЬ
 
 int32_t RealToInt(double value) {
     double whole = std::trunc(value);
@@ -105,7 +107,9 @@ int32_t RealToInt(double value) {
     return static_cast<int32_t>(whole);
 }
 
-bool IsNumeric(const Variant& v) { return !v.IsString(); }
+bool IsNumeric(const Variant& v) {
+    return !v.IsString();
+}
 
 // A numeric operand: integer-like (empty, integer, boolean) or real. Strings become reals.
 struct Number {
@@ -127,7 +131,8 @@ Number ToNumber(const Variant& v) {
 }
 
 Variant FromWide(int64_t value) {
-    if (value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max())
+    if (value >= std::numeric_limits<int32_t>::min() &&
+        value <= std::numeric_limits<int32_t>::max())
         return Variant::Integer(static_cast<int32_t>(value));
     return Variant::Real(static_cast<double>(value));
 }
@@ -171,7 +176,9 @@ int32_t VarToInt(const Variant& value) {
     return 0;
 }
 
-double VarToReal(const Variant& value) { return ToNumber(value).AsDouble(); }
+double VarToReal(const Variant& value) {
+    return ToNumber(value).AsDouble();
+}
 
 bool VarToBool(const Variant& value) {
     switch (value.Type()) {

@@ -44,7 +44,8 @@ public:
     double RealPayload() const noexcept { return payload_.real_; }
     int16_t BoolPayload() const noexcept { return payload_.bool_; }
     std::string_view Text() const noexcept {
-        return text_ ? std::string_view(text_->data(), length_) : std::string_view(payload_.borrowed_, length_);
+        return text_ ? std::string_view(text_->data(), length_)
+                     : std::string_view(payload_.borrowed_, length_);
     }
 
     void Clear() noexcept;

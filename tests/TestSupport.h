@@ -10,8 +10,12 @@
 
 namespace testing_support {
 
-inline std::string Cp(std::string_view utf8) { return rtl::Utf8ToCp1251(utf8); }
-inline std::string Utf(std::string_view cp1251) { return rtl::Cp1251ToUtf8(cp1251); }
+inline std::string Cp(std::string_view utf8) {
+    return rtl::Utf8ToCp1251(utf8);
+}
+inline std::string Utf(std::string_view cp1251) {
+    return rtl::Cp1251ToUtf8(cp1251);
+}
 
 // The UTF-8 message of the rtl::Exception that `action` throws, or "" when it throws none.
 inline std::string ErrorOf(const std::function<void()>& action) {

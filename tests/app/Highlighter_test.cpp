@@ -27,14 +27,14 @@ TEST_F(WindowTest, HighlightingFollowsTheLexer) {
         int line, column;
         std::string cls;
     } rows[] = {
-        {0, 0, "keyword"},  // И of ИМЯ is the keyword И
-        {0, 1, "-"},        // МЯ an identifier
-        {0, 4, "operator"}, {0, 6, "string"},  {0, 8, "string"}, {0, 10, "operator"},
-        {0, 12, "number"},  {0, 15, "comment"}, {0, 18, "comment"},
-        {1, 0, "comment"},  {1, 2, "comment"},  // a brace comment goes on to the next line
+        {0, 0, "keyword"}, // И of ИМЯ is the keyword И
+        {0, 1, "-"},       // МЯ an identifier
+        {0, 4, "operator"}, {0, 6, "string"},   {0, 8, "string"},   {0, 10, "operator"},
+        {0, 12, "number"},  {0, 15, "comment"}, {0, 18, "comment"}, {1, 0, "comment"},
+        {1, 2, "comment"}, // a brace comment goes on to the next line
         {2, 0, "comment"},  {2, 2, "comment"},  {2, 4, "error"}, // ? begins no token
-        {3, 4, "error"},    {3, 8, "error"},    // an open string
-        {4, 0, "error"},    {4, 6, "error"},    // a brace comment that the text never closes
+        {3, 4, "error"},    {3, 8, "error"},                     // an open string
+        {4, 0, "error"},    {4, 6, "error"}, // a brace comment that the text never closes
     };
     for (const auto& row : rows)
         EXPECT_EQ(ClassAt(*form, row.line, row.column), row.cls) << row.line << ":" << row.column;

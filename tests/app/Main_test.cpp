@@ -26,13 +26,13 @@ TEST_F(WindowTest, FormDescription) {
     std::vector<QWidget*> order;
     QWidget* w = &form->Memo1;
     do {
-        for (QWidget* control : std::initializer_list<QWidget*>{&form->Memo1, &form->btnRun, &form->btnOpen,
-                                                                &form->btnSave, &form->btnStop})
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 &form->Memo1, &form->btnRun, &form->btnOpen, &form->btnSave, &form->btnStop})
             if (w == control) order.push_back(w);
         w = w->nextInFocusChain();
     } while (w != &form->Memo1);
-    EXPECT_EQ(order, (std::vector<QWidget*>{&form->Memo1, &form->btnRun, &form->btnOpen, &form->btnSave,
-                                            &form->btnStop}));
+    EXPECT_EQ(order, (std::vector<QWidget*>{&form->Memo1, &form->btnRun, &form->btnOpen,
+                                            &form->btnSave, &form->btnStop}));
     EXPECT_TRUE(form->Memo1.tabChangesFocus());
     EXPECT_EQ(form->font().pointSize(), 8);
     EXPECT_FALSE(form->btnRun.icon().isNull());
@@ -70,9 +70,15 @@ TEST_F(WindowTest, AFaultShowsItsBoxTheResultAndItsPlace) {
         int cursor;
     } rows[] = {
         {"x = 1\nРЕЗУЛЬТАТ = 5 y = zz + 1",
-         {Message("Строка 2\r\nНеизвестная переменная"), Result("5")}, "zz", 24},
+         {Message("Строка 2\r\nНеизвестная переменная"), Result("5")},
+         "zz",
+         24},
         {"x = 1 / 0", {Message("Деление на ноль"), Result("")}, "/", 6},
-        {"\n\nЕСЛИ 1 ТОГДА", {Message("Строка 3\r\nВ условном операторе нет зарезервированного слова \"КОНЕЦЕСЛИ\""), Result("")}, "", 14},
+        {"\n\nЕСЛИ 1 ТОГДА",
+         {Message("Строка 3\r\nВ условном операторе нет зарезервированного слова \"КОНЕЦЕСЛИ\""),
+          Result("")},
+         "",
+         14},
         {"\n'abc", {Error("Строка 2\r\nПропущен конец строки")}, "", 5},
         {"x = 1\n'abc", {Message("Строка 2\r\nПропущен конец строки"), Result("")}, "", 10},
         {"{\n}}", {Error("Строка 2\r\nНеожиданый символ")}, "}", 3},
@@ -90,7 +96,8 @@ TEST_F(WindowTest, AFaultShowsItsBoxTheResultAndItsPlace) {
 TEST_F(WindowTest, ACharacterWithoutACodePageByteIsNotRun) {
     Type("x = 1\nСООБЩИТЬ '中'");
     RunAndWait();
-    EXPECT_EQ(boxes, (Boxes{Error("Символ «中» (U+4E2D) в строке 2 нельзя записать в кодировке CP1251")}));
+    EXPECT_EQ(boxes,
+              (Boxes{Error("Символ «中» (U+4E2D) в строке 2 нельзя записать в кодировке CP1251")}));
 }
 
 TEST_F(WindowTest, StopEndsAnEndlessLoop) {
@@ -125,7 +132,8 @@ TEST_F(WindowTest, TheStopButtonOfAMessageBoxEndsTheRun) {
     Type("i = 0 ПОКА 1 ЦИКЛ i = i + 1 СООБЩИТЬ i КОНЕЦЦИКЛА");
     answers = {vcl::BoxAnswer::Ok, vcl::BoxAnswer::Stop};
     RunAndWait();
-    EXPECT_EQ(boxes, (Boxes{Message("1"), Message("2"), Message("Выполнение прервано"), Result("")}));
+    EXPECT_EQ(boxes,
+              (Boxes{Message("1"), Message("2"), Message("Выполнение прервано"), Result("")}));
 }
 
 TEST_F(WindowTest, ClosingDuringARunStopsItAndCloses) {
@@ -134,7 +142,7 @@ TEST_F(WindowTest, ClosingDuringARunStopsItAndCloses) {
     form->btnRun.click();
     LetItRun();
     form->Memo1.setPlainText(form->Memo1.toPlainText()); // read-only during the run: unchanged
-    EXPECT_FALSE(form->close()); // not yet: the run is stopped first
+    EXPECT_FALSE(form->close());                         // not yet: the run is stopped first
     WaitForRunEnd();
     EXPECT_FALSE(form->isVisible());
     // It asked about the unsaved program once the run was over; "Нет" closes.
@@ -234,7 +242,8 @@ TEST_F(WindowTest, FailedSavesLeaveTheOldFileWhole) {
     Type("a = '中'");
     names = {Q(file)};
     form->btnSave.click();
-    EXPECT_EQ(boxes, (Boxes{Error("Символ «中» (U+4E2D) в строке 1 нельзя записать в кодировке CP1251")}));
+    EXPECT_EQ(boxes,
+              (Boxes{Error("Символ «中» (U+4E2D) в строке 1 нельзя записать в кодировке CP1251")}));
     EXPECT_EQ(ReadFile(file), "old text");
     EXPECT_EQ(form->Memo1.toPlainText(), "a = '中'");
 }
@@ -273,15 +282,18 @@ TEST_F(WindowTest, ASaveWhereNothingCanBeWrittenLeavesTheFileWhole) {
 
 TEST_F(WindowTest, AFileOfEveryByteRoundTripsButNul) {
     std::string all;
-    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
     auto file = WriteFile("every.txt", all);
     names = {Q(file), Q(file)};
     form->btnOpen.click();
     form->btnSave.click();
     std::string expected;
     for (char ch : all) {
-        if (ch == '\r' || ch == '\n') expected += "\r\n"; // a lone CR or LF becomes CR LF
-        else if (ch != '\0') expected += ch;
+        if (ch == '\r' || ch == '\n')
+            expected += "\r\n"; // a lone CR or LF becomes CR LF
+        else if (ch != '\0')
+            expected += ch;
     }
     std::string saved = ReadFile(file);
     saved.erase(std::remove(saved.begin(), saved.end(), '\0'), saved.end()); // NUL may not survive

@@ -31,8 +31,9 @@ protected:
     void SetUp() override {
         vcl::SetBoxPresenter([this](const vcl::BoxRequest& request) {
             boxes.push_back({request.kind, request.text.toStdString(), request.offerStop});
-            if (answers.empty()) return request.kind == vcl::BoxKind::Question ? vcl::BoxAnswer::No
-                                                                               : vcl::BoxAnswer::Ok;
+            if (answers.empty())
+                return request.kind == vcl::BoxKind::Question ? vcl::BoxAnswer::No
+                                                              : vcl::BoxAnswer::Ok;
             vcl::BoxAnswer answer = answers.front();
             answers.pop_front();
             return answer;
@@ -77,7 +78,8 @@ protected:
     void LetItRun(int milliseconds = 50) {
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        while (clock.elapsed() < milliseconds)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
 
     std::filesystem::path WriteFile(const std::string& name, const std::string& bytes) {
@@ -93,7 +95,9 @@ protected:
         return buffer.str();
     }
 
-    static QString Q(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+    static QString Q(const std::filesystem::path& path) {
+        return QString::fromStdString(path.string());
+    }
     static std::string Cp(const std::string& utf8) { return rtl::Utf8ToCp1251(utf8); }
 
     std::string Selected() const { return form->Memo1.textCursor().selectedText().toStdString(); }
@@ -110,7 +114,11 @@ protected:
 inline Box Message(const std::string& text, bool duringRun = true) {
     return {vcl::BoxKind::Message, text, duringRun};
 }
-inline Box Result(const std::string& text) { return {vcl::BoxKind::Message, "Результат = " + text, false}; }
-inline Box Error(const std::string& text) { return {vcl::BoxKind::Error, text, false}; }
+inline Box Result(const std::string& text) {
+    return {vcl::BoxKind::Message, "Результат = " + text, false};
+}
+inline Box Error(const std::string& text) {
+    return {vcl::BoxKind::Error, text, false};
+}
 
 } // namespace window_support

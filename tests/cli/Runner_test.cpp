@@ -94,9 +94,9 @@ TEST_F(Runner, Encodings) {
         std::string bytes, args, out, err;
         int status;
     } rows[] = {
-        {"РЕЗУЛЬТАТ = 'ж'", "p.txt", "Результат = ж\n", "", 0},                 // UTF-8, found
-        {"\xEF\xBB\xBFРЕЗУЛЬТАТ = 'ж'", "p.txt", "Результат = ж\n", "", 0},     // with a BOM
-        {Cp("РЕЗУЛЬТАТ = 'ж'"), "p.txt", "Результат = ж\n", "", 0},             // CP1251, found
+        {"РЕЗУЛЬТАТ = 'ж'", "p.txt", "Результат = ж\n", "", 0},             // UTF-8, found
+        {"\xEF\xBB\xBFРЕЗУЛЬТАТ = 'ж'", "p.txt", "Результат = ж\n", "", 0}, // with a BOM
+        {Cp("РЕЗУЛЬТАТ = 'ж'"), "p.txt", "Результат = ж\n", "", 0},         // CP1251, found
         {Cp("РЕЗУЛЬТАТ = 'ж'"), "-e cp1251 p.txt", "Результат = ж\n", "", 0},
         {"РЕЗУЛЬТАТ = 'ж'", "--encoding utf-8 p.txt", "Результат = ж\n", "", 0},
         {"РЕЗУЛЬТАТ = '\xE2\x80\x94'", "p.txt", "Результат = \xE2\x80\x94\n", "", 0}, // em dash
@@ -148,8 +148,10 @@ TEST_F(Runner, CannotRun) {
         int status;
     } rows[] = {
         {"", "ruscript-run: не указан файл программы\nСправка: ruscript-run --help\n", 2},
-        {"--bogus x", "ruscript-run: неизвестный параметр: --bogus\nСправка: ruscript-run --help\n", 2},
-        {"-e koi8 x", "ruscript-run: неизвестная кодировка: koi8\nСправка: ruscript-run --help\n", 2},
+        {"--bogus x", "ruscript-run: неизвестный параметр: --bogus\nСправка: ruscript-run --help\n",
+         2},
+        {"-e koi8 x", "ruscript-run: неизвестная кодировка: koi8\nСправка: ruscript-run --help\n",
+         2},
         {"-t -1 x", "ruscript-run: неверное время: -1\nСправка: ruscript-run --help\n", 2},
         {"a b", "ruscript-run: лишний аргумент: b\nСправка: ruscript-run --help\n", 2},
         {"missing.txt", "missing.txt: не удалось прочитать файл: No such file or directory\n", 2},
@@ -171,7 +173,8 @@ TEST_F(Runner, EveryExampleRunsClean) {
         size_t messages;
     } rows[] = {
         {"factorial.txt", "Результат = 3628800", 0},
-        {"primes.txt", "Результат = 2 3 5 7 11 13 17 19 23 29 31 37 41 43 47 53 59 61 67 71 73 79 83 89 97 ", 0},
+        {"primes.txt",
+         "Результат = 2 3 5 7 11 13 17 19 23 29 31 37 41 43 47 53 59 61 67 71 73 79 83 89 97 ", 0},
         {"fibonacci.txt", "Результат = готово", 17},
         {"digits.txt", "Результат = 9 0 7 1 5 = 22", 0},
         {"countdown.txt", "Результат = старт!", 5},
@@ -188,7 +191,8 @@ TEST_F(Runner, EveryExampleRunsClean) {
         std::string expectedTail = row.lastLine + "\n";
         ASSERT_GE(r.out.size(), expectedTail.size()) << row.file;
         EXPECT_EQ(r.out.substr(r.out.size() - expectedTail.size()), expectedTail) << row.file;
-        EXPECT_EQ(static_cast<size_t>(std::count(r.out.begin(), r.out.end(), '\n')), row.messages + 1)
+        EXPECT_EQ(static_cast<size_t>(std::count(r.out.begin(), r.out.end(), '\n')),
+                  row.messages + 1)
             << row.file;
     }
 }

@@ -13,12 +13,11 @@ TEST(LineOfPos, CountsCrLfPairsUpToThePosition) {
         std::string text;
         int32_t position, line;
     } rows[] = {
-        {text, 1, 1},   {text, 2, 1},  {text, 3, 2}, // the CR itself begins a counted pair
-        {text, 4, 2},   {text, 5, 2},  {text, 7, 3}, {text, 9, 3},
-        {text, 11, 3},  {text, 99, 3}, {text, 0, 1}, {text, -5, 1},
-        {"a\nb\nc", 5, 1}, // lone LF does not count
-        {"a\rb", 3, 1},    // lone CR does not count
-        {"x\r\n", 4, 2},   // past a final line break: the empty line after it
+        {text, 1, 1},    {text, 2, 1}, {text, 3, 2}, // the CR itself begins a counted pair
+        {text, 4, 2},    {text, 5, 2}, {text, 7, 3},  {text, 9, 3},      {text, 11, 3},
+        {text, 99, 3},   {text, 0, 1}, {text, -5, 1}, {"a\nb\nc", 5, 1}, // lone LF does not count
+        {"a\rb", 3, 1},                                                  // lone CR does not count
+        {"x\r\n", 4, 2}, // past a final line break: the empty line after it
         {"", 1, 1},
     };
     for (const auto& row : rows)
@@ -53,9 +52,13 @@ TEST(ErrorMessages, EveryText) {
         "В операторе цикла нет зарезервированного слова \"ЦИКЛ\"",
         "В операторе цикла нет зарезервированного слова \"КОНЕЦЦИКЛА\"",
         "Ожидается выражение",
-        "", "", "",
+        "",
+        "",
+        "",
         "Ожидается закрывающая скобка",
-        "", "",
+        "",
+        "",
     };
-    for (int code = 0; code < kErrorCount; ++code) EXPECT_EQ(Utf(ErrorMessages[code]), texts[code]);
+    for (int code = 0; code < kErrorCount; ++code)
+        EXPECT_EQ(Utf(ErrorMessages[code]), texts[code]);
 }

@@ -31,7 +31,8 @@ struct Row {
 };
 
 void ExpectValues(const std::vector<Row>& rows) {
-    for (const auto& row : rows) EXPECT_EQ(Eval(row.text), row.expected) << row.text;
+    for (const auto& row : rows)
+        EXPECT_EQ(Eval(row.text), row.expected) << row.text;
 }
 
 } // namespace
@@ -120,8 +121,9 @@ TEST(Expression, RunTimeErrorsStandAtWhatFailed) {
 
 TEST(Expression, PrioritiesTable) {
     const std::pair<TokenCode, int32_t> rows[] = {
-        {TokenCode::tkOr, 1}, {TokenCode::tkAnd, 1},   {TokenCode::tkNot, 2},
-        {TokenCode::tkEq, 3}, {TokenCode::tkGt, 3},    {TokenCode::tkPlus, 4},
+        {TokenCode::tkOr, 1},    {TokenCode::tkAnd, 1}, {TokenCode::tkNot, 2},
+        {TokenCode::tkEq, 3},    {TokenCode::tkGt, 3},  {TokenCode::tkPlus, 4},
         {TokenCode::tkMinus, 4}, {TokenCode::tkDiv, 5}, {TokenCode::tkPower, 6}};
-    for (auto [code, priority] : rows) EXPECT_EQ(Priority(code), priority) << CodeOf(code);
+    for (auto [code, priority] : rows)
+        EXPECT_EQ(Priority(code), priority) << CodeOf(code);
 }

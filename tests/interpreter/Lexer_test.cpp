@@ -28,7 +28,8 @@ std::string Tokens(std::string_view utf8) {
             out += Utf(s.TokenText);
         }
     } catch (const EInterpError& e) {
-        out += (out.empty() ? "!" : " !") + std::to_string(e.Code) + "@" + std::to_string(e.Position);
+        out +=
+            (out.empty() ? "!" : " !") + std::to_string(e.Code) + "@" + std::to_string(e.Position);
     }
     return out;
 }
@@ -38,7 +39,8 @@ struct Row {
 };
 
 void ExpectTokens(const std::vector<Row>& rows) {
-    for (const auto& row : rows) EXPECT_EQ(Tokens(row.text), row.tokens) << row.text;
+    for (const auto& row : rows)
+        EXPECT_EQ(Tokens(row.text), row.tokens) << row.text;
 }
 
 } // namespace
@@ -66,17 +68,19 @@ TEST(Lexer, WorkedExamples) {
 
 TEST(Lexer, KeywordsOperatorsAndPrefixes) {
     ExpectTokens({
-        {"цел абс сообщить тогда конецесли цикл конеццикла или", "ЦЕЛ АБС СООБЩИТЬ ТОГДА КОНЕЦЕСЛИ ЦИКЛ КОНЕЦЦИКЛА ИЛИ"},
+        {"цел абс сообщить тогда конецесли цикл конеццикла или",
+         "ЦЕЛ АБС СООБЩИТЬ ТОГДА КОНЕЦЕСЛИ ЦИКЛ КОНЕЦЦИКЛА ИЛИ"},
         {"КонецЦиклаX", "КОНЕЦЦИКЛА id:X"},
         {"<> <= >= < > + - * / ^ ( ) ;", "<> <= >= < > + - * / ^ ( ) ;"},
         {"<<=>>=", "< <= > >="},
-        {"ЕСЛ", "id:ЕСЛ"},          // cut short by the end of the text
-        {"ИНАЧ", "И id:НАЧ"},       // not ИНАЧЕ, so И wins
+        {"ЕСЛ", "id:ЕСЛ"},    // cut short by the end of the text
+        {"ИНАЧ", "И id:НАЧ"}, // not ИНАЧЕ, so И wins
         {"x1y_2", "id:X1Y_2"},
         {"abcdefghijklmnopqrstuvwxyzабвгде+1", "id:ABCDEFGHIJKLMNOPQRSTUVWXYZАБВГДЕ + num:1"}, // 32
         {"abcdefghijklmnopqrstuvwxyzабвгдеёж", "id:ABCDEFGHIJKLMNOPQRSTUVWXYZАБВГДЕ !4@33"},
-        {"abcdefghijklmnopqrstuvwxyzабвгдежз_9", "id:ABCDEFGHIJKLMNOPQRSTUVWXYZАБВГДЕЖЗ_9"}, // longer
-        {"abc", "id:ABC"},           // Latin folded too
+        {"abcdefghijklmnopqrstuvwxyzабвгдежз_9",
+         "id:ABCDEFGHIJKLMNOPQRSTUVWXYZАБВГДЕЖЗ_9"}, // longer
+        {"abc", "id:ABC"},                           // Latin folded too
         {"Иван", "И id:ВАН"},
         {"5x", "num:5 id:X"},
         {"12..3.", "num:12..3."},
@@ -158,9 +162,11 @@ TEST(Lexer, RescanningFromASavedPositionGivesTheSameTokens) {
     NextToken(s);
     int32_t saved = s.Pos;
     std::vector<std::string> first, second;
-    for (NextToken(s); s.Token != TokenCode::tkEnd; NextToken(s)) first.emplace_back(s.TokenText);
+    for (NextToken(s); s.Token != TokenCode::tkEnd; NextToken(s))
+        first.emplace_back(s.TokenText);
     s.Pos = saved;
-    for (NextToken(s); s.Token != TokenCode::tkEnd; NextToken(s)) second.emplace_back(s.TokenText);
+    for (NextToken(s); s.Token != TokenCode::tkEnd; NextToken(s))
+        second.emplace_back(s.TokenText);
     EXPECT_EQ(first, second);
     EXPECT_EQ(first.size(), 10u);
 }
@@ -183,5 +189,6 @@ TEST(Lexer, KeyWordsTable) {
     EXPECT_EQ(Utf(KeyWords[12]), "КОНЕЦЦИКЛА");
     EXPECT_EQ(Utf(KeyWords[14]), "И");
     EXPECT_EQ(Utf(KeyWords[29]), ";");
-    for (int code : {0, 1, 2, 30, 31}) EXPECT_TRUE(KeyWords[code].empty());
+    for (int code : {0, 1, 2, 30, 31})
+        EXPECT_TRUE(KeyWords[code].empty());
 }

@@ -50,7 +50,8 @@ inline Outcome RunText(std::string_view utf8) {
 
 inline std::string Repeat(std::string_view piece, int times) {
     std::string out;
-    for (int i = 0; i < times; ++i) out += piece;
+    for (int i = 0; i < times; ++i)
+        out += piece;
     return out;
 }
 

@@ -98,9 +98,8 @@ TEST(RunLimits, TenThousandLevelsOfNestingRun) {
 TEST(RunLimits, NestingPastTheBoundIsAFaultNotACrash) {
     const std::string tooDeep = "Слишком глубокая вложенность";
     const int n = kMaxNesting + 10;
-    for (const std::string& program :
-         {"РЕЗУЛЬТАТ = 3 x = " + Repeat("(", n) + "1" + Repeat(")", n),
-          "РЕЗУЛЬТАТ = 3 x = " + Repeat("-", n) + "1"}) {
+    for (const std::string& program : {"РЕЗУЛЬТАТ = 3 x = " + Repeat("(", n) + "1" + Repeat(")", n),
+                                       "РЕЗУЛЬТАТ = 3 x = " + Repeat("-", n) + "1"}) {
         Outcome out = RunText(program);
         EXPECT_EQ(out.boxes, std::vector<std::string>{tooDeep});
         EXPECT_EQ(out.result, "real 3");
@@ -135,7 +134,8 @@ TEST(RunLimits, AStopRequestFromAnotherThreadEndsTheRun) {
         started.store(true);
     });
     std::thread stopper([&] {
-        while (!started.load()) std::this_thread::yield();
+        while (!started.load())
+            std::this_thread::yield();
         s.StopRequested.store(true);
     });
     Variant result;
@@ -149,8 +149,9 @@ TEST(RunLimits, AStopRequestFromAnotherThreadEndsTheRun) {
 }
 
 TEST(RunLimits, AStringPastTheMemoryBoundEndsTheRun) {
-    Outcome out = RunText("s = 'xxxxxxxx' РЕЗУЛЬТАТ = 0 ПОКА 1 ЦИКЛ s = s + s РЕЗУЛЬТАТ = РЕЗУЛЬТАТ + 1 КОНЕЦЦИКЛА");
+    Outcome out = RunText(
+        "s = 'xxxxxxxx' РЕЗУЛЬТАТ = 0 ПОКА 1 ЦИКЛ s = s + s РЕЗУЛЬТАТ = РЕЗУЛЬТАТ + 1 КОНЕЦЦИКЛА");
     EXPECT_EQ(out.boxes, std::vector<std::string>{"Недостаточно памяти"});
-    EXPECT_EQ(out.result, "real 25"); // 8 bytes doubled 25 times is 256 MiB
+    EXPECT_EQ(out.result, "real 25");  // 8 bytes doubled 25 times is 256 MiB
     EXPECT_EQ(out.fault.Position, 48); // the "+"
 }

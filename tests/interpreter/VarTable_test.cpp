@@ -12,7 +12,8 @@ namespace {
 
 std::string Names(const State& s) {
     std::string out;
-    for (const auto& record : s.Vars) out += (out.empty() ? "" : " ") + Utf(record.Name);
+    for (const auto& record : s.Vars)
+        out += (out.empty() ? "" : " ") + Utf(record.Name);
     return out;
 }
 

@@ -8,7 +8,8 @@ using namespace rtl;
 
 TEST(CodePage, EveryByteRoundTripsThroughUtf8AndUtf16) {
     std::string all;
-    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
     EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(all)), all);
     EXPECT_EQ(Utf16ToCp1251(Cp1251ToUtf16(all)), all);
 }
@@ -18,7 +19,7 @@ TEST(CodePage, MapsTheCyrillicLettersAndTheOddBytes) {
         unsigned char byte;
         char32_t codePoint;
     } rows[] = {{0xC0, 0x0410}, {0xFF, 0x044F}, {0xA8, 0x0401}, {0xB8, 0x0451}, {0x98, 0x0098},
-                {0x88, 0x20AC}, {0xB9, 0x2116}, {0xA0, 0x00A0}, {0x41, 0x41},     {0x00, 0x00}};
+                {0x88, 0x20AC}, {0xB9, 0x2116}, {0xA0, 0x00A0}, {0x41, 0x41},   {0x00, 0x00}};
     for (auto row : rows) {
         EXPECT_EQ(Cp1251ToUnicode(row.byte), row.codePoint) << int(row.byte);
         EXPECT_EQ(UnicodeToCp1251(row.codePoint), row.byte) << int(row.byte);
@@ -66,5 +67,6 @@ TEST(LineBreaks, EveryKindOfBreakBecomesCrLf) {
                 {"\r\r\n", "\r\n\r\n"},
                 {"end\n", "end\r\n"},
                 {"", ""}};
-    for (const auto& row : rows) EXPECT_EQ(NormalizeLineBreaks(row.in), row.out);
+    for (const auto& row : rows)
+        EXPECT_EQ(NormalizeLineBreaks(row.in), row.out);
 }

@@ -96,5 +96,6 @@ TEST(FloatToText, WritesRealsAsSpecified) {
         {1.7976931348623157e308, "1.79769313486232E308"},
         {5e-324, "4.94065645841247E-324"},
     };
-    for (const auto& row : rows) EXPECT_EQ(FloatToText(row.value), row.text) << row.text;
+    for (const auto& row : rows)
+        EXPECT_EQ(FloatToText(row.value), row.text) << row.text;
 }

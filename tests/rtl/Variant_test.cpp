@@ -13,10 +13,18 @@ using testing_support::Utf;
 
 namespace {
 
-Variant I(int32_t v) { return Variant::Integer(v); }
-Variant R(double v) { return Variant::Real(v); }
-Variant B(bool v) { return Variant::Boolean(v); }
-Variant S(std::string_view utf8) { return Variant::String(Cp(utf8)); }
+Variant I(int32_t v) {
+    return Variant::Integer(v);
+}
+Variant R(double v) {
+    return Variant::Real(v);
+}
+Variant B(bool v) {
+    return Variant::Boolean(v);
+}
+Variant S(std::string_view utf8) {
+    return Variant::String(Cp(utf8));
+}
 
 // "kind text", or the error's message when computing the value fails.
 std::string Describe(const std::function<Variant()>& compute) {
@@ -136,8 +144,8 @@ TEST(VarOperators, OperatorTable) {
             row.op(left, row.right);
             return left;
         });
-        EXPECT_EQ(got, row.expected) << Utf(VarToStr(row.left)) << " " << row.name << " "
-                                     << Utf(VarToStr(row.right));
+        EXPECT_EQ(got, row.expected)
+            << Utf(VarToStr(row.left)) << " " << row.name << " " << Utf(VarToStr(row.right));
     }
 }
 
@@ -145,8 +153,9 @@ TEST(VarOperators, Negation) {
     struct Row {
         Variant operand;
         std::string expected;
-    } rows[] = {{I(5), "int -5"},           {I(kMin), "real 2147483648"}, {R(2.5), "real -2.5"},
-                {B(true), "int -1"},        {S("3"), "real -3"},          {S("x"), "'x' не является числом"},
+    } rows[] = {{I(5), "int -5"},      {I(kMin), "real 2147483648"},
+                {R(2.5), "real -2.5"}, {B(true), "int -1"},
+                {S("3"), "real -3"},   {S("x"), "'x' не является числом"},
                 {Variant(), "int 0"}};
     for (const auto& row : rows)
         EXPECT_EQ(Describe([&] {

@@ -31,9 +31,11 @@ TEST(Stress, TenMillionIterations) {
 
 TEST(Stress, FiveThousandVariables) {
     std::string program;
-    for (int k = 1; k <= 5000; ++k) program += "v" + std::to_string(k) + " = " + std::to_string(k) + "\r\n";
+    for (int k = 1; k <= 5000; ++k)
+        program += "v" + std::to_string(k) + " = " + std::to_string(k) + "\r\n";
     program += "РЕЗУЛЬТАТ = 0\r\n";
-    for (int k = 1; k <= 5000; ++k) program += "РЕЗУЛЬТАТ = РЕЗУЛЬТАТ + v" + std::to_string(k) + "\r\n";
+    for (int k = 1; k <= 5000; ++k)
+        program += "РЕЗУЛЬТАТ = РЕЗУЛЬТАТ + v" + std::to_string(k) + "\r\n";
     State s;
     Outcome out = RunText(s, program);
     EXPECT_EQ(out.boxes, std::vector<std::string>{});
@@ -65,5 +67,6 @@ TEST(Stress, NestingAtTheBoundAndOnePast) {
 
 TEST(Stress, AFaultOnTheLastOfAMillionLines) {
     Outcome out = RunText(Repeat("x = 1\r\n", 999'999) + "y");
-    EXPECT_EQ(out.boxes, std::vector<std::string>{"Строка 1000000\r\nОжидается оператор присваивания"});
+    EXPECT_EQ(out.boxes,
+              std::vector<std::string>{"Строка 1000000\r\nОжидается оператор присваивания"});
 }
