@@ -2,7 +2,8 @@
 # Times the five programs in RuScript against their twins in CPython, Lua 5.4 and Perl 5 with
 # hyperfine, after checking that every twin prints the same result; prints medians, ns per
 # iteration, RuScript's ratio to each peer and peak memory. Peers not installed are skipped.
-#   bench/run.sh [RUNS]        (RUNS per command, default 5; BENCH_SCALE=10 multiplies the counts)
+#   bench/run.sh [RUNS]        RUNS per command, default 5
+#   BENCH_SCALE=10 multiplies the iteration counts; BENCH_PEERS="lua" picks the peers ("" none)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
@@ -18,7 +19,11 @@ declare -A peer=([python]="" [lua]="" [perl]="")
 [ -x /usr/bin/python3 ] && peer[python]=/usr/bin/python3 || peer[python]=$(command -v python3 || true)
 peer[lua]=$(command -v lua5.4 || true)
 peer[perl]=$(command -v perl || true)
-for p in python lua perl; do [ -n "${peer[$p]}" ] || echo "note: $p is not installed; skipped"; done
+wanted=${BENCH_PEERS-python lua perl}
+for p in python lua perl; do
+    if [[ " $wanted " != *" $p "* ]]; then peer[$p]=""; continue; fi
+    [ -n "${peer[$p]}" ] || echo "note: $p is not installed; skipped"
+done
 declare -A ext=([python]=py [lua]=lua [perl]=pl)
 declare -A iterations=([sum]=10000000 [nested]=3000000 [manyvars]=2000000 [strings]=200000 [expr]=2000000)
 
