@@ -2,7 +2,6 @@
 
 #include <exception>
 #include <pthread.h>
-#include <stdexcept>
 
 namespace rtl {
 namespace {
@@ -38,13 +37,21 @@ private:
 } // namespace
 
 void RunOnStack(size_t stackBytes, const std::function<void()>& work) {
-    ThreadAttributes attr;
-    if (pthread_attr_setstacksize(attr.get(), stackBytes) != 0)
-        throw std::runtime_error("cannot set a thread's stack size");
+    constexpr size_t kSmallest = size_t{1} << 20;
     Job job{&work, nullptr};
     pthread_t thread;
-    if (pthread_create(&thread, attr.get(), RunJob, &job) != 0)
-        throw std::runtime_error("cannot start a thread");
+    // Where the address space is limited, a smaller stack still runs the work: its depth
+    // guard then stops deep nesting sooner.
+    for (size_t size = stackBytes;; size /= 2) {
+        ThreadAttributes attr;
+        if (pthread_attr_setstacksize(attr.get(), size) == 0 &&
+            pthread_create(&thread, attr.get(), RunJob, &job) == 0)
+            break;
+        if (size / 2 < kSmallest) {
+            work(); // no thread to be had: the caller's own stack, guarded the same way
+            return;
+        }
+    }
     pthread_join(thread, nullptr);
     if (job.error) std::rethrow_exception(job.error);
 }

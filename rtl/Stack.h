@@ -7,8 +7,8 @@
 
 namespace rtl {
 
-// Runs `work` on a new thread whose stack holds `stackBytes`, waits for it, and rethrows
-// whatever it threw.
+// Runs `work` on a new thread whose stack holds `stackBytes` (or as much of it as can be had),
+// waits for it, and rethrows whatever it threw.
 void RunOnStack(size_t stackBytes, const std::function<void()>& work);
 
 // How many bytes of the calling thread's stack lie below the caller's frame (the stack grows

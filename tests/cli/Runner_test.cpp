@@ -141,6 +141,17 @@ TEST_F(Runner, CtrlCStopsTheRunWith130) {
     EXPECT_EQ(r.status, 130);
 }
 
+TEST_F(Runner, RunningOutOfMemoryIsAFaultNotACrash) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer cannot start in a limited address space";
+#endif
+    Write("grow.txt", Cp("s = 'xxxxxxxx'\r\nПОКА 1 ЦИКЛ s = s + s КОНЕЦЦИКЛА"));
+    Result r = Shell("ulimit -v 300000; \"$RUN\" grow.txt");
+    EXPECT_EQ(r.out, "Результат = \n");
+    EXPECT_EQ(r.err, "grow.txt:2: Недостаточно памяти\n");
+    EXPECT_EQ(r.status, 1);
+}
+
 TEST_F(Runner, CannotRun) {
     fs::create_directory(dir_ / "folder");
     struct Row {
