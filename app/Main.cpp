@@ -135,27 +135,31 @@ void TForm1::btnStopClick(QObject*) {
 
 void TForm1::StartRun(std::string program) {
     Interp.StopRequested.store(false);
-    run_ = std::make_unique<RunSession>();
-    SetRunning(true);
-    run_->worker = std::thread([this, session = run_.get(), text = std::move(program)]() mutable {
-        try {
-            rtl::RunOnStack(ruscript::kRunStackBytes, [&] {
-                try {
-                    session->result =
-                        ruscript::RunProgram(Interp, std::move(text), &session->fault);
-                } catch (const ruscript::EInterpError& e) {
-                    session->escapedAt = e.Position;
-                    throw;
-                }
-            });
-        } catch (...) {
-            session->escaped = std::current_exception();
-        }
-        session->done.store(true);
+    auto session = std::make_unique<RunSession>();
+    session->worker = std::thread([this, run = session.get(), text = std::move(program)]() mutable {
+        RunOnWorker(*run, std::move(text));
+        run->done.store(true);
         QMetaObject::invokeMethod(
             this, [this] { vcl::Application->Guarded([this] { FinishRun(); }); },
             Qt::QueuedConnection);
     });
+    run_ = std::move(session); // only a started run makes the window busy
+    SetRunning(true);
+}
+
+void TForm1::RunOnWorker(RunSession& session, std::string text) {
+    try {
+        rtl::RunOnStack(ruscript::kRunStackBytes, [&] {
+            try {
+                session.result = ruscript::RunProgram(Interp, std::move(text), &session.fault);
+            } catch (const ruscript::EInterpError& e) {
+                session.escapedAt = e.Position;
+                throw;
+            }
+        });
+    } catch (...) {
+        session.escaped = std::current_exception();
+    }
 }
 
 void TForm1::FinishRun() {

@@ -45,6 +45,7 @@ private:
 
     void ShowRunMessage(const std::string& text);
     void StartRun(std::string program);
+    void RunOnWorker(RunSession& session, std::string text);
     void FinishRun();
     void SetRunning(bool running);
     void ShowFaultPlace(int32_t position);

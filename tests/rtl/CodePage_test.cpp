@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "rtl/AnsiString.h"
 #include "rtl/CodePage.h"
 #include "rtl/LineBreaks.h"
 
@@ -69,4 +70,13 @@ TEST(LineBreaks, EveryKindOfBreakBecomesCrLf) {
                 {"", ""}};
     for (const auto& row : rows)
         EXPECT_EQ(NormalizeLineBreaks(row.in), row.out);
+}
+
+TEST(AnsiString, CharAtChecksItsIndex) {
+    const std::string text = "abc";
+    EXPECT_EQ(rtl::CharAt(text, 1), 'a');
+    EXPECT_EQ(rtl::CharAt(text, 3), 'c');
+    for (int64_t bad : {0, 4, -1})
+        EXPECT_THROW(rtl::CharAt(text, bad), rtl::ERangeError) << bad;
+    EXPECT_EQ(rtl::IntToStr(-2147483648LL), "-2147483648");
 }
