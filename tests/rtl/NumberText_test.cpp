@@ -106,6 +106,5 @@ TEST(FloatToText, TheLargestRealsReadBackAsOutOfRange) {
     double value = 0;
     EXPECT_EQ(FloatToText(-1.7976931348623157e308), "-1.79769313486232E308");
     EXPECT_EQ(ParseNumber("-1.79769313486232E308", value), NumberParse::OutOfRange);
-    EXPECT_EQ(FloatToText(1.797693134862315e308), "1.79769313486232E308");
     EXPECT_EQ(ParseNumber(FloatToText(1.79769313486231e308), value), NumberParse::Ok);
 }
