@@ -10,7 +10,8 @@ runs=${1:-5}
 scale=${BENCH_SCALE:-1}
 runner=build-release/cli/ruscript-run
 if [ ! -x "$runner" ] || [ -n "$(find cli interpreter rtl -newer "$runner" -name '*.*' | head -1)" ]; then
-    cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON \
+    # -O2, as the program is built; -O3 and link-time optimisation ran slower here.
+    cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DRUSCRIPT_APP=OFF -DRUSCRIPT_TESTS=OFF >/dev/null
     cmake --build build-release --target ruscript-run >/dev/null
 fi
