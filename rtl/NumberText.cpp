@@ -144,24 +144,20 @@ std::string FloatToText(double value) {
     while (digits.size() > 1 && digits.back() == '0')
         digits.pop_back();
 
-    std::string out = negative ? "-" : "";
+    std::string out(negative ? 1 : 0, '-');
+    std::string_view d = digits;
     if (exponent >= -5 && exponent <= 14) {
         if (exponent < 0) {
-            out += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
-        } else {
-            auto intLen = static_cast<size_t>(exponent) + 1;
-            if (digits.size() <= intLen) {
-                out += digits + std::string(intLen - digits.size(), '0');
-            } else {
-                out += digits.substr(0, intLen) + "." + digits.substr(intLen);
-            }
+            out.append("0.").append(static_cast<size_t>(-exponent - 1), '0').append(d);
+            return out;
         }
-        return out;
+        const auto intLen = static_cast<size_t>(exponent) + 1;
+        if (d.size() <= intLen) return out.append(d).append(intLen - d.size(), '0');
+        return out.append(d.substr(0, intLen)).append(1, '.').append(d.substr(intLen));
     }
-    out += digits.substr(0, 1);
-    if (digits.size() > 1) out += "." + digits.substr(1);
-    out += "E" + std::to_string(exponent);
-    return out;
+    out.append(d.substr(0, 1));
+    if (d.size() > 1) out.append(1, '.').append(d.substr(1));
+    return out.append(1, 'E').append(std::to_string(exponent));
 }
 
 } // namespace rtl
