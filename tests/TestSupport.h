@@ -1,7 +1,10 @@
 // Helpers shared by the tests: texts are written in UTF-8 here and converted to CP1251.
 #pragma once
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -15,6 +18,14 @@ inline std::string Cp(std::string_view utf8) {
 }
 inline std::string Utf(std::string_view cp1251) {
     return rtl::Cp1251ToUtf8(cp1251);
+}
+
+// A file's bytes, or "" when it cannot be read.
+inline std::string ReadFileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
 }
 
 // The UTF-8 message of the rtl::Exception that `action` throws, or "" when it throws none.

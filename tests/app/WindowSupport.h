@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
+#include "TestSupport.h"
 #include "app/Main.h"
 #include "rtl/CodePage.h"
 
@@ -89,16 +89,13 @@ protected:
     }
 
     static std::string ReadFile(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream buffer;
-        buffer << in.rdbuf();
-        return buffer.str();
+        return testing_support::ReadFileBytes(path);
     }
 
     static QString Q(const std::filesystem::path& path) {
         return QString::fromStdString(path.string());
     }
-    static std::string Cp(const std::string& utf8) { return rtl::Utf8ToCp1251(utf8); }
+    static std::string Cp(const std::string& utf8) { return testing_support::Cp(utf8); }
 
     std::string Selected() const { return form->Memo1.textCursor().selectedText().toStdString(); }
     int CursorAt() const { return form->Memo1.textCursor().selectionStart(); }

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <sys/wait.h>
 
 #include "TestSupport.h"
@@ -17,13 +16,6 @@ struct Result {
     std::string out, err;
     int status = -1;
 };
-
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
 
 class Runner : public testing::Test {
 protected:
@@ -46,7 +38,8 @@ protected:
         std::string command = "cd '" + dir_.string() + "' && RUN='" RUSCRIPT_RUN_PATH "' && (" +
                               shell + ") >out.txt 2>err.txt";
         int raw = std::system(command.c_str());
-        return {Slurp(dir_ / "out.txt"), Slurp(dir_ / "err.txt"),
+        return {testing_support::ReadFileBytes(dir_ / "out.txt"),
+                testing_support::ReadFileBytes(dir_ / "err.txt"),
                 WIFEXITED(raw) ? WEXITSTATUS(raw) : -1};
     }
 
