@@ -29,6 +29,27 @@ Variant PowerOf(const Variant& base, const Variant& exponent) {
     return Variant::Real(rtl::IntPower(rtl::VarToReal(base), n));
 }
 
+// BinaryOperation in place: `left` becomes the result.
+void ApplyBinary(Variant& left, TokenCode code, const Variant& right) {
+    using rtl::VarToInt;
+    switch (code) {
+    case TokenCode::tkOr: left.SetInteger(VarToInt(left) != 0 || VarToInt(right) != 0); return;
+    case TokenCode::tkAnd: left.SetInteger(VarToInt(left) != 0 && VarToInt(right) != 0); return;
+    case TokenCode::tkEq: left.SetBoolean(rtl::VarCmpEQ(left, right)); return;
+    case TokenCode::tkNe: left.SetBoolean(!rtl::VarCmpEQ(left, right)); return;
+    case TokenCode::tkLe: left.SetBoolean(!rtl::VarCmpGT(left, right)); return;
+    case TokenCode::tkGe: left.SetBoolean(!rtl::VarCmpLT(left, right)); return;
+    case TokenCode::tkLt: left.SetBoolean(rtl::VarCmpLT(left, right)); return;
+    case TokenCode::tkGt: left.SetBoolean(rtl::VarCmpGT(left, right)); return;
+    case TokenCode::tkPlus: rtl::VarAdd(left, right); return;
+    case TokenCode::tkMinus: rtl::VarSub(left, right); return;
+    case TokenCode::tkMul: rtl::VarMul(left, right); return;
+    case TokenCode::tkDiv: rtl::VarDiv(left, right); return;
+    case TokenCode::tkPower: left = PowerOf(left, right); return;
+    default: return; // not a binary operator: never called so
+    }
+}
+
 // Step 2 of an expression: one operand, starting at the current token.
 Variant Primary(State& s) {
     switch (s.Token) {
@@ -66,8 +87,7 @@ Variant Primary(State& s) {
     }
     case TokenCode::tkLParen: {
         Variant value = Expression(s, 0);
-        if (s.Token != TokenCode::tkRParen)
-            RaiseInterpError(s, ErrorCode::ExpectedCloseParen, TokenStart(s));
+        ExpectToken(s, TokenCode::tkRParen, ErrorCode::ExpectedCloseParen);
         NextToken(s);
         return value;
     }
@@ -76,8 +96,6 @@ Variant Primary(State& s) {
 }
 
 } // namespace
-
-void ApplyBinary(Variant& left, TokenCode code, const Variant& right);
 
 int32_t Priority(TokenCode code) {
     return Priorities[CodeOf(code) - CodeOf(TokenCode::tkOr)];
@@ -100,16 +118,14 @@ Variant Expression(State& s, int32_t minPriority) {
 Variant CallFunction(State& s, TokenCode code) {
     int32_t namePos = TokenStart(s);
     NextToken(s);
-    if (s.Token != TokenCode::tkLParen)
-        RaiseInterpError(s, ErrorCode::ExpectedOpenParen, TokenStart(s));
+    ExpectToken(s, TokenCode::tkLParen, ErrorCode::ExpectedOpenParen);
     Variant argument = Expression(s, 0);
     s.OpPos = namePos;
     int32_t whole = rtl::VarToInt(argument);
     if (code == TokenCode::tkAbs && whole == INT32_MIN)
         rtl::RaiseRuntimeError(rtl::RtlError::OutOfIntegerRange, "2147483648");
     Variant value = Variant::Integer(code == TokenCode::tkAbs && whole < 0 ? -whole : whole);
-    if (s.Token != TokenCode::tkRParen)
-        RaiseInterpError(s, ErrorCode::ExpectedCloseParen, TokenStart(s));
+    ExpectToken(s, TokenCode::tkRParen, ErrorCode::ExpectedCloseParen);
     return value;
 }
 
@@ -118,27 +134,6 @@ Variant UnaryOperation(TokenCode code, const Variant& operand) {
     Variant value = operand;
     rtl::VarNeg(value);
     return value;
-}
-
-// BinaryOperation in place: `left` becomes the result.
-void ApplyBinary(Variant& left, TokenCode code, const Variant& right) {
-    using rtl::VarToInt;
-    switch (code) {
-    case TokenCode::tkOr: left.SetInteger(VarToInt(left) != 0 || VarToInt(right) != 0); return;
-    case TokenCode::tkAnd: left.SetInteger(VarToInt(left) != 0 && VarToInt(right) != 0); return;
-    case TokenCode::tkEq: left.SetBoolean(rtl::VarCmpEQ(left, right)); return;
-    case TokenCode::tkNe: left.SetBoolean(!rtl::VarCmpEQ(left, right)); return;
-    case TokenCode::tkLe: left.SetBoolean(!rtl::VarCmpGT(left, right)); return;
-    case TokenCode::tkGe: left.SetBoolean(!rtl::VarCmpLT(left, right)); return;
-    case TokenCode::tkLt: left.SetBoolean(rtl::VarCmpLT(left, right)); return;
-    case TokenCode::tkGt: left.SetBoolean(rtl::VarCmpGT(left, right)); return;
-    case TokenCode::tkPlus: rtl::VarAdd(left, right); return;
-    case TokenCode::tkMinus: rtl::VarSub(left, right); return;
-    case TokenCode::tkMul: rtl::VarMul(left, right); return;
-    case TokenCode::tkDiv: rtl::VarDiv(left, right); return;
-    case TokenCode::tkPower: left = PowerOf(left, right); return;
-    default: return; // not a binary operator: never called so
-    }
 }
 
 Variant BinaryOperation(Variant left, TokenCode code, const Variant& right) {

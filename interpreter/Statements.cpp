@@ -12,10 +12,6 @@
 namespace ruscript {
 namespace {
 
-void Expect(State& s, TokenCode token, ErrorCode fault) {
-    if (s.Token != token) RaiseInterpError(s, fault, TokenStart(s));
-}
-
 // Runs the statements that follow the keyword read just before `position`.
 void RunFrom(State& s, int32_t position) {
     s.Pos = position;
@@ -92,7 +88,7 @@ void Statements(State& s) {
 void AssignStatement(State& s) {
     AnsiString name(s.TokenText);
     NextToken(s);
-    Expect(s, TokenCode::tkEq, ErrorCode::ExpectedAssignment);
+    ExpectToken(s, TokenCode::tkEq, ErrorCode::ExpectedAssignment);
     Variant value = Expression(s, 0);
     SetVar(s, name, value);
 }
@@ -105,7 +101,7 @@ void MessageStatement(State& s) {
 void IfStatement(State& s) {
     const int32_t keywordPos = TokenStart(s);
     Variant condition = Expression(s, 0);
-    Expect(s, TokenCode::tkThen, ErrorCode::MissingThen);
+    ExpectToken(s, TokenCode::tkThen, ErrorCode::MissingThen);
     const int32_t thenPos = s.Pos;
     const IfBlock block = ScanIfBlock(s);
     if (Holds(s, condition, keywordPos))
@@ -119,7 +115,7 @@ void WhileStatement(State& s) {
     const int32_t keywordPos = TokenStart(s);
     const int32_t conditionPos = s.Pos;
     Variant condition = Expression(s, 0);
-    Expect(s, TokenCode::tkLoop, ErrorCode::MissingLoop);
+    ExpectToken(s, TokenCode::tkLoop, ErrorCode::MissingLoop);
     const int32_t bodyPos = s.Pos;
     const int32_t endPos = ScanLoopBody(s);
     while (Holds(s, condition, keywordPos)) {

@@ -10,6 +10,7 @@
 
 #include "rtl/CodePage.h"
 #include "rtl/Exception.h"
+#include "rtl/Variant.h"
 
 namespace testing_support {
 
@@ -18,6 +19,12 @@ inline std::string Cp(std::string_view utf8) {
 }
 inline std::string Utf(std::string_view cp1251) {
     return rtl::Cp1251ToUtf8(cp1251);
+}
+
+// "kind text" of a value: "real 14", "str да", "bool Истина".
+inline std::string Describe(const rtl::Variant& v) {
+    static const char* kinds[] = {"empty", "int", "real", "bool", "str"};
+    return std::string(kinds[static_cast<int>(v.Type())]) + " " + Utf(rtl::VarToStr(v));
 }
 
 // A file's bytes, or "" when it cannot be read.

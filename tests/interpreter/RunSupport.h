@@ -13,12 +13,6 @@
 
 namespace testing_support {
 
-// "kind text" of a value: "real 14", "str да", "bool Истина".
-inline std::string Describe(const rtl::Variant& v) {
-    static const char* kinds[] = {"empty", "int", "real", "bool", "str"};
-    return std::string(kinds[static_cast<int>(v.Type())]) + " " + Utf(rtl::VarToStr(v));
-}
-
 struct Outcome {
     std::vector<std::string> boxes; // every ShowMessage text, in order
     std::string result;             // Describe() of the returned value; "" when none

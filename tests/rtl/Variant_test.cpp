@@ -31,8 +31,7 @@ std::string Describe(const std::function<Variant()>& compute) {
     Variant v;
     std::string error = ErrorOf([&] { v = compute(); });
     if (!error.empty()) return error;
-    static const char* kinds[] = {"empty", "int", "real", "bool", "str"};
-    return std::string(kinds[static_cast<int>(v.Type())]) + " " + Utf(VarToStr(v));
+    return testing_support::Describe(v);
 }
 
 std::string Cast(const Variant& v, VarType type) {
