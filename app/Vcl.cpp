@@ -140,17 +140,25 @@ void TMemo::SetText(std::string_view cp1251) {
         QString::fromStdU16String(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
+namespace {
+
+// "Не удалось <action> файл NAME: <reason>", as the error box shows it.
+[[noreturn]] void RaiseFileError(const char* action, const QString& fileName,
+                                 const QString& reason) {
+    throw EInOutError(std::string("Не удалось ") + action + " файл " + fileName.toStdString() +
+                      ": " + reason.toStdString());
+}
+
+} // namespace
+
 void TMemo::LoadFromFile(const QString& fileName) {
     QFile file(fileName);
     if (QFileInfo(fileName).isDir())
-        throw EInOutError(("Не удалось открыть файл " + fileName.toStdString() + ": это папка"));
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(("Не удалось открыть файл " + fileName.toStdString() + ": " +
-                           file.errorString().toStdString()));
+        RaiseFileError("открыть", fileName, QStringLiteral("это папка"));
+    if (!file.open(QIODevice::ReadOnly)) RaiseFileError("открыть", fileName, file.errorString());
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EInOutError(("Не удалось прочитать файл " + fileName.toStdString() + ": " +
-                           file.errorString().toStdString()));
+        RaiseFileError("прочитать", fileName, file.errorString());
     SetText(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
@@ -161,9 +169,7 @@ void TMemo::SaveToFile(const QString& fileName) const {
               file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
                   static_cast<qint64>(bytes.size()) &&
               file.commit();
-    if (!ok)
-        throw EInOutError(("Не удалось записать файл " + fileName.toStdString() + ": " +
-                           file.errorString().toStdString()));
+    if (!ok) RaiseFileError("записать", fileName, file.errorString());
 }
 
 void TMemo::SelectAt(int32_t position, int32_t length) {
