@@ -3,7 +3,6 @@
 #include <QTextDocument>
 #include <optional>
 
-#include "interpreter/Errors.h"
 #include "interpreter/Lexer.h"
 #include "rtl/CodePage.h"
 
@@ -62,14 +61,16 @@ const QTextCharFormat& Highlighter::FormatOf(TokenClass tokenClass) const {
     return formats_[int(tokenClass)];
 }
 
+// Each line is scanned with the lexer's own scan, which reports a fault instead of raising it.
+// A brace comment left open at the end of a line goes on in the next (the block state says so).
 void Highlighter::highlightBlock(const QString& text) {
-    ruscript::State s;
-    s.Source = LineBytes(text);
-    s.Pos = 1;
+    const std::string bytes = LineBytes(text);
+    const auto length = static_cast<int32_t>(bytes.size());
     setCurrentBlockState(0);
     const bool lastBlock = !currentBlock().next().isValid();
+    int32_t pos = 1;
     if (previousBlockState() == kInsideBraceComment) {
-        size_t close = s.Source.find('}');
+        size_t close = bytes.find('}');
         bool closes = close != std::string::npos;
         int end = closes ? static_cast<int>(close) + 1 : text.size();
         setFormat(0, end, FormatOf(closes || !lastBlock ? TokenClass::Comment : TokenClass::Error));
@@ -77,30 +78,26 @@ void Highlighter::highlightBlock(const QString& text) {
             setCurrentBlockState(kInsideBraceComment);
             return;
         }
-        s.Pos = end + 1;
+        pos = end + 1;
     }
-    for (;;) {
-        try {
-            ruscript::ScanToken(s);
-        } catch (const ruscript::EInterpError& e) {
-            if (e.Code == int(ruscript::ErrorCode::UnexpectedChar)) {
-                setFormat(e.Position - 1, 1, FormatOf(TokenClass::Error));
-                s.Pos = e.Position + 1;
-                continue;
-            }
-            // An open string or brace comment: TokenText holds it from its first character on,
-            // and the rest of the line belongs to it.
-            const int start = ruscript::TokenStart(s) - 1;
-            const bool comment = e.Code == int(ruscript::ErrorCode::UnterminatedComment);
-            setFormat(start, text.size() - start,
+    while (pos <= length) {
+        const ruscript::Scan scan = ruscript::ScanAt(bytes, pos);
+        if (scan.Token == ruscript::TokenCode::tkEnd && !scan.Fault) return;
+        if (scan.Fault == ruscript::ErrorCode::UnexpectedChar) {
+            setFormat(scan.Start - 1, 1, FormatOf(TokenClass::Error));
+            pos = scan.Start + 1;
+            continue;
+        }
+        if (scan.Fault) { // an open string or brace comment: the rest of the line is in it
+            const bool comment = scan.Fault == ruscript::ErrorCode::UnterminatedComment;
+            setFormat(scan.Start - 1, length - (scan.Start - 1),
                       FormatOf(comment && !lastBlock ? TokenClass::Comment : TokenClass::Error));
             if (comment) setCurrentBlockState(kInsideBraceComment);
             return;
         }
-        if (s.Token == ruscript::TokenCode::tkEnd) return;
-        if (auto cls = ClassOf(s.Token))
-            setFormat(ruscript::TokenStart(s) - 1, static_cast<int>(s.TokenText.size()),
-                      FormatOf(*cls));
+        if (auto cls = ClassOf(scan.Token))
+            setFormat(scan.Start - 1, scan.End - scan.Start, FormatOf(*cls));
+        pos = scan.End;
     }
 }
 

@@ -1,64 +1,106 @@
 #include "app/Main.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QThread>
-#include <atomic>
-#include <optional>
-#include <thread>
+#include <condition_variable>
+#include <mutex>
 
 #include "app/Pictures.h"
-#include "interpreter/Errors.h"
-#include "interpreter/Guards.h"
 #include "interpreter/Lexer.h"
 #include "interpreter/Run.h"
 #include "rtl/CodePage.h"
-#include "rtl/Stack.h"
 
 TForm1* Form1 = nullptr;
-
-// One run on its worker thread, and what it left.
-struct RunSession {
-    std::thread worker;
-    std::atomic<bool> done{false};
-    std::optional<rtl::Variant> result;
-    ruscript::RunFault fault;
-    std::optional<int32_t> escapedAt; // where a fault that left the run stands
-    std::exception_ptr escaped;
-};
 
 namespace {
 
 const QSize kDesignClient(497, 357);
 
-QString ToQt(const std::string& cp1251) {
+QString ToQt(const rtl::AnsiString& cp1251) {
     return QString::fromStdU16String(rtl::Cp1251ToUtf16(cp1251));
 }
 
-// How many characters of the token at `position` to select: none at a blank or the end.
-int32_t TokenLengthAt(const std::string& source, int32_t position) {
+// How many characters of the token at `position` to select: none at a blank or the end, one
+// at a character that begins no token.
+int32_t TokenLengthAt(std::string_view source, int32_t position) {
     if (position < 1 || position > static_cast<int32_t>(source.size())) return 0;
     if (ruscript::IsSpace(source[static_cast<size_t>(position - 1)])) return 0;
-    ruscript::State s;
-    s.Source = source;
-    s.Pos = position;
-    try {
-        ruscript::ScanToken(s);
-        return s.Pos - position;
-    } catch (const std::exception&) {
-        return 1;
-    }
+    const ruscript::Scan scan = ruscript::ScanAt(source, position);
+    if (scan.Fault == ruscript::ErrorCode::UnexpectedChar) return 1;
+    return scan.End - scan.Start;
 }
 
 } // namespace
+
+// The run's host: every box is shown on the window's thread while the run waits for it. Once
+// the window lets the run go (Release), the run waits for no box any more.
+class WindowHost : public ruscript::RunHost {
+public:
+    WindowHost(TForm1& form, RunSession& session) : form_(form), session_(session) {}
+    void Message(const rtl::AnsiString& text) override {
+        OnWindow(
+            [form = &form_, session = &session_, text] { form->ShowRunMessage(*session, text); });
+    }
+    void Fault(const ruscript::RunFault& fault) override {
+        OnWindow([form = &form_, fault] { form->ShowRunFault(fault); });
+    }
+    void Ended() override {
+        QMetaObject::invokeMethod(
+            &form_, [form = &form_] { vcl::Application->Guarded([form] { form->FinishRun(); }); },
+            Qt::QueuedConnection);
+    }
+    void Release() {
+        std::lock_guard lock(link_->mutex);
+        link_->released = true;
+        link_->answered.notify_all();
+    }
+
+private:
+    struct Link {
+        std::mutex mutex;
+        std::condition_variable answered;
+        bool released = false;
+    };
+
+    // Runs `show` on the window's thread and waits until it has returned or the run is let go.
+    // What the call needs is copied into it, and the link is shared, so a call that is still
+    // queued when the run has gone touches nothing of the run's.
+    template <typename Show> void OnWindow(Show show) {
+        auto done = std::make_shared<bool>(false);
+        QMetaObject::invokeMethod(
+            &form_,
+            [link = link_, done, show] {
+                {
+                    std::lock_guard lock(link->mutex);
+                    if (link->released) return;
+                }
+                show();
+                std::lock_guard lock(link->mutex);
+                *done = true;
+                link->answered.notify_all();
+            },
+            Qt::QueuedConnection);
+        std::unique_lock lock(link_->mutex);
+        link_->answered.wait(lock, [&] { return *done || link_->released; });
+    }
+
+    TForm1& form_;
+    RunSession& session_;
+    std::shared_ptr<Link> link_ = std::make_shared<Link>();
+};
+
+// One run: its host and the run itself, which ends before the host goes.
+struct RunSession {
+    explicit RunSession(TForm1& form) : host(form, *this) {}
+    WindowHost host;
+    std::unique_ptr<ruscript::BackgroundRun> run;
+};
 
 TForm1::TForm1(QWidget* Owner)
     : QWidget(Owner), Memo1(this), btnRun(QStringLiteral("Выполнить"), app::kRunPicture, this),
       btnOpen(QStringLiteral("Открыть"), app::kOpenPicture, this),
       btnSave(QStringLiteral("Сохранить"), app::kSavePicture, this),
       btnStop(QStringLiteral("Стоп"), app::kStopPicture, this), anchors_(kDesignClient),
-      highlighter_(Memo1.document()),
-      messages_([this](const std::string& text) { ShowRunMessage(text); }) {
+      highlighter_(Memo1.document()) {
     SetUpWindow();
     PlaceControls();
     ConnectHandlers();
@@ -125,61 +167,51 @@ void TForm1::SetUpKeys() {
 // ---- running ----
 
 void TForm1::btnRunClick(QObject*) {
-    std::string program = Memo1.Text(); // a character with no CP1251 byte: refused, nothing runs
-    StartRun(std::move(program));
-}
-
-void TForm1::btnStopClick(QObject*) {
-    if (Running()) Interp.StopRequested.store(true);
-}
-
-void TForm1::StartRun(std::string program) {
-    Interp.StopRequested.store(false);
-    auto session = std::make_unique<RunSession>();
-    session->worker = std::thread([this, run = session.get(), text = std::move(program)]() mutable {
-        RunOnWorker(*run, std::move(text));
-        run->done.store(true);
-        QMetaObject::invokeMethod(
-            this, [this] { vcl::Application->Guarded([this] { FinishRun(); }); },
-            Qt::QueuedConnection);
-    });
-    run_ = std::move(session); // only a started run makes the window busy
+    lastProgram_ = Memo1.Text(); // a character with no CP1251 byte: refused, nothing runs
+    run_ = std::make_unique<RunSession>(*this);
+    run_->run = std::make_unique<ruscript::BackgroundRun>(lastProgram_, run_->host);
+    runState_ = RunState::Running;
     SetRunning(true);
 }
 
-void TForm1::RunOnWorker(RunSession& session, std::string text) {
-    try {
-        rtl::RunOnStack(ruscript::kRunStackBytes, [&] {
-            try {
-                session.result = ruscript::RunProgram(Interp, std::move(text), &session.fault);
-            } catch (const ruscript::EInterpError& e) {
-                session.escapedAt = e.Position;
-                throw;
-            }
-        });
-    } catch (...) {
-        session.escaped = std::current_exception();
-    }
+void TForm1::btnStopClick(QObject*) {
+    if (run_) run_->host.StopRequested.store(true);
+}
+
+void TForm1::ShowRunMessage(RunSession& session, const rtl::AnsiString& text) {
+    if (runState_ == RunState::Closing) return;
+    vcl::BoxAnswer answer = vcl::ShowBox({vcl::BoxKind::Message, ToQt(text), true});
+    if (answer == vcl::BoxAnswer::Stop) session.host.StopRequested.store(true);
+}
+
+// A fault while the first token is read goes to the standard error display, as an error that
+// left the run; any other is the run's own box.
+void TForm1::ShowRunFault(const ruscript::RunFault& fault) {
+    if (runState_ == RunState::Closing) return;
+    vcl::ShowBox({fault.FirstToken ? vcl::BoxKind::Error : vcl::BoxKind::Message,
+                  ToQt(fault.Message()), false});
 }
 
 void TForm1::FinishRun() {
-    if (!run_ || destroying_) return; // the destructor waits for the run itself
-    run_->worker.join();
+    if (!run_) return;
     std::unique_ptr<RunSession> session = std::move(run_);
+    const bool closing = runState_ == RunState::Closing;
+    runState_ = RunState::Idle;
     SetRunning(false);
-    if (session->fault.Reported) ShowFaultPlace(session->fault.Position);
-    if (session->escapedAt) ShowFaultPlace(*session->escapedAt);
-    if (closeRequested_) {
+    ruscript::RunOutcome outcome = session->run->Wait(); // a fault of ours: the error box
+    if (closing) {
         close();
         return;
     }
-    if (session->escaped) std::rethrow_exception(session->escaped); // the standard error box
-    if (session->result)
-        rtl::ShowMessage(rtl::Utf8ToCp1251("Результат = ") + rtl::VarToStr(*session->result));
+    if (outcome.Fault) ShowFaultPlace(outcome.Fault->Position);
+    if (outcome.Result)
+        vcl::ShowBox({vcl::BoxKind::Message,
+                      QStringLiteral("Результат = ") + ToQt(rtl::VarToStr(*outcome.Result)),
+                      false});
 }
 
 void TForm1::ShowFaultPlace(int32_t position) {
-    Memo1.SelectAt(position, TokenLengthAt(Interp.Source, position));
+    Memo1.SelectAt(position, TokenLengthAt(lastProgram_.View(), position));
     Memo1.setFocus();
 }
 
@@ -191,28 +223,12 @@ void TForm1::SetRunning(bool running) {
     Memo1.setReadOnly(running);
 }
 
-// The message hook: every box is shown on the window's thread, and the run waits for it.
-void TForm1::ShowRunMessage(const std::string& text) {
-    auto show = [this, &text] {
-        if (closeRequested_) return; // the window is closing: the run is being stopped
-        vcl::BoxAnswer answer = vcl::ShowBox({vcl::BoxKind::Message, ToQt(text), Running()});
-        if (answer == vcl::BoxAnswer::Stop) Interp.StopRequested.store(true);
-    };
-    if (QThread::currentThread() == thread())
-        show();
-    else
-        QMetaObject::invokeMethod(this, show, Qt::BlockingQueuedConnection);
-}
-
-// Boxes the run asks for meanwhile are answered at once (the window is closing).
+// The window goes away: the run is stopped, shows nothing more, and is waited for.
 void TForm1::StopAndWait() {
     if (!run_) return;
-    destroying_ = true;
-    closeRequested_ = true;
-    Interp.StopRequested.store(true);
-    while (!run_->done.load())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    run_->worker.join();
+    runState_ = RunState::Closing;
+    run_->host.StopRequested.store(true);
+    run_->host.Release();
     run_.reset();
 }
 
@@ -222,7 +238,7 @@ void TForm1::btnOpenClick(QObject*) {
     if (!OpenDialog1.Execute(this)) return;
     Memo1.LoadFromFile(OpenDialog1.FileName);
     SaveDialog1.FileName = OpenDialog1.FileName;
-    savedText_ = Memo1.PlainText();
+    Memo1.document()->setModified(false);
 }
 
 void TForm1::btnSaveClick(QObject*) {
@@ -232,7 +248,7 @@ void TForm1::btnSaveClick(QObject*) {
 bool TForm1::SaveFlow() {
     if (!SaveDialog1.Execute(this)) return false;
     Memo1.SaveToFile(SaveDialog1.FileName);
-    savedText_ = Memo1.PlainText();
+    Memo1.document()->setModified(false);
     return true;
 }
 
@@ -245,12 +261,11 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     if (Running()) { // stop first; the run's end closes the window again
-        closeRequested_ = true;
-        Interp.StopRequested.store(true);
+        runState_ = RunState::Closing;
+        run_->host.StopRequested.store(true);
         event->ignore();
         return;
     }
-    closeRequested_ = false;
     if (MayClose())
         event->accept();
     else
@@ -259,7 +274,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 // Unsaved changes are not lost to one click: ask before closing.
 bool TForm1::MayClose() {
-    if (Memo1.PlainText() == savedText_) return true;
+    if (!Memo1.document()->isModified()) return true;
     switch (vcl::ShowBox({vcl::BoxKind::Question, QStringLiteral("Сохранить изменения?"), false})) {
     case vcl::BoxAnswer::No: return true;
     case vcl::BoxAnswer::Yes: {

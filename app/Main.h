@@ -3,12 +3,10 @@
 
 #include <QWidget>
 #include <memory>
-#include <string>
 
 #include "app/Highlighter.h"
 #include "app/Vcl.h"
-#include "interpreter/State.h"
-#include "rtl/Message.h"
+#include "interpreter/Host.h"
 
 struct RunSession;
 
@@ -30,37 +28,39 @@ public:
     void btnSaveClick(QObject* Sender);
     void btnStopClick(QObject* Sender);
 
-    bool Running() const { return run_ != nullptr; }
+    bool Running() const { return runState_ != RunState::Idle; }
     const app::Highlighter& Highlighting() const { return highlighter_; }
+
+    // The run's host calls these on the window's thread.
+    void ShowRunMessage(RunSession& session, const rtl::AnsiString& text);
+    void ShowRunFault(const ruscript::RunFault& fault);
+    void FinishRun();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Idle: no run. Running: a run goes on. Closing: the run is being stopped because the
+    // window closes; it shows nothing more.
+    enum class RunState { Idle, Running, Closing };
+
     void SetUpWindow();
     void PlaceControls();
     void ConnectHandlers();
     void SetUpKeys();
 
-    void ShowRunMessage(const std::string& text);
-    void StartRun(std::string program);
-    void RunOnWorker(RunSession& session, std::string text);
-    void FinishRun();
     void SetRunning(bool running);
     void ShowFaultPlace(int32_t position);
     bool SaveFlow();
     bool MayClose();
     void StopAndWait();
 
-    ruscript::State Interp; // the interpreter's one state
     vcl::Anchors anchors_;
     app::Highlighter highlighter_;
     std::unique_ptr<RunSession> run_;
-    rtl::ScopedMessageHook messages_;
-    QString savedText_; // the text last opened or saved
-    bool closeRequested_ = false;
-    bool destroying_ = false;
+    RunState runState_ = RunState::Idle;
+    rtl::AnsiString lastProgram_; // the text of the last run, for the fault's place
 };
 
 // The one window, while it exists.

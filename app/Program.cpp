@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         vcl::Application->ShowException(e);
     } catch (...) {
-        vcl::Application->ShowException(rtl::Exception(""));
+        vcl::Application->ShowException(rtl::Exception(rtl::AnsiString()));
     }
     return 0;
 }

@@ -129,13 +129,13 @@ QString TMemo::PlainText() const {
     return document()->toRawText().replace(QChar::ParagraphSeparator, QChar('\n'));
 }
 
-std::string TMemo::Text() const {
+rtl::AnsiString TMemo::Text() const {
     return rtl::Utf16ToCp1251(
         PlainText().replace(QChar('\n'), QStringLiteral("\r\n")).toStdU16String());
 }
 
-void TMemo::SetText(std::string_view cp1251) {
-    std::u16string text = rtl::Cp1251ToUtf16(rtl::NormalizeLineBreaks(cp1251));
+void TMemo::SetText(const rtl::AnsiString& cp1251) {
+    std::u16string text = rtl::Cp1251ToUtf16(rtl::NormalizeLineBreaks(cp1251.View()));
     setPlainText(
         QString::fromStdU16String(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
@@ -145,8 +145,8 @@ namespace {
 // "Не удалось <action> файл NAME: <reason>", as the error box shows it.
 [[noreturn]] void RaiseFileError(const char* action, const QString& fileName,
                                  const QString& reason) {
-    throw EInOutError(std::string("Не удалось ") + action + " файл " + fileName.toStdString() +
-                      ": " + reason.toStdString());
+    throw rtl::EInOutError(std::string("Не удалось ") + action + " файл " + fileName.toStdString() +
+                           ": " + reason.toStdString());
 }
 
 } // namespace
@@ -159,11 +159,12 @@ void TMemo::LoadFromFile(const QString& fileName) {
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         RaiseFileError("прочитать", fileName, file.errorString());
-    SetText(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    SetText(
+        rtl::AnsiString(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))));
 }
 
 void TMemo::SaveToFile(const QString& fileName) const {
-    const std::string bytes = Text(); // refuses a character with no CP1251 byte before writing
+    const rtl::AnsiString bytes = Text(); // refuses a character with no CP1251 byte first
     QSaveFile file(fileName);
     bool ok = file.open(QIODevice::WriteOnly) &&
               file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
@@ -279,10 +280,7 @@ void TApplication::Run() {
 }
 
 void TApplication::ShowException(const std::exception& error) {
-    auto* ours = dynamic_cast<const rtl::Exception*>(&error);
-    QString text = ours ? QString::fromStdString(rtl::Cp1251ToUtf8(ours->Message()))
-                        : QString::fromUtf8(error.what());
-    ShowBox({BoxKind::Error, text, false});
+    ShowBox({BoxKind::Error, QString::fromUtf8(error.what()), false}); // what() is UTF-8
 }
 
 void TApplication::Guarded(const std::function<void()>& handler) {
@@ -291,7 +289,7 @@ void TApplication::Guarded(const std::function<void()>& handler) {
     } catch (const std::exception& e) {
         ShowException(e);
     } catch (...) {
-        ShowException(rtl::Exception(""));
+        ShowException(rtl::Exception(rtl::AnsiString()));
     }
 }
 

@@ -9,21 +9,15 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
-#include <string>
 #include <vector>
+
+#include "rtl/AnsiString.h"
 
 class QApplication;
 
 namespace vcl {
 
 inline const QString kTitle = QStringLiteral("RuScript");
-
-// A file that cannot be read or written; the message is UTF-8, as file names are.
-class EInOutError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // ---- modal boxes ----
 enum class BoxKind { Message, Error, Question };
@@ -64,10 +58,10 @@ public:
 
     // The whole text in CP1251 with CR LF line breaks; throws rtl::EEncodingError for a
     // character with no CP1251 byte.
-    std::string Text() const;
+    rtl::AnsiString Text() const;
     // The text as the editor holds it, lines ended by LF.
     QString PlainText() const;
-    void SetText(std::string_view cp1251);
+    void SetText(const rtl::AnsiString& text);
     // Loading takes every line break as CR LF; saving writes CP1251 with CR LF, atomically.
     void LoadFromFile(const QString& fileName);
     void SaveToFile(const QString& fileName) const;

@@ -22,8 +22,8 @@ const InterpreterTables& Tables() {
 void BM_ScanTokens(benchmark::State& state) {
     Tables();
     State s;
-    s.Source = "i < 10000000 \xD6\xC8\xCA\xCB\r\n    s = s + i\r\n    i = i + 1\r\n"
-               "\xCA\xCE\xCD\xC5\xD6\xD6\xC8\xCA\xCB\xC0"; // ЦИКЛ ... КОНЕЦЦИКЛА
+    s.Source = AnsiString("i < 10000000 \xD6\xC8\xCA\xCB\r\n    s = s + i\r\n    i = i + 1\r\n"
+                          "\xCA\xCE\xCD\xC5\xD6\xD6\xC8\xCA\xCB\xC0"); // ЦИКЛ ... КОНЕЦЦИКЛА
     int64_t tokens = 0;
     for (auto _ : state) {
         s.Pos = 1;

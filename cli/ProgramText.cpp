@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <stdexcept>
 
 #include "rtl/CodePage.h"
+#include "rtl/Exception.h"
 #include "rtl/LineBreaks.h"
 
 namespace cli {
@@ -29,7 +29,7 @@ std::string ReadBytes(const std::string& file) {
     std::FILE* in = stdin;
     if (file != "-") {
         owned.reset(std::fopen(file.c_str(), "rb"));
-        if (!owned) throw std::runtime_error(std::strerror(errno));
+        if (!owned) throw rtl::EInOutError(std::strerror(errno));
         in = owned.get();
     }
     std::string bytes;
@@ -37,17 +37,17 @@ std::string ReadBytes(const std::string& file) {
     size_t got;
     while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
         bytes.append(buffer, got);
-    if (std::ferror(in)) throw std::runtime_error(std::strerror(errno ? errno : EIO));
+    if (std::ferror(in)) throw rtl::EInOutError(std::strerror(errno ? errno : EIO));
     return bytes;
 }
 
-std::string DecodeProgram(const std::string& bytes, Encoding encoding) {
+rtl::AnsiString DecodeProgram(const std::string& bytes, Encoding encoding) {
     bool utf8 = encoding == Encoding::Utf8 ||
                 (encoding == Encoding::Auto && HasHighByte(bytes) && rtl::IsValidUtf8(bytes));
     if (!utf8) return rtl::NormalizeLineBreaks(bytes);
     std::string_view text = bytes;
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    return rtl::NormalizeLineBreaks(rtl::Utf8ToCp1251(text));
+    return rtl::NormalizeLineBreaks(rtl::Utf8ToCp1251(text).View());
 }
 
 } // namespace cli

@@ -4,13 +4,14 @@
 #include <string>
 
 #include "cli/Options.h"
+#include "rtl/AnsiString.h"
 
 namespace cli {
 
-// The file's bytes ("-": standard input); throws std::runtime_error naming the cause.
+// The file's bytes ("-": standard input); throws rtl::EInOutError naming the cause.
 std::string ReadBytes(const std::string& file);
 
 // The program text; throws rtl::EEncodingError for a character with no CP1251 byte.
-std::string DecodeProgram(const std::string& bytes, Encoding encoding);
+rtl::AnsiString DecodeProgram(const std::string& bytes, Encoding encoding);
 
 } // namespace cli

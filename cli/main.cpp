@@ -2,19 +2,13 @@
 // error as FILE:LINE: TEXT, then the result line.
 #include <climits>
 #include <cstdio>
-#include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "cli/Options.h"
 #include "cli/ProgramText.h"
 #include "cli/Watchers.h"
-#include "interpreter/Errors.h"
-#include "interpreter/Guards.h"
 #include "interpreter/Run.h"
 #include "rtl/CodePage.h"
-#include "rtl/Message.h"
-#include "rtl/Stack.h"
 
 namespace {
 
@@ -26,46 +20,30 @@ void WriteLine(std::FILE* out, const std::string& utf8) {
     std::fflush(out);
 }
 
-// FILE:LINE: TEXT on standard error, after everything written to standard output so far.
-void ReportFault(const std::string& name, const std::string& source, int32_t position,
-                 const std::string& text) {
-    std::fflush(stdout);
-    int32_t line = ruscript::LineOfPos(source, position);
-    WriteLine(stderr, name + ":" + std::to_string(line) + ": " + rtl::Cp1251ToUtf8(text));
-}
+// Messages go to standard output as they come; the fault to standard error as FILE:LINE: TEXT,
+// after everything written to standard output so far.
+class RunnerHost : public ruscript::RunHost {
+public:
+    explicit RunnerHost(std::string file) : file_(std::move(file)) {}
+    void Message(const rtl::AnsiString& text) override {
+        WriteLine(stdout, rtl::Cp1251ToUtf8(text));
+    }
+    void Fault(const ruscript::RunFault& fault) override {
+        std::fflush(stdout);
+        WriteLine(stderr,
+                  file_ + ":" + std::to_string(fault.Line) + ": " + rtl::Cp1251ToUtf8(fault.Text));
+    }
 
-struct RunOutcome {
-    std::optional<rtl::Variant> result;
-    bool fault = false;
+private:
+    std::string file_;
 };
 
-RunOutcome Run(const cli::Options& options, std::string program) {
+ruscript::RunOutcome Run(const cli::Options& options, rtl::AnsiString program) {
     ruscript::InterpreterTables tables;
-    ruscript::State state;
-    ruscript::RunFault fault;
-    RunOutcome outcome;
-    rtl::ScopedMessageHook hook([&](const std::string& text) {
-        if (fault.Reported) // the run's last box: its fault
-            ReportFault(options.file, state.Source, fault.Position, ruscript::FaultText(fault));
-        else
-            WriteLine(stdout, rtl::Cp1251ToUtf8(text));
-    });
-    cli::InterruptOnSigint sigint(state.StopRequested);
-    cli::TimeLimit limit(state.StopRequested, options.timeLimit);
-    rtl::RunOnStack(ruscript::kRunStackBytes, [&] {
-        try {
-            outcome.result = ruscript::RunProgram(state, std::move(program), &fault);
-        } catch (const ruscript::EInterpError& e) {
-            ReportFault(options.file, state.Source, e.Position,
-                        ruscript::ErrorMessages[static_cast<size_t>(e.Code)]);
-            outcome.fault = true;
-        } catch (const rtl::Exception& e) {
-            ReportFault(options.file, state.Source, 0, e.Message());
-            outcome.fault = true;
-        }
-    });
-    outcome.fault = outcome.fault || fault.Reported;
-    return outcome;
+    RunnerHost host(options.file);
+    cli::InterruptOnSigint sigint(host.StopRequested);
+    cli::TimeLimit limit(host.StopRequested, options.timeLimit);
+    return ruscript::Run(std::move(program), host);
 }
 
 int Usage(const std::string& error) {
@@ -84,7 +62,7 @@ int main(int argc, char** argv) {
     case cli::Command::Run: break;
     }
     const cli::Options& options = command.options;
-    std::string program;
+    rtl::AnsiString program;
     try {
         program = cli::DecodeProgram(cli::ReadBytes(options.file), options.encoding);
     } catch (const rtl::EEncodingError& e) {
@@ -98,9 +76,9 @@ int main(int argc, char** argv) {
         WriteLine(stderr, options.file + ": текст программы слишком длинный");
         return kCannotRun;
     }
-    RunOutcome outcome = Run(options, std::move(program));
-    if (outcome.result && options.printResult)
-        WriteLine(stdout, "Результат = " + rtl::Cp1251ToUtf8(rtl::VarToStr(*outcome.result)));
+    ruscript::RunOutcome outcome = Run(options, std::move(program));
+    if (outcome.Result && options.printResult)
+        WriteLine(stdout, "Результат = " + rtl::Cp1251ToUtf8(rtl::VarToStr(*outcome.Result)));
     if (cli::InterruptOnSigint::Happened()) return kInterrupted;
-    return outcome.fault ? kFault : kOk;
+    return outcome.Fault ? kFault : kOk;
 }

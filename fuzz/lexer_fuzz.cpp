@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ruscript::State s;
-    s.Source.assign(reinterpret_cast<const char*>(data), size);
+    s.Source = rtl::AnsiString(std::string_view(reinterpret_cast<const char*>(data), size));
     s.Pos = 1;
     const auto length = static_cast<int32_t>(size);
     try {
@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             int32_t start = ruscript::TokenStart(s);
             Check(start >= 1 && start <= length + 1);
             if (s.Token != ruscript::TokenCode::tkIdent && s.Token < ruscript::TokenCode::tkInt)
-                Check(s.Source.compare(static_cast<size_t>(start - 1), s.TokenText.size(),
-                                       s.TokenText) == 0);
+                Check(s.Source.View().compare(static_cast<size_t>(start - 1), s.TokenText.size(),
+                                              s.TokenText) == 0);
         } while (s.Token != ruscript::TokenCode::tkEnd);
         Check(s.Pos == length + 1 && s.TokenText.empty());
     } catch (const ruscript::EInterpError& e) {

@@ -59,9 +59,9 @@ void CheckValue(const Variant& v) {
     if (v.Type() == VarType::VT_R8) {
         double d = v.RealPayload();
         Check(std::isfinite(d));
-        std::string text = FloatToText(d);
+        AnsiString text = FloatToText(d);
         double back = 0;
-        NumberParse parse = ParseNumber(text, back);
+        NumberParse parse = ParseNumber(text.View(), back);
         // Within 1e-15 of the largest real, 15 digits round past it and read back as overflow.
         if (parse == NumberParse::OutOfRange) {
             Check(std::fabs(d) > 1.797693134862315e308);

@@ -42,23 +42,18 @@ void BuildErrorMessages() {
 
 void DestroyErrorMessages() {
     for (auto& text : ErrorMessages)
-        AnsiString().swap(text);
+        text = AnsiString();
 }
 
-namespace {
-
-std::string MessageFor(const State& s, ErrorCode code, int32_t position) {
-    std::string message = rtl::Utf8ToCp1251("Строка ");
-    message += rtl::IntToStr(LineOfPos(s.Source, position));
-    message += "\r\n";
-    message += ErrorMessages[static_cast<size_t>(code)];
-    return message;
+AnsiString FaultMessage(int32_t line, const AnsiString& text) {
+    return rtl::Utf8ToCp1251("Строка ") + rtl::IntToStr(line) + AnsiString("\r\n") + text;
 }
-
-} // namespace
 
 EInterpError::EInterpError(const State& s, ErrorCode code, int32_t position)
-    : Exception(MessageFor(s, code, position)), Code(static_cast<int32_t>(code)),
+    : EInterpError(code, position, LineOfPos(s.Source.View(), position)) {}
+
+EInterpError::EInterpError(ErrorCode code, int32_t position, int32_t line)
+    : Exception(FaultMessage(line, ErrorText(code))), Code(static_cast<int32_t>(code)),
       Position(position) {}
 
 void RaiseInterpError(const State& s, ErrorCode code, int32_t position) {

@@ -36,9 +36,18 @@ extern std::array<AnsiString, kErrorCount> ErrorMessages;
 void BuildErrorMessages();
 void DestroyErrorMessages();
 
+inline const AnsiString& ErrorText(ErrorCode code) {
+    return ErrorMessages[static_cast<size_t>(code)];
+}
+
+// The one format of a fault that names its line: "Строка N", CR LF, the text.
+AnsiString FaultMessage(int32_t line, const AnsiString& text);
+
 class EInterpError : public rtl::Exception {
 public:
+    // The line is that of `position` in the run's Source.
     EInterpError(const State& s, ErrorCode code, int32_t position);
+    EInterpError(ErrorCode code, int32_t position, int32_t line);
     int32_t Code;
     int32_t Position;
 };

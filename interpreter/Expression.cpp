@@ -1,14 +1,12 @@
 #include "interpreter/Expression.h"
 
 #include <array>
-#include <cmath>
 
 #include "interpreter/Errors.h"
 #include "interpreter/Guards.h"
 #include "interpreter/Lexer.h"
+#include "interpreter/Operations.h"
 #include "interpreter/VarTable.h"
-#include "rtl/Math.h"
-#include "rtl/NumberText.h"
 
 namespace ruscript {
 namespace {
@@ -20,38 +18,9 @@ bool IsBinaryOperator(TokenCode code) {
     return code >= TokenCode::tkOr && code <= TokenCode::tkPower && code != TokenCode::tkNot;
 }
 
-Variant PowerOf(const Variant& base, const Variant& exponent) {
-    int32_t n = rtl::VarToInt(exponent);
-    Variant fraction = exponent;
-    rtl::VarSub(fraction, Variant::Integer(n));
-    if (std::fabs(rtl::VarToReal(fraction)) > 1e-10)
-        return Variant::Real(rtl::Power(rtl::VarToReal(base), rtl::VarToReal(exponent)));
-    return Variant::Real(rtl::IntPower(rtl::VarToReal(base), n));
-}
-
-// BinaryOperation in place: `left` becomes the result.
-void ApplyBinary(Variant& left, TokenCode code, const Variant& right) {
-    using rtl::VarToInt;
-    switch (code) {
-    case TokenCode::tkOr: left.SetInteger(VarToInt(left) != 0 || VarToInt(right) != 0); return;
-    case TokenCode::tkAnd: left.SetInteger(VarToInt(left) != 0 && VarToInt(right) != 0); return;
-    case TokenCode::tkEq: left.SetBoolean(rtl::VarCmpEQ(left, right)); return;
-    case TokenCode::tkNe: left.SetBoolean(!rtl::VarCmpEQ(left, right)); return;
-    case TokenCode::tkLe: left.SetBoolean(!rtl::VarCmpGT(left, right)); return;
-    case TokenCode::tkGe: left.SetBoolean(!rtl::VarCmpLT(left, right)); return;
-    case TokenCode::tkLt: left.SetBoolean(rtl::VarCmpLT(left, right)); return;
-    case TokenCode::tkGt: left.SetBoolean(rtl::VarCmpGT(left, right)); return;
-    case TokenCode::tkPlus: rtl::VarAdd(left, right); return;
-    case TokenCode::tkMinus: rtl::VarSub(left, right); return;
-    case TokenCode::tkMul: rtl::VarMul(left, right); return;
-    case TokenCode::tkDiv: rtl::VarDiv(left, right); return;
-    case TokenCode::tkPower: left = PowerOf(left, right); return;
-    default: return; // not a binary operator: never called so
-    }
-}
-
 // Step 2 of an expression: one operand, starting at the current token.
 Variant Primary(State& s) {
+    const int32_t start = TokenStart(s);
     switch (s.Token) {
     case TokenCode::tkIdent: {
         Variant value = GetVar(s, s.TokenText);
@@ -59,15 +28,12 @@ Variant Primary(State& s) {
         return value;
     }
     case TokenCode::tkString: {
-        s.OpPos = TokenStart(s);
-        // The literal's bytes stay in Source for the whole run; a copy of the value owns them.
-        Variant value = Variant::Literal(s.TokenText.substr(1, s.TokenText.size() - 2));
+        Variant value = StringValue(s, start, s.TokenText);
         NextToken(s);
         return value;
     }
     case TokenCode::tkNumber: {
-        s.OpPos = TokenStart(s);
-        Variant value = Variant::Real(rtl::StrToFloat(s.TokenText));
+        Variant value = NumberValue(s, start, s.TokenText);
         NextToken(s);
         return value;
     }
@@ -80,10 +46,8 @@ Variant Primary(State& s) {
     case TokenCode::tkNot:
     case TokenCode::tkMinus: {
         TokenCode code = s.Token;
-        int32_t opPos = TokenStart(s);
         Variant operand = Expression(s, Priority(code));
-        s.OpPos = opPos;
-        return UnaryOperation(code, operand);
+        return UnaryOperation(s, start, code, operand);
     }
     case TokenCode::tkLParen: {
         Variant value = Expression(s, 0);
@@ -91,7 +55,7 @@ Variant Primary(State& s) {
         NextToken(s);
         return value;
     }
-    default: RaiseInterpError(s, ErrorCode::ExpectedExpression, TokenStart(s));
+    default: RaiseInterpError(s, ErrorCode::ExpectedExpression, start);
     }
 }
 
@@ -107,10 +71,9 @@ Variant Expression(State& s, int32_t minPriority) {
     Variant value = Primary(s);
     while (IsBinaryOperator(s.Token) && Priority(s.Token) > minPriority) {
         TokenCode code = s.Token;
-        int32_t opPos = TokenStart(s);
+        int32_t operatorPos = TokenStart(s);
         Variant right = Expression(s, Priority(code));
-        s.OpPos = opPos;
-        ApplyBinary(value, code, right);
+        ApplyBinary(s, operatorPos, value, code, right);
     }
     return value;
 }
@@ -120,25 +83,9 @@ Variant CallFunction(State& s, TokenCode code) {
     NextToken(s);
     ExpectToken(s, TokenCode::tkLParen, ErrorCode::ExpectedOpenParen);
     Variant argument = Expression(s, 0);
-    s.OpPos = namePos;
-    int32_t whole = rtl::VarToInt(argument);
-    if (code == TokenCode::tkAbs && whole == INT32_MIN)
-        rtl::RaiseRuntimeError(rtl::RtlError::OutOfIntegerRange, "2147483648");
-    Variant value = Variant::Integer(code == TokenCode::tkAbs && whole < 0 ? -whole : whole);
+    Variant value = FunctionValue(s, namePos, code, argument);
     ExpectToken(s, TokenCode::tkRParen, ErrorCode::ExpectedCloseParen);
     return value;
-}
-
-Variant UnaryOperation(TokenCode code, const Variant& operand) {
-    if (code == TokenCode::tkNot) return Variant::Integer(rtl::VarToInt(operand) == 0 ? 1 : 0);
-    Variant value = operand;
-    rtl::VarNeg(value);
-    return value;
-}
-
-Variant BinaryOperation(Variant left, TokenCode code, const Variant& right) {
-    ApplyBinary(left, code, right);
-    return left;
 }
 
 } // namespace ruscript

@@ -14,7 +14,5 @@ Variant Expression(State& s, int32_t minPriority);
 
 // Entered on ЦЕЛ or АБС; returns with the closing ")" current.
 Variant CallFunction(State& s, TokenCode code);
-Variant UnaryOperation(TokenCode code, const Variant& operand);
-Variant BinaryOperation(Variant left, TokenCode code, const Variant& right);
 
 } // namespace ruscript

@@ -14,7 +14,11 @@ constexpr size_t kRunStackBytes = size_t{512} << 20;
 // Stack kept free below the deepest level for the work a level does without nesting further.
 constexpr size_t kStackReserve = size_t{256} << 10;
 
-[[noreturn]] void RaiseAtCurrentToken(State& s, rtl::RtlError id);
+// The run-time error `id` at `position` (see Operations.h: the same record of the place).
+[[noreturn]] void RaiseAt(State& s, int32_t position, rtl::RtlError id);
+[[noreturn]] inline void RaiseAtCurrentToken(State& s, rtl::RtlError id) {
+    RaiseAt(s, TokenStart(s), id);
+}
 
 // One level of nesting for as long as it lives.
 class DepthGuard {
@@ -34,9 +38,13 @@ private:
     State& s_;
 };
 
+inline bool StopWanted(const State& s) {
+    return s.StopFlag && s.StopFlag->load(std::memory_order_relaxed);
+}
+
 // R8 when the run has been asked to stop or has used up its steps.
 inline void CheckInterrupt(State& s) {
-    if (s.StopRequested.load(std::memory_order_relaxed) || ++s.Steps > s.StepLimit)
+    if (StopWanted(s) || ++s.Steps > s.StepLimit)
         RaiseAtCurrentToken(s, rtl::RtlError::Interrupted);
 }
 

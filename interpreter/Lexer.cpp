@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "interpreter/Errors.h"
 #include "rtl/CodePage.h"
 
 namespace ruscript {
@@ -50,7 +49,7 @@ void IndexKeyWords() {
 
 // Case-folded equality of a slice of the source with an upper-case entry of the same length.
 // The first bytes are known to match; the last one is tried next, as it tells most misses.
-bool MatchesFolded(const char* text, const AnsiString& entry) {
+bool MatchesFolded(const char* text, std::string_view entry) {
     const size_t last = entry.size() - 1;
     if (UpperCp1251(text[last]) != entry[last]) return false;
     for (size_t i = 1; i < last; ++i)
@@ -58,19 +57,76 @@ bool MatchesFolded(const char* text, const AnsiString& entry) {
     return true;
 }
 
-// The keyword or operator at `text`, among the entries that begin with its first byte.
-bool ScanKeyword(State& s, const Candidates& bucket, const char* text, const char* end) {
-    const auto left = static_cast<size_t>(end - text);
-    for (int i = 0; i < bucket.count; ++i) {
-        const AnsiString& entry = KeyWords[CodeOf(bucket.codes[i])];
-        if (entry.size() <= left && MatchesFolded(text, entry)) {
-            s.Token = bucket.codes[i];
-            s.TokenText = entry;
-            s.Pos += static_cast<int32_t>(entry.size());
-            return true;
+// The readers: each is given the first character of its kind of token and returns the first
+// character after the token. Every read is preceded by the test against the end that keeps it
+// inside the text, so none needs a range check of its own.
+const char* ReadIdent(const char* p, const char* end) {
+    while (p < end && detail::Has(*p, detail::kIdentTail))
+        ++p;
+    return p;
+}
+
+const char* ReadNumber(const char* p, const char* end) {
+    while (p < end && (IsDigit(*p) || *p == '.'))
+        ++p;
+    return p;
+}
+
+// Past the closing quote, or the CR, LF or end of the text that the literal runs into.
+const char* ReadString(const char* p, const char* end) {
+    ++p;
+    while (p < end && *p != '\'' && *p != '\r' && *p != '\n')
+        ++p;
+    return p < end && *p == '\'' ? p + 1 : p;
+}
+
+// Past the closing brace, or the end of the text.
+const char* ReadBraceComment(const char* p, const char* end) {
+    const char* close = std::find(p + 1, end, '}');
+    return close < end ? close + 1 : end;
+}
+
+const char* ReadLineComment(const char* p, const char* end) {
+    while (p < end && *p != '\r' && *p != '\n')
+        ++p;
+    return p;
+}
+
+// One token at `p`, blanks already skipped and the end of the text excluded.
+struct Found {
+    TokenCode token;
+    const char* end;
+    std::optional<ErrorCode> fault;
+};
+
+Found ScanTokenAt(const char* p, const char* end) {
+    const char ch = *p;
+    const Candidates& bucket = keywordsByFirstByte[static_cast<unsigned char>(UpperCp1251(ch))];
+    if (bucket.count > 0) {
+        if (ch == '/' && p + 1 < end && p[1] == '/')
+            return {TokenCode::tkComment, ReadLineComment(p, end), {}};
+        const auto left = static_cast<size_t>(end - p);
+        for (int i = 0; i < bucket.count; ++i) {
+            std::string_view entry = KeyWords[CodeOf(bucket.codes[i])].View();
+            if (entry.size() <= left && MatchesFolded(p, entry))
+                return {bucket.codes[i], p + entry.size(), {}};
         }
     }
-    return false;
+    if (IsLetter(ch)) return {TokenCode::tkIdent, ReadIdent(p, end), {}};
+    if (IsDigit(ch)) return {TokenCode::tkNumber, ReadNumber(p, end), {}};
+    if (ch == '\'') {
+        const char* after = ReadString(p, end);
+        const bool closed = after[-1] == '\'' && after - p >= 2;
+        return {TokenCode::tkString, after,
+                closed ? std::nullopt : std::optional(ErrorCode::UnterminatedString)};
+    }
+    if (ch == '{') {
+        const char* after = ReadBraceComment(p, end);
+        const bool closed = after[-1] == '}' && after - p >= 2;
+        return {TokenCode::tkComment, after,
+                closed ? std::nullopt : std::optional(ErrorCode::UnterminatedComment)};
+    }
+    return {TokenCode::tkEnd, p, ErrorCode::UnexpectedChar};
 }
 
 } // namespace
@@ -89,129 +145,67 @@ void BuildKeyWords() {
 void DestroyKeyWords() {
     keywordsByFirstByte = {};
     for (auto& text : KeyWords)
-        AnsiString().swap(text);
+        text = AnsiString();
 }
 
 AnsiString UpperText(std::string_view text) {
     return rtl::UpperCp1251(text);
 }
 
-// The readers and the scan work on a pointer into Source; every read is preceded by the test
-// against the end that keeps it inside the text, so none needs its own range check.
+Scan ScanAt(std::string_view text, int32_t pos) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = begin + (pos - 1);
+    while (p < end && IsSpace(*p))
+        ++p;
+    auto at = [begin](const char* q) { return static_cast<int32_t>(q - begin) + 1; };
+    Scan scan;
+    scan.Start = at(p);
+    if (p == end) {
+        scan.End = scan.Start;
+        return scan;
+    }
+    const Found found = ScanTokenAt(p, end);
+    scan.Token = found.token;
+    scan.End = at(found.end);
+    if (found.fault) {
+        scan.Fault = found.fault;
+        scan.FaultPos = *found.fault == ErrorCode::UnexpectedChar ? scan.Start : scan.End;
+    }
+    return scan;
+}
+
 namespace {
 
-const char* At(const State& s) {
-    return s.Source.data() + (s.Pos - 1);
-}
-const char* EndOf(const State& s) {
-    return s.Source.data() + s.Source.size();
-}
-int32_t PosOf(const State& s, const char* p) {
-    return static_cast<int32_t>(p - s.Source.data()) + 1;
+// The current token's text once its scan is known: a KeyWords entry, a slice of Source, or an
+// identifier in upper case (in ShortIdent when it fits, else in IdentText).
+void SetTokenText(State& s, const Scan& scan) {
+    const char* first = s.Source.data() + (scan.Start - 1);
+    const auto length = static_cast<size_t>(scan.End - scan.Start);
+    if (s.Token >= TokenCode::tkInt && s.Token <= TokenCode::tkSemicolon) {
+        s.TokenText = KeyWords[CodeOf(s.Token)].View();
+    } else if (s.Token != TokenCode::tkIdent) {
+        s.TokenText = std::string_view(first, length);
+    } else if (length <= s.ShortIdent.size()) {
+        std::transform(first, first + length, s.ShortIdent.data(),
+                       [](char ch) { return UpperCp1251(ch); });
+        s.TokenText = std::string_view(s.ShortIdent.data(), length);
+    } else {
+        s.IdentText.assign(first, length);
+        for (char& ch : s.IdentText)
+            ch = UpperCp1251(ch);
+        s.TokenText = s.IdentText;
+    }
 }
 
 } // namespace
 
-void ReadIdent(State& s) {
-    const char* begin = At(s);
-    const char* end = EndOf(s);
-    // Scanned and upper-cased in one pass into ShortIdent; a longer name goes to IdentText.
-    const char* shortEnd = begin + std::min<ptrdiff_t>(end - begin, s.ShortIdent.size());
-    const char* p = begin;
-    char* out = s.ShortIdent.data();
-    while (p < shortEnd && detail::Has(*p, detail::kIdentTail))
-        *out++ = UpperCp1251(*p++);
-    if (p < end && p == shortEnd && detail::Has(*p, detail::kIdentTail)) {
-        while (p < end && detail::Has(*p, detail::kIdentTail))
-            ++p;
-        s.IdentText.assign(begin, p);
-        for (char& c : s.IdentText)
-            c = UpperCp1251(c);
-        s.TokenText = s.IdentText;
-    } else {
-        s.TokenText = std::string_view(s.ShortIdent.data(), static_cast<size_t>(p - begin));
-    }
-    s.Pos = PosOf(s, p);
-}
-
-void ReadNumber(State& s) {
-    const char* begin = At(s);
-    const char* p = begin;
-    const char* end = EndOf(s);
-    while (p < end && (IsDigit(*p) || *p == '.'))
-        ++p;
-    s.TokenText = std::string_view(begin, static_cast<size_t>(p - begin));
-    s.Pos = PosOf(s, p);
-}
-
-[[gnu::noinline]] void ReadString(State& s) {
-    const char* begin = At(s);
-    const char* p = begin + 1;
-    const char* end = EndOf(s);
-    while (p < end && *p != '\'' && *p != '\r' && *p != '\n')
-        ++p;
-    const bool closed = p < end && *p == '\'';
-    s.TokenText = std::string_view(begin, static_cast<size_t>(p - begin + closed));
-    s.Pos = PosOf(s, p) + closed;
-    if (!closed) RaiseInterpError(s, ErrorCode::UnterminatedString, s.Pos);
-}
-
-[[gnu::noinline]] void ReadBraceComment(State& s) {
-    const char* begin = At(s);
-    const char* end = EndOf(s);
-    const char* p = std::find(begin + 1, end, '}');
-    const bool closed = p < end;
-    s.TokenText = std::string_view(begin, static_cast<size_t>(p - begin + closed));
-    s.Pos = PosOf(s, p) + closed;
-    if (!closed) RaiseInterpError(s, ErrorCode::UnterminatedComment, s.Pos);
-}
-
-[[gnu::noinline]] void ReadLineComment(State& s) {
-    const char* begin = At(s);
-    const char* p = begin;
-    const char* end = EndOf(s);
-    while (p < end && *p != '\r' && *p != '\n')
-        ++p;
-    s.TokenText = std::string_view(begin, static_cast<size_t>(p - begin));
-    s.Pos = PosOf(s, p);
-}
-
 void ScanToken(State& s) {
-    const char* p = At(s);
-    const char* end = EndOf(s);
-    while (p < end && IsSpace(*p))
-        ++p;
-    s.Pos = PosOf(s, p);
-    if (p == end) {
-        s.Token = TokenCode::tkEnd;
-        s.TokenText = {};
-        return;
-    }
-    const char ch = *p;
-    const Candidates& bucket = keywordsByFirstByte[static_cast<unsigned char>(UpperCp1251(ch))];
-    if (bucket.count > 0) {
-        if (ch == '/' && p + 1 < end && p[1] == '/') {
-            s.Token = TokenCode::tkComment;
-            ReadLineComment(s);
-            return;
-        }
-        if (ScanKeyword(s, bucket, p, end)) return;
-    }
-    if (IsLetter(ch)) {
-        s.Token = TokenCode::tkIdent;
-        ReadIdent(s);
-    } else if (IsDigit(ch)) {
-        s.Token = TokenCode::tkNumber;
-        ReadNumber(s);
-    } else if (ch == '\'') {
-        s.Token = TokenCode::tkString;
-        ReadString(s);
-    } else if (ch == '{') {
-        s.Token = TokenCode::tkComment;
-        ReadBraceComment(s);
-    } else {
-        RaiseInterpError(s, ErrorCode::UnexpectedChar, s.Pos);
-    }
+    const Scan scan = ScanAt(s.Source.View(), s.Pos);
+    if (scan.Fault) RaiseInterpError(s, *scan.Fault, scan.FaultPos);
+    s.Token = scan.Token;
+    s.Pos = scan.End;
+    SetTokenText(s, scan);
 }
 
 } // namespace ruscript

@@ -1,10 +1,14 @@
 // The lexer: reads one token at a time straight from Source at Pos into Token and TokenText.
 // Keywords and operators are matched by prefix, case-insensitively, in the order of KeyWords.
+// Under it lies a pure scan of one token at a position of any text, which reports a lexical
+// fault instead of raising it, so that the editor can ask it as well.
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string_view>
 
+#include "interpreter/Errors.h"
 #include "interpreter/State.h"
 
 namespace ruscript {
@@ -15,7 +19,20 @@ extern std::array<AnsiString, kTokenCount> KeyWords;
 void BuildKeyWords();
 void DestroyKeyWords();
 
-// Exactly one token, a comment included.
+// What one scan finds at `pos` (1-based) of `text`, comments included: the token, where it
+// begins once blanks are skipped, and where it ends (the Pos after it). A lexical fault (codes 2,
+// 3 and 4) is reported with the place the lexer gives it; Start is then where the open string
+// or comment began, or the unexpected character itself.
+struct Scan {
+    TokenCode Token = TokenCode::tkEnd;
+    int32_t Start = 0;
+    int32_t End = 0;
+    std::optional<ErrorCode> Fault;
+    int32_t FaultPos = 0;
+};
+Scan ScanAt(std::string_view text, int32_t pos);
+
+// Exactly one token, a comment included, into the state. Raises codes 2, 3 and 4.
 void ScanToken(State& s);
 // The next token that is not a comment. Raises codes 2, 3 and 4.
 inline void NextToken(State& s) {
@@ -23,14 +40,6 @@ inline void NextToken(State& s) {
         ScanToken(s);
     } while (s.Token == TokenCode::tkComment);
 }
-
-// Each is entered on the first character of its kind of token, puts the token's text into
-// TokenText and leaves Pos on the first character after it.
-void ReadIdent(State& s);
-void ReadNumber(State& s);
-void ReadString(State& s);
-void ReadBraceComment(State& s);
-void ReadLineComment(State& s);
 
 namespace detail {
 enum : unsigned char { kLetter = 1, kDigit = 2, kSpace = 4, kIdentTail = 8 };

@@ -3,83 +3,161 @@
 #include <new>
 
 #include "interpreter/Errors.h"
-#include "interpreter/Guards.h"
 #include "interpreter/Lexer.h"
 #include "interpreter/Statements.h"
 #include "interpreter/VarTable.h"
 #include "rtl/Message.h"
-#include "rtl/Stack.h"
 
 namespace ruscript {
 namespace {
 
 constexpr std::string_view kResultName = "\xD0\xC5\xC7\xD3\xCB\xDC\xD2\xC0\xD2"; // РЕЗУЛЬТАТ
 
-// Frees the variable table however the run ends.
-class VarsCleanup {
+// However the run ends: frees the variable table and lets go of the host.
+class RunCleanup {
 public:
-    explicit VarsCleanup(State& s) : s_(s) {}
-    ~VarsCleanup() { FreeVars(s_); }
-    VarsCleanup(const VarsCleanup&) = delete;
-    VarsCleanup& operator=(const VarsCleanup&) = delete;
+    explicit RunCleanup(State& s) : s_(s) {}
+    ~RunCleanup() {
+        FreeVars(s_);
+        s_.Host = nullptr;
+        s_.StopFlag = nullptr;
+    }
+    RunCleanup(const RunCleanup&) = delete;
+    RunCleanup& operator=(const RunCleanup&) = delete;
 
 private:
     State& s_;
 };
 
-void Report(RunFault* fault, const AnsiString& message, int32_t code, int32_t position) {
-    if (fault) *fault = RunFault{true, message, code, position};
-    rtl::ShowMessage(message);
-}
+// Tells the host that the run is over, however its thread leaves the work.
+class EndedNotice {
+public:
+    explicit EndedNotice(RunHost& host) : host_(host) {}
+    ~EndedNotice() { host_.Ended(); }
+    EndedNotice(const EndedNotice&) = delete;
+    EndedNotice& operator=(const EndedNotice&) = delete;
 
-// Where a run-time error stands: the run's own limits at the current token, anything else at
-// the operation that failed.
-int32_t PositionOf(const State& s, const rtl::Exception& e) {
-    auto* runtime = dynamic_cast<const rtl::ERuntimeError*>(&e);
-    return runtime ? s.OpPos : TokenStart(s);
-}
+private:
+    RunHost& host_;
+};
 
-void PrepareRun(State& s, AnsiString&& text) {
-    FreeVars(s);
-    SetVar(s, kResultName, Variant::String(""));
-    s.Source = std::move(text);
+void PrepareRun(State& s, RunHost& host, const RunLimits& limits, AnsiString&& text) {
+    s.Host = &host;
+    s.StopFlag = &host.StopRequested;
+    s.StepLimit = limits.StepLimit;
     s.Depth = 0;
     s.Steps = 0;
     s.OpPos = 0;
+    FreeVars(s);
+    SetVar(s, kResultName, Variant::String(""));
+    s.Source = std::move(text);
     const char* low = rtl::StackLowEnd();
     s.StackFloor = low ? low + kStackReserve : nullptr;
 }
 
-} // namespace
-
-void RaiseAtCurrentToken(State& s, rtl::RtlError id) {
-    s.OpPos = TokenStart(s);
-    rtl::RaiseRuntimeError(id);
+RunFault FaultAt(const State& s, int32_t position, AnsiString text) {
+    RunFault fault;
+    fault.Position = position;
+    fault.Line = LineOfPos(s.Source.View(), position);
+    fault.Text = std::move(text);
+    return fault;
 }
 
-AnsiString FaultText(const RunFault& fault) {
-    return fault.Code >= 0 ? ErrorMessages[static_cast<size_t>(fault.Code)] : fault.Message;
+RunFault InterpreterFault(const State& s, const EInterpError& e) {
+    const auto code = static_cast<ErrorCode>(e.Code);
+    RunFault fault = FaultAt(s, e.Position, ErrorText(code));
+    fault.Code = code;
+    return fault;
 }
 
-Variant RunProgram(State& s, AnsiString text, RunFault* fault) {
-    Variant result;
-    VarsCleanup cleanup(s);
-    PrepareRun(s, std::move(text));
-    s.Pos = 1;
-    NextToken(s);
+RunFault RuntimeFault(const State& s, rtl::RtlError id, int32_t position, AnsiString text) {
+    RunFault fault = FaultAt(s, position, std::move(text));
+    fault.RuntimeError = id;
+    return fault;
+}
+
+// The statements and the end of the text, with the run's handlers. A run-time error stands at
+// the value operation that raised it (Operations.h), any other error at the current token.
+std::optional<RunFault> RunStatements(State& s) {
     try {
         Statements(s);
         if (s.Token != TokenCode::tkEnd)
             RaiseInterpError(s, ErrorCode::UnexpectedStatement, TokenStart(s));
     } catch (const EInterpError& e) {
-        Report(fault, e.Message(), e.Code, e.Position);
+        return InterpreterFault(s, e);
+    } catch (const rtl::ERuntimeError& e) {
+        return RuntimeFault(s, e.Id, s.OpPos, e.Message());
     } catch (const rtl::Exception& e) {
-        Report(fault, e.Message(), -1, PositionOf(s, e));
+        return FaultAt(s, TokenStart(s), e.Message());
     } catch (const std::bad_alloc&) {
-        Report(fault, rtl::RuntimeErrorText(rtl::RtlError::OutOfMemory), -1, TokenStart(s));
+        const auto id = rtl::RtlError::OutOfMemory;
+        return RuntimeFault(s, id, TokenStart(s), rtl::RuntimeErrorText(id));
     }
-    result = GetVar(s, kResultName);
-    return result;
+    return std::nullopt;
+}
+
+std::function<void()> RunJob(RunOutcome& outcome, AnsiString text, RunHost& host,
+                             const RunLimits& limits) {
+    return [&outcome, text = std::move(text), &host, limits]() mutable {
+        EndedNotice ended(host);
+        State s;
+        outcome = RunOn(s, std::move(text), host, limits);
+    };
+}
+
+// RunProgram's own host: messages, and the faults that RunProgram reports, go to ShowMessage.
+class ShowMessageHost : public RunHost {
+public:
+    void Message(const AnsiString& text) override { rtl::ShowMessage(text); }
+    void Fault(const RunFault& fault) override {
+        if (!fault.FirstToken) rtl::ShowMessage(fault.Message());
+    }
+};
+
+} // namespace
+
+RunOutcome RunOn(State& s, AnsiString text, RunHost& host, const RunLimits& limits) {
+    RunCleanup cleanup(s);
+    PrepareRun(s, host, limits, std::move(text));
+    RunOutcome outcome;
+    try {
+        s.Pos = 1;
+        NextToken(s);
+    } catch (const EInterpError& e) { // the first token: the program does not start
+        outcome.Fault = InterpreterFault(s, e);
+        outcome.Fault->FirstToken = true;
+        host.Fault(*outcome.Fault);
+        return outcome;
+    }
+    outcome.Fault = RunStatements(s);
+    if (outcome.Fault) host.Fault(*outcome.Fault);
+    outcome.Result = GetVar(s, kResultName);
+    return outcome;
+}
+
+RunOutcome Run(AnsiString text, RunHost& host, const RunLimits& limits) {
+    RunOutcome outcome;
+    rtl::StackThread thread(limits.StackBytes, RunJob(outcome, std::move(text), host, limits));
+    thread.Join();
+    return outcome;
+}
+
+BackgroundRun::BackgroundRun(AnsiString text, RunHost& host, const RunLimits& limits)
+    : thread_(limits.StackBytes, RunJob(outcome_, std::move(text), host, limits)) {}
+
+RunOutcome BackgroundRun::Wait() {
+    thread_.Join();
+    return std::move(outcome_);
+}
+
+Variant RunProgram(AnsiString text) {
+    ShowMessageHost host;
+    RunOutcome outcome = Run(std::move(text), host);
+    if (!outcome.Result) {
+        const RunFault& fault = *outcome.Fault;
+        throw EInterpError(*fault.Code, fault.Position, fault.Line);
+    }
+    return *outcome.Result;
 }
 
 InterpreterTables::InterpreterTables() {

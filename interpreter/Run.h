@@ -1,25 +1,54 @@
-// The interpreter's one entry point, and the constant tables that live from start-up to exit.
+// The run harness, the one way to run a program: it owns the interpreter's state and the run's
+// big stack, is the one place that catches what a run raises, and tells a host what happens.
+// Also the interpreter's entry point RunProgram, and the constant tables that live from
+// start-up to exit.
 #pragma once
 
-#include "interpreter/State.h"
+#include <limits>
+#include <optional>
+
+#include "interpreter/Guards.h"
+#include "interpreter/Host.h"
+#include "rtl/Stack.h"
 
 namespace ruscript {
 
-// What a run reported: filled just before its fault box is shown.
-struct RunFault {
-    bool Reported = false;
-    AnsiString Message; // the box's text
-    int32_t Code = -1;  // the interpreter's fault code, -1 for a run-time error
-    int32_t Position = 0;
+struct RunLimits {
+    size_t StackBytes = kRunStackBytes; // the run's stack, or as much of it as can be had
+    uint64_t StepLimit = std::numeric_limits<uint64_t>::max(); // statements and loop iterations
 };
 
-// The fault's own text: the interpreter's text for its code, or the run-time error's message.
-AnsiString FaultText(const RunFault& fault);
+struct RunOutcome {
+    std::optional<Variant> Result; // the final РЕЗУЛЬТАТ; none after a first-token fault
+    std::optional<RunFault> Fault; // the fault the host was told of
+    bool Interrupted() const { return Fault && Fault->Interrupted(); }
+};
 
-// Runs the program text and returns the final value of РЕЗУЛЬТАТ. A fault after the first
-// token is shown with ShowMessage (and described in `fault`); one while the first token is read
-// leaves as EInterpError. The variable table is freed on every way out.
-Variant RunProgram(State& s, AnsiString text, RunFault* fault = nullptr);
+// Runs the program text (CP1251, CR LF line breaks) on a thread with the run's stack and waits
+// for it. An error outside the Exception family, which is a fault of ours, leaves it.
+RunOutcome Run(AnsiString text, RunHost& host, const RunLimits& limits = {});
+
+// The same run on the calling thread's stack and in a given state, which it leaves as it found
+// it: for tests and the fuzzer, which look at the state afterwards.
+RunOutcome RunOn(State& s, AnsiString text, RunHost& host, const RunLimits& limits = {});
+
+// The same run, not waited for: the host's Ended() tells when Wait() no longer blocks. The
+// destructor waits for the run too.
+class BackgroundRun {
+public:
+    BackgroundRun(AnsiString text, RunHost& host, const RunLimits& limits = {});
+    bool Finished() const noexcept { return thread_.Finished(); }
+    RunOutcome Wait();
+
+private:
+    RunOutcome outcome_;
+    rtl::StackThread thread_; // last: the run starts once the rest exists
+};
+
+// The interpreter's one entry point as the language defines it: the final value of РЕЗУЛЬТАТ.
+// Messages and a fault after the first token are shown with ShowMessage; a fault while the
+// first token is read leaves as EInterpError. Nothing of the run outlives it.
+Variant RunProgram(AnsiString text);
 
 // Builds KeyWords and ErrorMessages for its lifetime: every front end holds one around its work.
 class InterpreterTables {

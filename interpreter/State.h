@@ -1,12 +1,11 @@
 // The interpreter's state: the scanning state, the variable table and what a run needs to
-// bound itself. The program has one instance; every operation works on the one it is given.
+// bound itself. A run has one instance; every operation works on the one it is given.
 #pragma once
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +17,8 @@ namespace ruscript {
 
 using rtl::AnsiString;
 using rtl::Variant;
+
+class RunHost;
 
 // One variable: its name as the lexer gave it (upper case) and its value.
 struct TVar {
@@ -32,17 +33,20 @@ struct State {
     std::string_view TokenText;        // text of the current token: a slice of Source, of a
                                        // KeyWords entry, or of IdentText
     std::array<char, 32> ShortIdent{}; // an identifier's upper-case text, when it fits here
-    AnsiString IdentText;              // or when it does not
+    std::string IdentText;             // or when it does not (CP1251 bytes)
     // In order of creation; empty between runs. The records lie side by side in one heap
     // block, so the linear scan of a lookup walks memory in order.
     std::vector<TVar> Vars;
 
+    // The front end the run reports to, and its stop request (none outside a run).
+    RunHost* Host = nullptr;
+    const std::atomic<bool>* StopFlag = nullptr;
+
     // Bounds of a run.
-    int32_t Depth = 0;                      // open Expression and Statements calls
-    const char* StackFloor = nullptr;       // below this address the stack runs out (0: unknown)
-    int32_t OpPos = 0;                      // position of the operation in progress
-    std::atomic<bool> StopRequested{false}; // set from outside to interrupt the run
-    uint64_t Steps = 0;                     // statements and loop iterations so far
+    int32_t Depth = 0;                // open Expression and Statements calls
+    const char* StackFloor = nullptr; // below this address the stack runs out (0: unknown)
+    int32_t OpPos = 0;                // position of the value operation in progress
+    uint64_t Steps = 0;               // statements and loop iterations so far
     uint64_t StepLimit = std::numeric_limits<uint64_t>::max(); // a run past it is interrupted
 };
 

@@ -5,9 +5,10 @@
 #include "interpreter/Errors.h"
 #include "interpreter/Expression.h"
 #include "interpreter/Guards.h"
+#include "interpreter/Host.h"
 #include "interpreter/Lexer.h"
+#include "interpreter/Operations.h"
 #include "interpreter/VarTable.h"
-#include "rtl/Message.h"
 
 namespace ruscript {
 namespace {
@@ -23,12 +24,6 @@ void RunFrom(State& s, int32_t position) {
 void ContinueAt(State& s, int32_t position) {
     s.Pos = position;
     NextToken(s);
-}
-
-// The condition's value as a boolean; a failure is reported at the statement's keyword.
-bool Holds(State& s, const Variant& condition, int32_t keywordPos) {
-    s.OpPos = keywordPos;
-    return rtl::VarToBool(condition);
 }
 
 struct IfBlock {
@@ -86,16 +81,16 @@ void Statements(State& s) {
 }
 
 void AssignStatement(State& s) {
-    AnsiString name(s.TokenText);
+    const AnsiString name(s.TokenText);
     NextToken(s);
     ExpectToken(s, TokenCode::tkEq, ErrorCode::ExpectedAssignment);
     Variant value = Expression(s, 0);
-    SetVar(s, name, value);
+    SetVar(s, name.View(), value);
 }
 
 void MessageStatement(State& s) {
     Variant value = Expression(s, 0);
-    rtl::ShowMessage(rtl::VarToStr(value));
+    s.Host->Message(rtl::VarToStr(value));
 }
 
 void IfStatement(State& s) {
@@ -104,7 +99,8 @@ void IfStatement(State& s) {
     ExpectToken(s, TokenCode::tkThen, ErrorCode::MissingThen);
     const int32_t thenPos = s.Pos;
     const IfBlock block = ScanIfBlock(s);
-    if (Holds(s, condition, keywordPos))
+    // A failure of the conversion to a boolean is reported at the statement's keyword.
+    if (ConditionHolds(s, keywordPos, condition))
         RunFrom(s, thenPos);
     else if (block.elsePos)
         RunFrom(s, *block.elsePos);
@@ -118,7 +114,7 @@ void WhileStatement(State& s) {
     ExpectToken(s, TokenCode::tkLoop, ErrorCode::MissingLoop);
     const int32_t bodyPos = s.Pos;
     const int32_t endPos = ScanLoopBody(s);
-    while (Holds(s, condition, keywordPos)) {
+    while (ConditionHolds(s, keywordPos, condition)) {
         CheckInterrupt(s);
         RunFrom(s, bodyPos);
         s.Pos = conditionPos;

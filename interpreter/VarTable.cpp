@@ -37,7 +37,7 @@ void SetVar(State& s, std::string_view name, const Variant& value) {
 void FreeVars(State& s) {
     for (TVar& record : s.Vars) { // in table order: the value, then the name
         record.Value.Clear();
-        AnsiString().swap(record.Name);
+        record.Name = AnsiString();
     }
     s.Vars.clear();
 }

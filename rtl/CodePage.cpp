@@ -79,13 +79,13 @@ private:
     bool afterCr_ = false;
 };
 
-[[noreturn]] void RaiseUnmappable(char32_t cp, int32_t line) {
+[[noreturn]] void RaiseUnmappable(char32_t cp, int32_t line, const char* encoding) {
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
     std::string character;
-    AppendUtf8(character, cp);
+    if (cp < 0xD800 || cp > 0xDFFF) AppendUtf8(character, cp); // a lone surrogate has no UTF-8
     throw EEncodingError("Символ «" + character + "» (" + code + ") в строке " +
-                             std::to_string(line) + " нельзя записать в кодировке CP1251",
+                             std::to_string(line) + " нельзя записать в кодировке " + encoding,
                          cp, line);
 }
 
@@ -96,8 +96,19 @@ private:
 
 void AppendMapped(std::string& out, char32_t cp, const LineCounter& lines) {
     int byte = UnicodeToCp1251(cp);
-    if (byte < 0) RaiseUnmappable(cp, lines.Line());
+    if (byte < 0) RaiseUnmappable(cp, lines.Line(), "CP1251");
     out += static_cast<char>(byte);
+}
+
+// The code points of UTF-16 text, surrogate pairs joined; a lone surrogate stays as it is.
+template <typename Visit> void ForEachCodePoint(std::u16string_view utf16, Visit visit) {
+    for (size_t i = 0; i < utf16.size(); ++i) {
+        char32_t cp = utf16[i];
+        bool high = cp >= 0xD800 && cp <= 0xDBFF;
+        if (high && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF)
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (utf16[++i] - 0xDC00);
+        visit(cp);
+    }
 }
 
 } // namespace
@@ -114,23 +125,23 @@ int UnicodeToCp1251(char32_t cp) {
     return -1;
 }
 
-std::string Cp1251ToUtf8(std::string_view text) {
+std::string Cp1251ToUtf8(const AnsiString& text) {
     std::string out;
     out.reserve(text.size() * 2);
-    for (char ch : text)
+    for (char ch : text.View())
         AppendUtf8(out, Cp1251ToUnicode(static_cast<unsigned char>(ch)));
     return out;
 }
 
-std::u16string Cp1251ToUtf16(std::string_view text) {
+std::u16string Cp1251ToUtf16(const AnsiString& text) {
     std::u16string out;
     out.reserve(text.size());
-    for (char ch : text)
+    for (char ch : text.View())
         out += static_cast<char16_t>(Cp1251ToUnicode(static_cast<unsigned char>(ch)));
     return out;
 }
 
-std::string Utf8ToCp1251(std::string_view utf8) {
+AnsiString Utf8ToCp1251(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     LineCounter lines;
@@ -140,21 +151,47 @@ std::string Utf8ToCp1251(std::string_view utf8) {
         AppendMapped(out, cp, lines);
         lines.Feed(cp);
     }
-    return out;
+    return AnsiString(std::move(out));
 }
 
-std::string Utf16ToCp1251(std::u16string_view utf16) {
+AnsiString Utf16ToCp1251(std::u16string_view utf16) {
     std::string out;
     out.reserve(utf16.size());
     LineCounter lines;
-    for (size_t i = 0; i < utf16.size(); ++i) {
-        char32_t cp = utf16[i];
-        bool high = cp >= 0xD800 && cp <= 0xDBFF;
-        if (high && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF)
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (utf16[++i] - 0xDC00);
+    ForEachCodePoint(utf16, [&](char32_t cp) {
         AppendMapped(out, cp, lines);
         lines.Feed(cp);
+    });
+    return AnsiString(std::move(out));
+}
+
+std::u16string Utf8ToUtf16(std::string_view utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    LineCounter lines;
+    for (size_t i = 0; i < utf8.size();) {
+        char32_t cp = DecodeUtf8(utf8, i);
+        if (cp == kInvalid) RaiseBrokenUtf8(lines.Line());
+        if (cp < 0x10000) {
+            out += static_cast<char16_t>(cp);
+        } else {
+            out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        }
+        lines.Feed(cp);
     }
+    return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view utf16) {
+    std::string out;
+    out.reserve(utf16.size() * 2);
+    LineCounter lines;
+    ForEachCodePoint(utf16, [&](char32_t cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF) RaiseUnmappable(cp, lines.Line(), "UTF-8");
+        AppendUtf8(out, cp);
+        lines.Feed(cp);
+    });
     return out;
 }
 
@@ -164,11 +201,11 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
-std::string UpperCp1251(std::string_view text) {
-    std::string out(text);
+AnsiString UpperCp1251(std::string_view cp1251) {
+    std::string out(cp1251);
     for (char& ch : out)
         ch = UpperCp1251(ch);
-    return out;
+    return AnsiString(std::move(out));
 }
 
 } // namespace rtl

@@ -4,18 +4,20 @@
 
 #include <array>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "rtl/AnsiString.h"
+#include "rtl/Exception.h"
+
 namespace rtl {
 
-// A text that cannot become CP1251: a character with no CP1251 byte, or broken UTF-8.
-// Its message is UTF-8, since it has to be able to show the character itself.
-class EEncodingError : public std::runtime_error {
+// A text that cannot be converted: a character with no byte in the target encoding, or broken
+// UTF-8. Its message is UTF-8 only, since it has to be able to show the character itself.
+class EEncodingError : public Error {
 public:
-    EEncodingError(const std::string& utf8Message, char32_t codePoint, int32_t line)
-        : std::runtime_error(utf8Message), CodePoint(codePoint), Line(line) {}
+    EEncodingError(std::string utf8Message, char32_t codePoint, int32_t line)
+        : Error(std::move(utf8Message)), CodePoint(codePoint), Line(line) {}
     char32_t CodePoint; // 0 for broken UTF-8
     int32_t Line;       // 1-based; CR LF, lone CR and lone LF each end a line
 };
@@ -24,11 +26,16 @@ char32_t Cp1251ToUnicode(unsigned char byte);
 // The CP1251 byte of a code point, or -1 when it has none.
 int UnicodeToCp1251(char32_t codePoint);
 
-std::string Cp1251ToUtf8(std::string_view text);
-std::u16string Cp1251ToUtf16(std::string_view text);
-// Both throw EEncodingError, naming the first character that has no CP1251 byte.
-std::string Utf8ToCp1251(std::string_view utf8);
-std::string Utf16ToCp1251(std::u16string_view utf16);
+std::string Cp1251ToUtf8(const AnsiString& text);
+std::u16string Cp1251ToUtf16(const AnsiString& text);
+// Both throw EEncodingError, naming the first character that has no CP1251 byte (or, for
+// UTF-8, the line of the first broken sequence).
+AnsiString Utf8ToCp1251(std::string_view utf8);
+AnsiString Utf16ToCp1251(std::u16string_view utf16);
+
+// Between the two Unicode forms; EEncodingError for broken UTF-8 or a lone surrogate.
+std::u16string Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(std::u16string_view utf16);
 
 bool IsValidUtf8(std::string_view text);
 
@@ -48,6 +55,6 @@ inline constexpr std::array<char, 256> kUpper = MakeUpperTable();
 inline char UpperCp1251(char ch) {
     return detail::kUpper[static_cast<unsigned char>(ch)];
 }
-std::string UpperCp1251(std::string_view text);
+AnsiString UpperCp1251(std::string_view cp1251);
 
 } // namespace rtl

@@ -8,7 +8,7 @@ namespace rtl {
 namespace {
 
 // With no front end installed, a message goes to standard error.
-void ToStandardError(const std::string& text) {
+void ToStandardError(const AnsiString& text) {
     std::string utf8 = Cp1251ToUtf8(text) + "\n";
     std::fwrite(utf8.data(), 1, utf8.size(), stderr);
 }
@@ -20,7 +20,7 @@ MessageHook& CurrentHook() {
 
 } // namespace
 
-void ShowMessage(const std::string& text) {
+void ShowMessage(const AnsiString& text) {
     CurrentHook()(text);
 }
 

@@ -1,15 +1,17 @@
-// ShowMessage: a modal box with a text and OK. The front end installs how it is shown (the
-// window's box, the runner's output, a test's recorder); the call returns once it is closed.
+// ShowMessage: the platform's modal box with a text and OK. RunProgram's own host shows its
+// messages through it; a front end installs how it is shown (the window's box, a test's
+// recorder), and the call returns once it is closed.
 #pragma once
 
 #include <functional>
-#include <string>
+
+#include "rtl/AnsiString.h"
 
 namespace rtl {
 
-using MessageHook = std::function<void(const std::string& text)>; // text in CP1251
+using MessageHook = std::function<void(const AnsiString& text)>;
 
-void ShowMessage(const std::string& text);
+void ShowMessage(const AnsiString& text);
 
 // Installs a hook for its lifetime and puts the previous one back afterwards.
 class ScopedMessageHook {

@@ -122,7 +122,9 @@ double StrToFloat(std::string_view text) {
     RaiseRuntimeError(RtlError::NotANumber, text);
 }
 
-std::string FloatToText(double value) {
+namespace {
+
+std::string RealText(double value) {
     if (value == 0) return "0";
     if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
         char buffer[24];
@@ -158,6 +160,12 @@ std::string FloatToText(double value) {
     out.append(d.substr(0, 1));
     if (d.size() > 1) out.append(1, '.').append(d.substr(1));
     return out.append(1, 'E').append(std::to_string(exponent));
+}
+
+} // namespace
+
+AnsiString FloatToText(double value) {
+    return AnsiString(RealText(value));
 }
 
 } // namespace rtl

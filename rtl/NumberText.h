@@ -1,8 +1,9 @@
 // Numbers as text: parsing (number literals and strings used as numbers) and reals written out.
 #pragma once
 
-#include <string>
 #include <string_view>
+
+#include "rtl/AnsiString.h"
 
 namespace rtl {
 
@@ -17,6 +18,6 @@ double StrToFloat(std::string_view text);
 
 // A whole number below 1e15 in magnitude as an integer, anything else with 15 significant
 // digits, plain from 1e-5 up to 1e15 and scientific ("1.5E20", "1E-6") beyond.
-std::string FloatToText(double value);
+AnsiString FloatToText(double value);
 
 } // namespace rtl

@@ -30,10 +30,10 @@ std::string_view Template(RtlError id) {
 
 } // namespace
 
-std::string RuntimeErrorText(RtlError id, std::string_view subject) {
-    std::string text = Utf8ToCp1251(Template(id));
+AnsiString RuntimeErrorText(RtlError id, std::string_view subject) {
+    std::string text = Utf8ToCp1251(Template(id)).TakeBytes();
     if (auto at = text.find("{}"); at != std::string::npos) text.replace(at, 2, Shortened(subject));
-    return text;
+    return AnsiString(std::move(text));
 }
 
 void RaiseRuntimeError(RtlError id, std::string_view subject) {

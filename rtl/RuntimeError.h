@@ -21,13 +21,13 @@ enum class RtlError {
 
 class ERuntimeError : public Exception {
 public:
-    ERuntimeError(RtlError id, std::string message) : Exception(std::move(message)), Id(id) {}
+    ERuntimeError(RtlError id, AnsiString message) : Exception(std::move(message)), Id(id) {}
     RtlError Id;
 };
 
-// The error's message (CP1251); `subject` replaces the X of the texts that name a value, cut
+// The error's message; `subject` (CP1251) replaces the X of the texts that name a value, cut
 // to its first 40 characters followed by "..." when longer.
-std::string RuntimeErrorText(RtlError id, std::string_view subject = {});
+AnsiString RuntimeErrorText(RtlError id, std::string_view subject = {});
 [[noreturn]] void RaiseRuntimeError(RtlError id, std::string_view subject = {});
 
 } // namespace rtl

@@ -1,25 +1,9 @@
 #include "rtl/Stack.h"
 
-#include <exception>
-#include <pthread.h>
+#include <utility>
 
 namespace rtl {
 namespace {
-
-struct Job {
-    const std::function<void()>* work;
-    std::exception_ptr error;
-};
-
-void* RunJob(void* arg) {
-    auto* job = static_cast<Job*>(arg);
-    try {
-        (*job->work)();
-    } catch (...) {
-        job->error = std::current_exception();
-    }
-    return nullptr;
-}
 
 // Owns a pthread attribute object.
 class ThreadAttributes {
@@ -34,26 +18,48 @@ private:
     pthread_attr_t attr_;
 };
 
+constexpr size_t kSmallestStack = size_t{1} << 20;
+
 } // namespace
 
-void RunOnStack(size_t stackBytes, const std::function<void()>& work) {
-    constexpr size_t kSmallest = size_t{1} << 20;
-    Job job{&work, nullptr};
-    pthread_t thread;
-    // Where the address space is limited, a smaller stack still runs the work: its depth
+StackThread::StackThread(size_t stackBytes, std::function<void()> work) : work_(std::move(work)) {
+    // Where the address space is limited, a smaller stack still runs the work: the run's depth
     // guard then stops deep nesting sooner.
-    for (size_t size = stackBytes;; size /= 2) {
+    for (size_t size = stackBytes; size >= kSmallestStack; size /= 2) {
         ThreadAttributes attr;
         if (pthread_attr_setstacksize(attr.get(), size) == 0 &&
-            pthread_create(&thread, attr.get(), RunJob, &job) == 0)
-            break;
-        if (size / 2 < kSmallest) {
-            work(); // no thread to be had: the caller's own stack, guarded the same way
+            pthread_create(&thread_, attr.get(), Main, this) == 0) {
+            joinable_ = true;
             return;
         }
     }
-    pthread_join(thread, nullptr);
-    if (job.error) std::rethrow_exception(job.error);
+    Work(); // no thread to be had: the caller's own stack, guarded the same way
+}
+
+StackThread::~StackThread() {
+    if (joinable_) pthread_join(thread_, nullptr);
+}
+
+void StackThread::Join() {
+    if (joinable_) {
+        pthread_join(thread_, nullptr);
+        joinable_ = false;
+    }
+    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+}
+
+void* StackThread::Main(void* self) {
+    static_cast<StackThread*>(self)->Work();
+    return nullptr;
+}
+
+void StackThread::Work() noexcept {
+    try {
+        work_();
+    } catch (...) {
+        error_ = std::current_exception();
+    }
+    finished_.store(true, std::memory_order_release);
 }
 
 const char* StackLowEnd() {
@@ -66,12 +72,6 @@ const char* StackLowEnd() {
     pthread_attr_getguardsize(&attr, &guard);
     pthread_attr_destroy(&attr);
     return rc == 0 ? static_cast<const char*>(low) + guard : nullptr;
-}
-
-size_t StackBytesLeft() {
-    const char* low = StackLowEnd();
-    char here;
-    return low && &here > low ? static_cast<size_t>(&here - low) : 0;
 }
 
 } // namespace rtl

@@ -103,7 +103,7 @@ constexpr std::string_view kFalseUpper = "\xCB\xCE\xC6\xDC";        // ЛОЖЬ
 int32_t RealToInt(double value) {
     double whole = std::trunc(value);
     if (whole < -2147483648.0 || whole > 2147483647.0)
-        RaiseRuntimeError(RtlError::OutOfIntegerRange, FloatToText(value));
+        RaiseRuntimeError(RtlError::OutOfIntegerRange, FloatToText(value).View());
     return static_cast<int32_t>(whole);
 }
 
@@ -194,19 +194,19 @@ bool VarToBool(const Variant& value) {
     case NumberParse::OutOfRange: RaiseRuntimeError(RtlError::Overflow);
     case NumberParse::NotANumber: break;
     }
-    std::string upper = UpperCp1251(value.Text());
-    if (upper == kTrueUpper) return true;
-    if (upper == kFalseUpper) return false;
+    AnsiString upper = UpperCp1251(value.Text());
+    if (upper.View() == kTrueUpper) return true;
+    if (upper.View() == kFalseUpper) return false;
     RaiseRuntimeError(RtlError::NotABoolean, value.Text());
 }
 
-std::string VarToStr(const Variant& value) {
+AnsiString VarToStr(const Variant& value) {
     switch (value.Type()) {
     case VarType::VT_EMPTY: return {};
     case VarType::VT_I4: return IntToStr(value.IntPayload());
     case VarType::VT_R8: return FloatToText(value.RealPayload());
-    case VarType::VT_BOOL: return std::string(value.BoolPayload() != 0 ? kTrueText : kFalseText);
-    case VarType::varString: return std::string(value.Text());
+    case VarType::VT_BOOL: return AnsiString(value.BoolPayload() != 0 ? kTrueText : kFalseText);
+    case VarType::varString: return AnsiString(value.Text());
     }
     return {};
 }
@@ -218,7 +218,7 @@ void VarCast(Variant& dest, const Variant& source, VarType type) {
     case VarType::VT_R8: dest = Variant::Real(VarToReal(source)); return;
     case VarType::VT_BOOL: dest = Variant::Boolean(VarToBool(source)); return;
     case VarType::varString:
-        dest = source.IsString() ? source : Variant::String(VarToStr(source));
+        dest = source.IsString() ? source : Variant::String(VarToStr(source).View());
         return;
     }
 }
@@ -234,9 +234,9 @@ void VarAdd(Variant& left, const Variant& right) {
     if (BothReal(left, right))
         return left.SetReal(CheckedReal(left.RealPayload() + right.RealPayload()));
     if (left.IsString() || right.IsString()) {
-        if (!left.IsString()) left = Variant::String(VarToStr(left));
+        if (!left.IsString()) left = Variant::String(VarToStr(left).View());
         if (!right.IsString()) {
-            left.AppendText(VarToStr(right));
+            left.AppendText(VarToStr(right).View());
         } else if (left.SharesBufferWith(right)) {
             left.AppendText(std::string(right.Text())); // the append may move the bytes
         } else {

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "rtl/AnsiString.h"
+
 namespace rtl {
 
 enum class VarType : uint8_t { VT_EMPTY, VT_I4, VT_R8, VT_BOOL, varString };
@@ -32,10 +34,15 @@ public:
     // its bytes. For string literals, which mostly live only as an operand.
     static Variant Literal(std::string_view text);
 
+    // A copy is independent of its source (a borrowed string's copy owns its bytes); a move
+    // takes the value over and leaves the source empty.
     Variant(const Variant& other) : Variant() { *this = other; }
-    Variant(Variant&& other) noexcept = default;
+    Variant(Variant&& other) noexcept { TakeOver(other); }
     Variant& operator=(const Variant& other);
-    Variant& operator=(Variant&& other) noexcept = default;
+    Variant& operator=(Variant&& other) noexcept {
+        if (this != &other) TakeOver(other);
+        return *this;
+    }
     ~Variant() = default;
 
     VarType Type() const noexcept { return type_; }
@@ -66,6 +73,15 @@ private:
         int16_t bool_;
         const char* borrowed_; // a borrowed string's bytes (text_ is empty then)
     };
+    void TakeOver(Variant& other) noexcept {
+        type_ = other.type_;
+        length_ = other.length_;
+        payload_ = other.payload_;
+        text_ = std::move(other.text_);
+        other.type_ = VarType::VT_EMPTY;
+        other.length_ = 0;
+        other.payload_.int_ = 0;
+    }
     Payload& Become(VarType type) noexcept {
         if (text_) text_.reset();
         type_ = type;
@@ -88,7 +104,7 @@ void VarCast(Variant& dest, const Variant& source, VarType type);
 int32_t VarToInt(const Variant& value);
 double VarToReal(const Variant& value);
 bool VarToBool(const Variant& value);
-std::string VarToStr(const Variant& value);
+AnsiString VarToStr(const Variant& value);
 
 // Each overwrites `left` (a copy of the left operand) with the result.
 void VarAdd(Variant& left, const Variant& right);

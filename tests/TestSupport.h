@@ -14,11 +14,14 @@
 
 namespace testing_support {
 
-inline std::string Cp(std::string_view utf8) {
+inline rtl::AnsiString Cp(std::string_view utf8) {
     return rtl::Utf8ToCp1251(utf8);
 }
-inline std::string Utf(std::string_view cp1251) {
+inline std::string Utf(const rtl::AnsiString& cp1251) {
     return rtl::Cp1251ToUtf8(cp1251);
+}
+inline std::string Utf(std::string_view cp1251) {
+    return Utf(rtl::AnsiString(cp1251));
 }
 
 // "kind text" of a value: "real 14", "str да", "bool Истина".
@@ -35,12 +38,12 @@ inline std::string ReadFileBytes(const std::filesystem::path& path) {
     return buffer.str();
 }
 
-// The UTF-8 message of the rtl::Exception that `action` throws, or "" when it throws none.
+// The UTF-8 message of the error that `action` throws, or "" when it throws none.
 inline std::string ErrorOf(const std::function<void()>& action) {
     try {
         action();
-    } catch (const rtl::Exception& e) {
-        return Utf(e.Message());
+    } catch (const rtl::Error& e) {
+        return e.what();
     }
     return "";
 }

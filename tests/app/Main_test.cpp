@@ -70,17 +70,17 @@ TEST_F(WindowTest, AFaultShowsItsBoxTheResultAndItsPlace) {
         int cursor;
     } rows[] = {
         {"x = 1\nРЕЗУЛЬТАТ = 5 y = zz + 1",
-         {Message("Строка 2\r\nНеизвестная переменная"), Result("5")},
+         {Fault("Строка 2\r\nНеизвестная переменная"), Result("5")},
          "zz",
          24},
-        {"x = 1 / 0", {Message("Деление на ноль"), Result("")}, "/", 6},
+        {"x = 1 / 0", {Fault("Деление на ноль"), Result("")}, "/", 6},
         {"\n\nЕСЛИ 1 ТОГДА",
-         {Message("Строка 3\r\nВ условном операторе нет зарезервированного слова \"КОНЕЦЕСЛИ\""),
+         {Fault("Строка 3\r\nВ условном операторе нет зарезервированного слова \"КОНЕЦЕСЛИ\""),
           Result("")},
          "",
          14},
         {"\n'abc", {Error("Строка 2\r\nПропущен конец строки")}, "", 5},
-        {"x = 1\n'abc", {Message("Строка 2\r\nПропущен конец строки"), Result("")}, "", 10},
+        {"x = 1\n'abc", {Fault("Строка 2\r\nПропущен конец строки"), Result("")}, "", 10},
         {"{\n}}", {Error("Строка 2\r\nНеожиданый символ")}, "}", 3},
     };
     for (const auto& row : rows) {
@@ -112,7 +112,7 @@ TEST_F(WindowTest, StopEndsAnEndlessLoop) {
     EXPECT_TRUE(form->Memo1.isReadOnly());
     form->btnStop.click();
     WaitForRunEnd();
-    EXPECT_EQ(boxes, (Boxes{Message("Выполнение прервано"), Result("до")}));
+    EXPECT_EQ(boxes, (Boxes{Fault("Выполнение прервано"), Result("до")}));
     // The run stops at the next check: at the loop's ЦИКЛ or at its КОНЕЦЦИКЛА.
     EXPECT_TRUE(Selected() == "ЦИКЛ" || Selected() == "КОНЕЦЦИКЛА") << Selected();
 }
@@ -125,15 +125,14 @@ TEST_F(WindowTest, EscapeStopsTheRun) {
     LetItRun();
     QTest::keyClick(&form->Memo1, Qt::Key_Escape);
     WaitForRunEnd();
-    EXPECT_EQ(boxes, (Boxes{Message("Выполнение прервано"), Result("")}));
+    EXPECT_EQ(boxes, (Boxes{Fault("Выполнение прервано"), Result("")}));
 }
 
 TEST_F(WindowTest, TheStopButtonOfAMessageBoxEndsTheRun) {
     Type("i = 0 ПОКА 1 ЦИКЛ i = i + 1 СООБЩИТЬ i КОНЕЦЦИКЛА");
     answers = {vcl::BoxAnswer::Ok, vcl::BoxAnswer::Stop};
     RunAndWait();
-    EXPECT_EQ(boxes,
-              (Boxes{Message("1"), Message("2"), Message("Выполнение прервано"), Result("")}));
+    EXPECT_EQ(boxes, (Boxes{Message("1"), Message("2"), Fault("Выполнение прервано"), Result("")}));
 }
 
 TEST_F(WindowTest, ClosingDuringARunStopsItAndCloses) {
@@ -141,8 +140,7 @@ TEST_F(WindowTest, ClosingDuringARunStopsItAndCloses) {
     Type("ПОКА 1 ЦИКЛ СООБЩИТЬ 1 КОНЕЦЦИКЛА");
     form->btnRun.click();
     LetItRun();
-    form->Memo1.setPlainText(form->Memo1.toPlainText()); // read-only during the run: unchanged
-    EXPECT_FALSE(form->close());                         // not yet: the run is stopped first
+    EXPECT_FALSE(form->close()); // not yet: the run is stopped first
     WaitForRunEnd();
     EXPECT_FALSE(form->isVisible());
     // It asked about the unsaved program once the run was over; "Нет" closes.
@@ -253,7 +251,7 @@ TEST_F(WindowTest, AFileWithLfBreaksCountsItsLines) {
     names = {Q(file)};
     form->btnOpen.click();
     RunAndWait();
-    EXPECT_EQ(boxes, (Boxes{Message("Строка 3\r\nОжидается оператор присваивания"), Result("")}));
+    EXPECT_EQ(boxes, (Boxes{Fault("Строка 3\r\nОжидается оператор присваивания"), Result("")}));
 }
 
 TEST_F(WindowTest, EveryByteButNulSurvivesOpenAndSave) {

@@ -58,7 +58,11 @@ protected:
         std::filesystem::remove_all(dir);
     }
 
-    void Type(const std::string& utf8) { form->Memo1.setPlainText(QString::fromStdString(utf8)); }
+    // The memo holds `utf8` as if the user had typed it.
+    void Type(const std::string& utf8) {
+        form->Memo1.setPlainText(QString::fromStdString(utf8));
+        form->Memo1.document()->setModified(true);
+    }
 
     // Clicks Run (or calls `start`) and processes events until the run has ended.
     void RunAndWait() {
@@ -95,7 +99,7 @@ protected:
     static QString Q(const std::filesystem::path& path) {
         return QString::fromStdString(path.string());
     }
-    static std::string Cp(const std::string& utf8) { return testing_support::Cp(utf8); }
+    static std::string Cp(const std::string& utf8) { return testing_support::Cp(utf8).Bytes(); }
 
     std::string Selected() const { return form->Memo1.textCursor().selectedText().toStdString(); }
     int CursorAt() const { return form->Memo1.textCursor().selectionStart(); }
@@ -108,8 +112,12 @@ protected:
     std::filesystem::path dir;
 };
 
-inline Box Message(const std::string& text, bool duringRun = true) {
-    return {vcl::BoxKind::Message, text, duringRun};
+// A "СООБЩИТЬ" box, which can stop the run; the run's fault box, which cannot.
+inline Box Message(const std::string& text) {
+    return {vcl::BoxKind::Message, text, true};
+}
+inline Box Fault(const std::string& text) {
+    return {vcl::BoxKind::Message, text, false};
 }
 inline Box Result(const std::string& text) {
     return {vcl::BoxKind::Message, "Результат = " + text, false};

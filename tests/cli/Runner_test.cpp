@@ -32,6 +32,9 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
+    fs::path Write(const std::string& name, const rtl::AnsiString& text) {
+        return Write(name, text.Bytes());
+    }
 
     // Runs `shell`, in which $RUN is the runner, in the test's folder.
     Result Shell(const std::string& shell) {
@@ -89,11 +92,11 @@ TEST_F(Runner, Encodings) {
     } rows[] = {
         {"РЕЗУЛЬТАТ = 'ж'", "p.txt", "Результат = ж\n", "", 0},             // UTF-8, found
         {"\xEF\xBB\xBFРЕЗУЛЬТАТ = 'ж'", "p.txt", "Результат = ж\n", "", 0}, // with a BOM
-        {Cp("РЕЗУЛЬТАТ = 'ж'"), "p.txt", "Результат = ж\n", "", 0},         // CP1251, found
-        {Cp("РЕЗУЛЬТАТ = 'ж'"), "-e cp1251 p.txt", "Результат = ж\n", "", 0},
+        {Cp("РЕЗУЛЬТАТ = 'ж'").Bytes(), "p.txt", "Результат = ж\n", "", 0}, // CP1251, found
+        {Cp("РЕЗУЛЬТАТ = 'ж'").Bytes(), "-e cp1251 p.txt", "Результат = ж\n", "", 0},
         {"РЕЗУЛЬТАТ = 'ж'", "--encoding utf-8 p.txt", "Результат = ж\n", "", 0},
         {"РЕЗУЛЬТАТ = '\xE2\x80\x94'", "p.txt", "Результат = \xE2\x80\x94\n", "", 0}, // em dash
-        {Cp("x = 1\r\nРЕЗУЛЬТАТ = 'ж'"), "-e utf-8 p.txt", "",
+        {Cp("x = 1\r\nРЕЗУЛЬТАТ = 'ж'").Bytes(), "-e utf-8 p.txt", "",
          "p.txt:2: Неверная последовательность UTF-8 в строке 2\n", 2},
         {"a = 1\nb = 2\nc = '中'", "p.txt", "",
          "p.txt:3: Символ «中» (U+4E2D) в строке 3 нельзя записать в кодировке CP1251\n", 2},

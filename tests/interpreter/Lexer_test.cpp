@@ -179,8 +179,8 @@ TEST(Lexer, CharacterClassesAndUpperText) {
         EXPECT_EQ(IsDigit(ch), b >= 0x30 && b <= 0x39) << b;
         EXPECT_EQ(IsSpace(ch), b == 9 || b == 10 || b == 13 || b == 32) << b;
     }
-    std::string text = Cp("мир ёж Zz");
-    EXPECT_EQ(Utf(UpperText(text)), "МИР ёЖ ZZ");
+    const rtl::AnsiString text = Cp("мир ёж Zz");
+    EXPECT_EQ(Utf(UpperText(text.View())), "МИР ёЖ ZZ");
     EXPECT_EQ(Utf(text), "мир ёж Zz");
 }
 

@@ -1,45 +1,59 @@
-// Runs programs written in UTF-8 and describes what the user would see, for table tests.
+// Runs programs written in UTF-8 through the run harness and describes what the user would see,
+// for table tests.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
-#include "interpreter/Errors.h"
-#include "interpreter/Guards.h"
 #include "interpreter/Run.h"
-#include "rtl/Message.h"
-#include "rtl/Stack.h"
 
 namespace testing_support {
 
 struct Outcome {
-    std::vector<std::string> boxes; // every ShowMessage text, in order
-    std::string result;             // Describe() of the returned value; "" when none
-    std::string escaped;            // message of an error that left RunProgram
-    ruscript::RunFault fault;
-    bool tableFreed = false;
+    std::vector<std::string> boxes; // the messages and the fault's box, in order, as shown
+    std::string result;             // Describe() of the result; "" when there is none
+    std::string escaped;            // the message of a fault that leaves RunProgram
+    std::optional<ruscript::RunFault> fault;
 };
 
-// Runs on a thread with the run's own stack, as the front ends do.
-inline Outcome RunText(ruscript::State& s, std::string_view utf8) {
-    Outcome out;
-    rtl::ScopedMessageHook hook([&](const std::string& text) { out.boxes.push_back(Utf(text)); });
-    std::string program = Cp(utf8);
-    rtl::RunOnStack(ruscript::kRunStackBytes, [&] {
-        try {
-            out.result = Describe(ruscript::RunProgram(s, program, &out.fault));
-        } catch (const rtl::Exception& e) {
-            out.escaped = Utf(e.Message());
-        }
-    });
-    out.tableFreed = s.Vars.empty();
+// Records what a run shows, as RunProgram would show it.
+class RecordingHost : public ruscript::RunHost {
+public:
+    explicit RecordingHost(Outcome& out) : out_(out) {}
+    void Message(const rtl::AnsiString& text) override { out_.boxes.push_back(Utf(text)); }
+    void Fault(const ruscript::RunFault& fault) override {
+        if (fault.FirstToken)
+            out_.escaped = Utf(fault.Message());
+        else
+            out_.boxes.push_back(Utf(fault.Message()));
+    }
+
+private:
+    Outcome& out_;
+};
+
+inline Outcome Describe(Outcome out, const ruscript::RunOutcome& run) {
+    if (run.Result) out.result = Describe(*run.Result);
+    out.fault = run.Fault;
     return out;
 }
 
-inline Outcome RunText(std::string_view utf8) {
-    ruscript::State s;
-    return RunText(s, utf8);
+// Runs on a thread with the run's own stack, as the front ends do.
+inline Outcome RunText(std::string_view utf8, const ruscript::RunLimits& limits = {}) {
+    Outcome out;
+    RecordingHost host(out);
+    ruscript::RunOutcome run = ruscript::Run(Cp(utf8), host, limits);
+    return Describe(std::move(out), run);
+}
+
+// Runs on the calling thread in the given state, which the test looks at afterwards.
+inline Outcome RunTextOn(ruscript::State& s, std::string_view utf8) {
+    Outcome out;
+    RecordingHost host(out);
+    ruscript::RunOutcome run = ruscript::RunOn(s, Cp(utf8), host);
+    return Describe(std::move(out), run);
 }
 
 inline std::string Repeat(std::string_view piece, int times) {

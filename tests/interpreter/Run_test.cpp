@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "RunSupport.h"
+#include "rtl/Message.h"
 
 using namespace ruscript;
 using namespace testing_support;
@@ -33,20 +34,42 @@ TEST(RunProgram, ResultBoxesAndFaults) {
         {"РЕЗУЛЬТАТ = 7 СООБЩИТЬ 1 / 0 РЕЗУЛЬТАТ = 8", {"Деление на ноль"}, "real 7", ""},
     };
     for (const auto& row : rows) {
-        Outcome out = RunText(row.program);
+        State s;
+        Outcome out = RunTextOn(s, row.program);
         EXPECT_EQ(out.boxes, row.boxes) << row.program;
         EXPECT_EQ(out.result, row.result) << row.program;
         EXPECT_EQ(out.escaped, row.escaped) << row.program;
-        EXPECT_TRUE(out.tableFreed) << row.program;
+        EXPECT_TRUE(s.Vars.empty()) << row.program;
+        EXPECT_EQ(s.Depth, 0) << row.program;
+        EXPECT_EQ(s.Host, nullptr) << row.program;
     }
 }
 
 TEST(RunProgram, VariablesDoNotOutliveTheirRun) {
     State s;
-    EXPECT_EQ(RunText(s, "a = 1 РЕЗУЛЬТАТ = a").result, "real 1");
-    Outcome second = RunText(s, "РЕЗУЛЬТАТ = a");
+    EXPECT_EQ(RunTextOn(s, "a = 1 РЕЗУЛЬТАТ = a").result, "real 1");
+    Outcome second = RunTextOn(s, "РЕЗУЛЬТАТ = a");
     EXPECT_EQ(second.boxes, std::vector<std::string>{"Строка 1\r\nНеизвестная переменная"});
     EXPECT_EQ(second.result, "str ");
+}
+
+// The language's own entry point: its messages and faults go to ShowMessage, and a fault while
+// the first token is read leaves it.
+TEST(RunProgram, ShowsThroughShowMessageAndLetsAFirstTokenFaultLeave) {
+    std::vector<std::string> boxes;
+    rtl::ScopedMessageHook hook([&](const rtl::AnsiString& text) { boxes.push_back(Utf(text)); });
+    EXPECT_EQ(Describe(RunProgram(Cp("СООБЩИТЬ 'а' РЕЗУЛЬТАТ = 'да' )"))), "str да");
+    EXPECT_EQ(boxes, (std::vector<std::string>{"а", "Строка 1\r\nНеожиданный оператор"}));
+    boxes.clear();
+    EXPECT_EQ(ErrorOf([] { RunProgram(Cp("\r\n'abc")); }), "Строка 2\r\nПропущен конец строки");
+    EXPECT_TRUE(boxes.empty());
+    try {
+        RunProgram(Cp("{a}?"));
+        ADD_FAILURE() << "no error left the run";
+    } catch (const EInterpError& e) {
+        EXPECT_EQ(e.Code, 4);
+        EXPECT_EQ(e.Position, 4);
+    }
 }
 
 TEST(RunProgram, ReportsTheFaultItShowed) {
@@ -66,14 +89,16 @@ TEST(RunProgram, ReportsTheFaultItShowed) {
     };
     for (const auto& row : rows) {
         Outcome out = RunText(row.program);
-        EXPECT_TRUE(out.fault.Reported) << row.program;
-        EXPECT_EQ(out.fault.Code, row.code) << row.program;
-        EXPECT_EQ(out.fault.Position, row.position) << row.program;
-        EXPECT_EQ(Utf(FaultText(out.fault)), row.text) << row.program;
+        ASSERT_TRUE(out.fault) << row.program;
+        EXPECT_EQ(out.fault->Code ? static_cast<int32_t>(*out.fault->Code) : -1, row.code)
+            << row.program;
+        EXPECT_EQ(out.fault->Position, row.position) << row.program;
+        EXPECT_EQ(out.fault->Line, LineOfPos(Cp(row.program).View(), row.position));
+        EXPECT_EQ(Utf(out.fault->Text), row.text) << row.program;
         ASSERT_EQ(out.boxes.size(), 1u) << row.program;
-        EXPECT_EQ(out.boxes.back(), Utf(out.fault.Message)) << row.program;
+        EXPECT_EQ(out.boxes.back(), Utf(out.fault->Message())) << row.program;
     }
-    EXPECT_FALSE(RunText("x = 1").fault.Reported);
+    EXPECT_FALSE(RunText("x = 1").fault);
 }
 
 TEST(RunLimits, TenThousandLevelsOfNestingRun) {
@@ -103,55 +128,58 @@ TEST(RunLimits, NestingPastTheBoundIsAFaultNotACrash) {
         Outcome out = RunText(program);
         EXPECT_EQ(out.boxes, std::vector<std::string>{tooDeep});
         EXPECT_EQ(out.result, "real 3");
-        EXPECT_EQ(out.fault.Code, -1);
+        ASSERT_TRUE(out.fault);
+        EXPECT_EQ(out.fault->RuntimeError, rtl::RtlError::NestingTooDeep);
     }
     // On a small stack the bound comes sooner, still as the same fault.
-    State s;
-    std::vector<std::string> boxes;
-    rtl::ScopedMessageHook hook([&](const std::string& text) { boxes.push_back(Utf(text)); });
-    rtl::RunOnStack(size_t{1} << 20, [&] {
-        RunProgram(s, Cp("x = " + Repeat("(", 40000) + "1" + Repeat(")", 40000)));
-    });
-    EXPECT_EQ(boxes, std::vector<std::string>{tooDeep});
+    RunLimits smallStack;
+    smallStack.StackBytes = size_t{1} << 20;
+    Outcome out = RunText("x = " + Repeat("(", 40000) + "1" + Repeat(")", 40000), smallStack);
+    EXPECT_EQ(out.boxes, std::vector<std::string>{tooDeep});
 }
 
 TEST(RunLimits, AStepBudgetInterruptsAnEndlessLoop) {
-    State s;
-    s.StepLimit = 1000;
-    Outcome out = RunText(s, "РЕЗУЛЬТАТ = 0 ПОКА 1 ЦИКЛ РЕЗУЛЬТАТ = РЕЗУЛЬТАТ + 1 КОНЕЦЦИКЛА");
+    RunLimits limits;
+    limits.StepLimit = 1000;
+    Outcome out = RunText("РЕЗУЛЬТАТ = 0 ПОКА 1 ЦИКЛ РЕЗУЛЬТАТ = РЕЗУЛЬТАТ + 1 КОНЕЦЦИКЛА", limits);
     EXPECT_EQ(out.boxes, std::vector<std::string>{"Выполнение прервано"});
     EXPECT_EQ(out.result.substr(0, 5), "real ");
     EXPECT_GT(std::stod(out.result.substr(5)), 100);
-    EXPECT_EQ(out.fault.Position, 53); // the КОНЕЦЦИКЛА where the body stopped
+    ASSERT_TRUE(out.fault);
+    EXPECT_TRUE(out.fault->Interrupted());
+    EXPECT_EQ(out.fault->Position, 53); // the КОНЕЦЦИКЛА where the body stopped
 }
 
 TEST(RunLimits, AStopRequestFromAnotherThreadEndsTheRun) {
-    State s;
-    std::atomic<bool> started{false};
-    std::vector<std::string> boxes;
-    rtl::ScopedMessageHook hook([&](const std::string& text) {
-        boxes.push_back(Utf(text));
-        started.store(true);
-    });
+    // The first message lets the stopper go; the endless loop then ends by R8.
+    class StoppedAfterTheFirstMessage : public RecordingHost {
+    public:
+        using RecordingHost::RecordingHost;
+        void Message(const rtl::AnsiString& text) override {
+            RecordingHost::Message(text);
+            started.store(true);
+        }
+        std::atomic<bool> started{false};
+    };
+    Outcome out;
+    StoppedAfterTheFirstMessage host(out);
     std::thread stopper([&] {
-        while (!started.load())
+        while (!host.started.load())
             std::this_thread::yield();
-        s.StopRequested.store(true);
+        host.StopRequested.store(true);
     });
-    Variant result;
-    rtl::RunOnStack(kRunStackBytes, [&] {
-        result = RunProgram(s, Cp("СООБЩИТЬ 1 РЕЗУЛЬТАТ = 2 ПОКА 1 ЦИКЛ КОНЕЦЦИКЛА"));
-    });
+    RunOutcome run = ruscript::Run(Cp("СООБЩИТЬ 1 РЕЗУЛЬТАТ = 2 ПОКА 1 ЦИКЛ КОНЕЦЦИКЛА"), host);
     stopper.join();
-    // The first box lets the stopper go; the endless loop then ends by R8.
-    EXPECT_EQ(boxes, (std::vector<std::string>{"1", "Выполнение прервано"}));
-    EXPECT_EQ(Describe(result), "real 2");
+    EXPECT_EQ(out.boxes, (std::vector<std::string>{"1", "Выполнение прервано"}));
+    EXPECT_EQ(Describe(*run.Result), "real 2");
+    EXPECT_TRUE(run.Interrupted());
 }
 
 TEST(RunLimits, AStringPastTheMemoryBoundEndsTheRun) {
     Outcome out = RunText(
         "s = 'xxxxxxxx' РЕЗУЛЬТАТ = 0 ПОКА 1 ЦИКЛ s = s + s РЕЗУЛЬТАТ = РЕЗУЛЬТАТ + 1 КОНЕЦЦИКЛА");
     EXPECT_EQ(out.boxes, std::vector<std::string>{"Недостаточно памяти"});
-    EXPECT_EQ(out.result, "real 25");  // 8 bytes doubled 25 times is 256 MiB
-    EXPECT_EQ(out.fault.Position, 48); // the "+"
+    EXPECT_EQ(out.result, "real 25"); // 8 bytes doubled 25 times is 256 MiB
+    ASSERT_TRUE(out.fault);
+    EXPECT_EQ(out.fault->Position, 48); // the "+"
 }

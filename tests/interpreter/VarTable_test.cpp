@@ -33,13 +33,13 @@ TEST(VarTable, ValuesAreCopiesBothWays) {
 
 TEST(VarTable, RecordsKeepTheOrderOfFirstAssignment) {
     State s;
-    SetVar(s, Cp("РЕЗУЛЬТАТ"), Variant::String(""));
+    SetVar(s, Cp("РЕЗУЛЬТАТ").View(), Variant::String(""));
     SetVar(s, "X", Variant::Integer(1));
     SetVar(s, "Y", Variant::Integer(2));
     SetVar(s, "X", Variant::String("now a string"));
-    SetVar(s, Cp("РЕЗУЛЬТАТ"), Variant::Integer(3));
+    SetVar(s, Cp("РЕЗУЛЬТАТ").View(), Variant::Integer(3));
     EXPECT_EQ(Names(s), "РЕЗУЛЬТАТ X Y");
-    EXPECT_EQ(GetVar(s, Cp("РЕЗУЛЬТАТ")).IntPayload(), 3);
+    EXPECT_EQ(GetVar(s, Cp("РЕЗУЛЬТАТ").View()).IntPayload(), 3);
 }
 
 TEST(VarTable, NamesCompareByteForByte) {

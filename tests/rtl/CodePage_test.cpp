@@ -8,11 +8,13 @@
 using namespace rtl;
 
 TEST(CodePage, EveryByteRoundTripsThroughUtf8AndUtf16) {
-    std::string all;
+    std::string bytes;
     for (int b = 0; b < 256; ++b)
-        all += static_cast<char>(b);
+        bytes += static_cast<char>(b);
+    const rtl::AnsiString all(bytes);
     EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(all)), all);
     EXPECT_EQ(Utf16ToCp1251(Cp1251ToUtf16(all)), all);
+    EXPECT_EQ(Utf8ToCp1251(Utf16ToUtf8(Utf8ToUtf16(Cp1251ToUtf8(all)))), all);
 }
 
 TEST(CodePage, MapsTheCyrillicLettersAndTheOddBytes) {
@@ -25,7 +27,7 @@ TEST(CodePage, MapsTheCyrillicLettersAndTheOddBytes) {
         EXPECT_EQ(Cp1251ToUnicode(row.byte), row.codePoint) << int(row.byte);
         EXPECT_EQ(UnicodeToCp1251(row.codePoint), row.byte) << int(row.byte);
     }
-    EXPECT_EQ(Utf8ToCp1251("Ёлка"), "\xA8\xEB\xEA\xE0");
+    EXPECT_EQ(Utf8ToCp1251("Ёлка").Bytes(), "\xA8\xEB\xEA\xE0");
 }
 
 TEST(CodePage, RefusesCharactersWithoutAByteNamingThemAndTheirLine) {
@@ -56,7 +58,7 @@ TEST(CodePage, RefusesCharactersWithoutAByteNamingThemAndTheirLine) {
 }
 
 TEST(CodePage, UpperCaseFoldsLatinAndCyrillicButNotYo) {
-    EXPECT_EQ(UpperCp1251(testing_support::Cp("azAZ_09 абвэюя ёЁ")),
+    EXPECT_EQ(UpperCp1251(testing_support::Cp("azAZ_09 абвэюя ёЁ").View()),
               testing_support::Cp("AZAZ_09 АБВЭЮЯ ёЁ"));
 }
 
@@ -69,7 +71,7 @@ TEST(LineBreaks, EveryKindOfBreakBecomesCrLf) {
                 {"end\n", "end\r\n"},
                 {"", ""}};
     for (const auto& row : rows)
-        EXPECT_EQ(NormalizeLineBreaks(row.in), row.out);
+        EXPECT_EQ(NormalizeLineBreaks(row.in).Bytes(), row.out);
 }
 
 TEST(AnsiString, CharAtChecksItsIndex) {
@@ -78,5 +80,5 @@ TEST(AnsiString, CharAtChecksItsIndex) {
     EXPECT_EQ(rtl::CharAt(text, 3), 'c');
     for (int64_t bad : {0, 4, -1})
         EXPECT_THROW(rtl::CharAt(text, bad), rtl::ERangeError) << bad;
-    EXPECT_EQ(rtl::IntToStr(-2147483648LL), "-2147483648");
+    EXPECT_EQ(rtl::IntToStr(-2147483648LL).Bytes(), "-2147483648");
 }

@@ -97,14 +97,14 @@ TEST(FloatToText, WritesRealsAsSpecified) {
         {5e-324, "4.94065645841247E-324"},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(FloatToText(row.value), row.text) << row.text;
+        EXPECT_EQ(FloatToText(row.value).Bytes(), row.text) << row.text;
 }
 
 // Found by the value fuzzer: the 15-digit text of the largest reals lies past the largest real,
 // so it reads back as out of range rather than as a number.
 TEST(FloatToText, TheLargestRealsReadBackAsOutOfRange) {
     double value = 0;
-    EXPECT_EQ(FloatToText(-1.7976931348623157e308), "-1.79769313486232E308");
+    EXPECT_EQ(FloatToText(-1.7976931348623157e308).Bytes(), "-1.79769313486232E308");
     EXPECT_EQ(ParseNumber("-1.79769313486232E308", value), NumberParse::OutOfRange);
-    EXPECT_EQ(ParseNumber(FloatToText(1.79769313486231e308), value), NumberParse::Ok);
+    EXPECT_EQ(ParseNumber(FloatToText(1.79769313486231e308).View(), value), NumberParse::Ok);
 }

@@ -23,7 +23,7 @@ Variant B(bool v) {
     return Variant::Boolean(v);
 }
 Variant S(std::string_view utf8) {
-    return Variant::String(Cp(utf8));
+    return Variant::String(Cp(utf8).View());
 }
 
 // "kind text", or the error's message when computing the value fails.

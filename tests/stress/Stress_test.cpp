@@ -37,10 +37,10 @@ TEST(Stress, FiveThousandVariables) {
     for (int k = 1; k <= 5000; ++k)
         program += "РЕЗУЛЬТАТ = РЕЗУЛЬТАТ + v" + std::to_string(k) + "\r\n";
     State s;
-    Outcome out = RunText(s, program);
+    Outcome out = RunTextOn(s, program);
     EXPECT_EQ(out.boxes, std::vector<std::string>{});
     EXPECT_EQ(out.result, "real 12502500");
-    EXPECT_TRUE(out.tableFreed);
+    EXPECT_TRUE(s.Vars.empty());
 }
 
 TEST(Stress, ATenMegabyteStringLiteral) {

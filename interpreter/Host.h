@@ -1,0 +1,43 @@
+// What a front end gives a run: where its messages and its fault go, and a stop request that the
+// run polls. The run calls the host on its own thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+
+#include "interpreter/Errors.h"
+#include "rtl/RuntimeError.h"
+
+namespace ruscript {
+
+// The fault that ended a run, with its parts apart.
+struct RunFault {
+    std::optional<ErrorCode> Code;             // the interpreter's fault; none: a run-time error
+    std::optional<rtl::RtlError> RuntimeError; // which run-time error, when it is one of ours
+    int32_t Position = 0;                      // in the program text, 1-based
+    int32_t Line = 1;                          // LineOfPos of the position
+    AnsiString Text;                           // the fault's own text, without its line
+    bool FirstToken = false; // raised while the first token was read: RunProgram shows nothing
+
+    // The box's text: "Строка N" CR LF text for the interpreter's faults, the text otherwise.
+    AnsiString Message() const { return Code ? FaultMessage(Line, Text) : Text; }
+    bool Interrupted() const { return RuntimeError == rtl::RtlError::Interrupted; }
+};
+
+class RunHost {
+public:
+    virtual ~RunHost() = default;
+    // Each "СООБЩИТЬ"; returns once the text has been shown.
+    virtual void Message(const AnsiString& text) = 0;
+    // The run's fault, once, before the run returns.
+    virtual void Fault(const RunFault& fault) = 0;
+    // The very last thing a run does on its thread, once its outcome is complete.
+    virtual void Ended() {}
+
+    // Set from any thread to stop the run: it ends with "Выполнение прервано" at its next
+    // statement, or at the "СООБЩИТЬ" whose box was open.
+    std::atomic<bool> StopRequested{false};
+};
+
+} // namespace ruscript

@@ -1,0 +1,81 @@
+#include "interpreter/Operations.h"
+
+#include <cmath>
+
+#include "interpreter/Guards.h"
+#include "rtl/Math.h"
+#include "rtl/NumberText.h"
+
+namespace ruscript {
+namespace {
+
+Variant PowerOf(const Variant& base, const Variant& exponent) {
+    int32_t n = rtl::VarToInt(exponent);
+    Variant fraction = exponent;
+    rtl::VarSub(fraction, Variant::Integer(n));
+    if (std::fabs(rtl::VarToReal(fraction)) > 1e-10)
+        return Variant::Real(rtl::Power(rtl::VarToReal(base), rtl::VarToReal(exponent)));
+    return Variant::Real(rtl::IntPower(rtl::VarToReal(base), n));
+}
+
+} // namespace
+
+void RaiseAt(State& s, int32_t position, rtl::RtlError id) {
+    AtOperation(s, position);
+    rtl::RaiseRuntimeError(id);
+}
+
+Variant NumberValue(State& s, int32_t position, std::string_view literal) {
+    AtOperation(s, position);
+    return Variant::Real(rtl::StrToFloat(literal));
+}
+
+Variant StringValue(State& s, int32_t position, std::string_view literal) {
+    AtOperation(s, position);
+    // The literal's bytes stay in Source for the whole run; a copy of the value owns them.
+    return Variant::Literal(literal.substr(1, literal.size() - 2));
+}
+
+Variant FunctionValue(State& s, int32_t position, TokenCode function, const Variant& argument) {
+    AtOperation(s, position);
+    int32_t whole = rtl::VarToInt(argument);
+    if (function == TokenCode::tkAbs && whole == INT32_MIN)
+        rtl::RaiseRuntimeError(rtl::RtlError::OutOfIntegerRange, "2147483648");
+    return Variant::Integer(function == TokenCode::tkAbs && whole < 0 ? -whole : whole);
+}
+
+Variant UnaryOperation(State& s, int32_t position, TokenCode code, const Variant& operand) {
+    AtOperation(s, position);
+    if (code == TokenCode::tkNot) return Variant::Integer(rtl::VarToInt(operand) == 0 ? 1 : 0);
+    Variant value = operand;
+    rtl::VarNeg(value);
+    return value;
+}
+
+void ApplyBinary(State& s, int32_t position, Variant& left, TokenCode code, const Variant& right) {
+    using rtl::VarToInt;
+    AtOperation(s, position);
+    switch (code) {
+    case TokenCode::tkOr: left.SetInteger(VarToInt(left) != 0 || VarToInt(right) != 0); return;
+    case TokenCode::tkAnd: left.SetInteger(VarToInt(left) != 0 && VarToInt(right) != 0); return;
+    case TokenCode::tkEq: left.SetBoolean(rtl::VarCmpEQ(left, right)); return;
+    case TokenCode::tkNe: left.SetBoolean(!rtl::VarCmpEQ(left, right)); return;
+    case TokenCode::tkLe: left.SetBoolean(!rtl::VarCmpGT(left, right)); return;
+    case TokenCode::tkGe: left.SetBoolean(!rtl::VarCmpLT(left, right)); return;
+    case TokenCode::tkLt: left.SetBoolean(rtl::VarCmpLT(left, right)); return;
+    case TokenCode::tkGt: left.SetBoolean(rtl::VarCmpGT(left, right)); return;
+    case TokenCode::tkPlus: rtl::VarAdd(left, right); return;
+    case TokenCode::tkMinus: rtl::VarSub(left, right); return;
+    case TokenCode::tkMul: rtl::VarMul(left, right); return;
+    case TokenCode::tkDiv: rtl::VarDiv(left, right); return;
+    case TokenCode::tkPower: left = PowerOf(left, right); return;
+    default: return; // not a binary operator: never called so
+    }
+}
+
+bool ConditionHolds(State& s, int32_t position, const Variant& condition) {
+    AtOperation(s, position);
+    return rtl::VarToBool(condition);
+}
+
+} // namespace ruscript
