@@ -277,3 +277,35 @@ TEST(VarOperators, ABorrowedLiteralIsCopiedWhenKept) {
     EXPECT_EQ(sum.Text(), "abcd");
     EXPECT_EQ(literal.Text(), "xyz"); // the borrowed one sees its source
 }
+
+// A move takes the value over and leaves the source empty; a copy of what was moved is whole,
+// for every kind and for shared, owned and borrowed strings alike.
+TEST(Variant, MovesAndCopiesOfEveryKind) {
+    const std::string literalBytes = "lit";
+    Variant shared = S("shared");
+    Variant sharer = shared;
+    Variant grown = S("ab");
+    VarAdd(grown, S("c")); // owns a buffer it grows in place
+    const Variant values[] = {Variant(),    I(-7), R(2.5), B(true), S("owned"),
+                              sharer,       grown, Variant::Literal(literalBytes)};
+    for (const Variant& original : values) {
+        const std::string expected = testing_support::Describe(original);
+        Variant source = original;
+        Variant moved = std::move(source);
+        EXPECT_EQ(testing_support::Describe(moved), expected);
+        EXPECT_EQ(source.Type(), VarType::VT_EMPTY) << expected;
+        EXPECT_EQ(source.Text(), "") << expected;
+        Variant copyOfEmptied = source; // copying a moved-from value is safe
+        EXPECT_EQ(copyOfEmptied.Type(), VarType::VT_EMPTY);
+        Variant assigned = S("old");
+        assigned = std::move(moved);
+        EXPECT_EQ(testing_support::Describe(assigned), expected);
+        Variant copy = assigned;
+        VarAdd(copy, S("!")); // the copy is independent of what it came from
+        EXPECT_EQ(testing_support::Describe(assigned), expected);
+        Variant& same = assigned;
+        assigned = std::move(same); // a move onto itself keeps the value
+        EXPECT_EQ(testing_support::Describe(assigned), expected);
+    }
+    EXPECT_EQ(Utf(shared.Text()), "shared");
+}
