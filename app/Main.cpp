@@ -1,7 +1,9 @@
 #include "app/Main.h"
 
 #include <QCloseEvent>
+#include <QTimer>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 #include "app/Pictures.h"
@@ -37,11 +39,12 @@ class WindowHost : public ruscript::RunHost {
 public:
     WindowHost(TForm1& form, RunSession& session) : form_(form), session_(session) {}
     void Message(const rtl::AnsiString& text) override {
-        OnWindow(
-            [form = &form_, session = &session_, text] { form->ShowRunMessage(*session, text); });
+        OnWindow([form = &form_, session = &session_, text] {
+            return form->ShowRunMessage(*session, text);
+        });
     }
     void Fault(const ruscript::RunFault& fault) override {
-        OnWindow([form = &form_, fault] { form->ShowRunFault(fault); });
+        OnWindow([form = &form_, fault] { return form->ShowRunFault(fault); });
     }
     void Ended() override {
         QMetaObject::invokeMethod(
@@ -60,25 +63,28 @@ private:
         std::condition_variable answered;
         bool released = false;
     };
+    using Show = std::function<bool()>;
 
-    // Runs `show` on the window's thread and waits until it has returned or the run is let go.
-    // What the call needs is copied into it, and the link is shared, so a call that is still
-    // queued when the run has gone touches nothing of the run's.
-    template <typename Show> void OnWindow(Show show) {
-        auto done = std::make_shared<bool>(false);
-        QMetaObject::invokeMethod(
-            &form_,
-            [link = link_, done, show] {
-                {
-                    std::lock_guard lock(link->mutex);
-                    if (link->released) return;
-                }
-                show();
+    // Tries `show` on the window's thread, again a little later while it cannot show yet.
+    // What a try needs is copied into it and the link is shared, so a try still queued when
+    // the run has gone touches nothing of the run's.
+    static void Try(QObject* form, std::shared_ptr<Link> link, std::shared_ptr<bool> done,
+                    Show show, int delayMs) {
+        QTimer::singleShot(delayMs, form, [form, link, done, show] {
+            {
                 std::lock_guard lock(link->mutex);
-                *done = true;
-                link->answered.notify_all();
-            },
-            Qt::QueuedConnection);
+                if (link->released) return;
+            }
+            if (!show()) return Try(form, link, done, show, 50);
+            std::lock_guard lock(link->mutex);
+            *done = true;
+            link->answered.notify_all();
+        });
+    }
+
+    void OnWindow(Show show) {
+        auto done = std::make_shared<bool>(false);
+        Try(&form_, link_, done, std::move(show), 0);
         std::unique_lock lock(link_->mutex);
         link_->answered.wait(lock, [&] { return *done || link_->released; });
     }
@@ -168,6 +174,7 @@ void TForm1::SetUpKeys() {
 
 void TForm1::btnRunClick(QObject*) {
     lastProgram_ = Memo1.Text(); // a character with no CP1251 byte: refused, nothing runs
+    Memo1.SetMarks(vcl::TMemo::MarkKind::Fault, {});
     run_ = std::make_unique<RunSession>(*this);
     run_->run = std::make_unique<ruscript::BackgroundRun>(lastProgram_, run_->host);
     runState_ = RunState::Running;
@@ -178,31 +185,39 @@ void TForm1::btnStopClick(QObject*) {
     if (run_) run_->host.StopRequested.store(true);
 }
 
-void TForm1::ShowRunMessage(RunSession& session, const rtl::AnsiString& text) {
-    if (runState_ == RunState::Closing) return;
+bool TForm1::ShowRunMessage(RunSession& session, const rtl::AnsiString& text) {
+    if (asking_) return false;
+    if (runState_ == RunState::Closing) return true;
     vcl::BoxAnswer answer = vcl::ShowBox({vcl::BoxKind::Message, ToQt(text), true});
     if (answer == vcl::BoxAnswer::Stop) session.host.StopRequested.store(true);
+    return true;
 }
 
 // A fault while the first token is read goes to the standard error display, as an error that
 // left the run; any other is the run's own box.
-void TForm1::ShowRunFault(const ruscript::RunFault& fault) {
-    if (runState_ == RunState::Closing) return;
+bool TForm1::ShowRunFault(const ruscript::RunFault& fault) {
+    if (asking_) return false;
+    if (runState_ == RunState::Closing) return true;
     vcl::ShowBox({fault.FirstToken ? vcl::BoxKind::Error : vcl::BoxKind::Message,
                   ToQt(fault.Message()), false});
+    return true;
 }
 
 void TForm1::FinishRun() {
     if (!run_) return;
+    if (asking_) { // the window's question first; the run's end is shown after it
+        QTimer::singleShot(50, this,
+                           [this] { vcl::Application->Guarded([this] { FinishRun(); }); });
+        return;
+    }
     std::unique_ptr<RunSession> session = std::move(run_);
-    const bool closing = runState_ == RunState::Closing;
-    runState_ = RunState::Idle;
     SetRunning(false);
-    ruscript::RunOutcome outcome = session->run->Wait(); // a fault of ours: the error box
-    if (closing) {
+    if (runState_ == RunState::Closing) { // the question was answered before the stop
         close();
         return;
     }
+    runState_ = RunState::Idle;
+    ruscript::RunOutcome outcome = session->run->Wait(); // a fault of ours: the error box
     if (outcome.Fault) ShowFaultPlace(outcome.Fault->Position);
     if (outcome.Result)
         vcl::ShowBox({vcl::BoxKind::Message,
@@ -211,7 +226,7 @@ void TForm1::FinishRun() {
 }
 
 void TForm1::ShowFaultPlace(int32_t position) {
-    Memo1.SelectAt(position, TokenLengthAt(lastProgram_.View(), position));
+    Memo1.MarkFault(position, TokenLengthAt(lastProgram_.View(), position));
     Memo1.setFocus();
 }
 
@@ -235,7 +250,7 @@ void TForm1::StopAndWait() {
 // ---- files ----
 
 void TForm1::btnOpenClick(QObject*) {
-    if (!OpenDialog1.Execute(this)) return;
+    if (!MayDropText() || !OpenDialog1.Execute(this)) return;
     Memo1.LoadFromFile(OpenDialog1.FileName);
     SaveDialog1.FileName = OpenDialog1.FileName;
     Memo1.document()->setModified(false);
@@ -252,30 +267,15 @@ bool TForm1::SaveFlow() {
     return true;
 }
 
-// ---- the window's own events ----
-
-void TForm1::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    anchors_.Apply(size());
-}
-
-void TForm1::closeEvent(QCloseEvent* event) {
-    if (Running()) { // stop first; the run's end closes the window again
-        runState_ = RunState::Closing;
-        run_->host.StopRequested.store(true);
-        event->ignore();
-        return;
-    }
-    if (MayClose())
-        event->accept();
-    else
-        event->ignore();
-}
-
-// Unsaved changes are not lost to one click: ask before closing.
-bool TForm1::MayClose() {
+// Whether the memo's text may be replaced or dropped: unsaved changes are not lost to one
+// click. "Да" saves first, and a save that is cancelled or fails keeps the text.
+bool TForm1::MayDropText() {
     if (!Memo1.document()->isModified()) return true;
-    switch (vcl::ShowBox({vcl::BoxKind::Question, QStringLiteral("Сохранить изменения?"), false})) {
+    asking_ = true;
+    const vcl::BoxAnswer answer =
+        vcl::ShowBox({vcl::BoxKind::Question, QStringLiteral("Сохранить изменения?"), false});
+    asking_ = false;
+    switch (answer) {
     case vcl::BoxAnswer::No: return true;
     case vcl::BoxAnswer::Yes: {
         bool saved = false;
@@ -284,4 +284,30 @@ bool TForm1::MayClose() {
     }
     default: return false;
     }
+}
+
+// ---- the window's own events ----
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    anchors_.Apply(size());
+}
+
+// Asks first, while a run goes on; only then is the run stopped, and its end closes the
+// window without asking again.
+void TForm1::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    if (runState_ == RunState::Closing) {
+        if (run_) return; // still stopping
+        runState_ = RunState::Idle;
+        event->accept();
+        return;
+    }
+    if (!MayDropText()) return;
+    if (!run_) {
+        event->accept();
+        return;
+    }
+    runState_ = RunState::Closing;
+    run_->host.StopRequested.store(true);
 }

@@ -31,9 +31,10 @@ public:
     bool Running() const { return runState_ != RunState::Idle; }
     const app::Highlighter& Highlighting() const { return highlighter_; }
 
-    // The run's host calls these on the window's thread.
-    void ShowRunMessage(RunSession& session, const rtl::AnsiString& text);
-    void ShowRunFault(const ruscript::RunFault& fault);
+    // The run's host calls these on the window's thread. The boxes return false while the
+    // window cannot show one yet (its own question is open); the host then tries again.
+    bool ShowRunMessage(RunSession& session, const rtl::AnsiString& text);
+    bool ShowRunFault(const ruscript::RunFault& fault);
     void FinishRun();
 
 protected:
@@ -41,8 +42,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Idle: no run. Running: a run goes on. Closing: the run is being stopped because the
-    // window closes; it shows nothing more.
+    // Idle: no run. Running: a run goes on. Closing: the window closes once the run, which
+    // has been stopped and shows nothing more, has ended.
     enum class RunState { Idle, Running, Closing };
 
     void SetUpWindow();
@@ -53,13 +54,14 @@ private:
     void SetRunning(bool running);
     void ShowFaultPlace(int32_t position);
     bool SaveFlow();
-    bool MayClose();
+    bool MayDropText();
     void StopAndWait();
 
     vcl::Anchors anchors_;
     app::Highlighter highlighter_;
     std::unique_ptr<RunSession> run_;
     RunState runState_ = RunState::Idle;
+    bool asking_ = false;         // the window's own question is open
     rtl::AnsiString lastProgram_; // the text of the last run, for the fault's place
 };
 

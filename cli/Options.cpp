@@ -1,8 +1,8 @@
 #include "cli/Options.h"
 
-#include <charconv>
-#include <cmath>
 #include <string_view>
+
+#include "rtl/NumberText.h"
 
 namespace cli {
 
@@ -17,9 +17,10 @@ const char* const kHelpText =
     "  -q, --no-result                   не печатать строку результата\n"
     "  -h, --help                        эта справка\n"
     "      --version                     версия\n"
+    "  --                                дальше только имя файла (даже если оно начинается с -)\n"
     "\n"
-    "Коды выхода: 0 без ошибок, 1 ошибка в программе, 2 программу нельзя выполнить,\n"
-    "130 выполнение прервано по Ctrl+C.\n";
+    "Коды выхода: 0 без ошибок, 1 ошибка в программе, 2 программу нельзя выполнить\n"
+    "или её вывод нельзя записать, 130 выполнение прервано по Ctrl+C.\n";
 
 namespace {
 
@@ -37,13 +38,18 @@ std::optional<Encoding> EncodingNamed(std::string_view name) {
     return std::nullopt;
 }
 
-std::optional<double> Seconds(std::string_view text) {
-    double value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || !(value > 0) ||
-        !std::isfinite(value))
-        return std::nullopt;
-    return value;
+// A time limit: a number of seconds above zero, written as the language writes numbers; one
+// beyond the range of a real means no limit. Otherwise what is wrong with the text.
+std::optional<std::string> SecondsProblem(std::string_view text, double& value) {
+    switch (rtl::ParseNumber(text, value)) {
+    case rtl::NumberParse::NotANumber: return "нужно конечное число секунд";
+    case rtl::NumberParse::OutOfRange:
+        value = text.find('-') == std::string_view::npos ? kNoTimeLimit : -1;
+        break;
+    case rtl::NumberParse::Ok: break;
+    }
+    if (!(value > 0)) return "нужно число секунд больше нуля";
+    return std::nullopt;
 }
 
 } // namespace
@@ -52,12 +58,23 @@ Command ParseCommandLine(int argc, const char* const* argv) {
     Command command;
     Options& options = command.options;
     bool haveFile = false;
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         auto value = [&]() -> std::optional<std::string_view> {
             if (i + 1 >= argc) return std::nullopt;
             return std::string_view(argv[++i]);
         };
+        if (optionsEnded || arg == "-" || arg.size() < 2 || arg[0] != '-') {
+            if (haveFile) return Bad("лишний аргумент: " + std::string(arg));
+            options.file = std::string(arg);
+            haveFile = true;
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
         if (arg == "-h" || arg == "--help") {
             command.kind = Command::Help;
             return command;
@@ -70,21 +87,19 @@ Command ParseCommandLine(int argc, const char* const* argv) {
             options.printResult = false;
         } else if (arg == "-e" || arg == "--encoding") {
             auto name = value();
-            auto encoding = name ? EncodingNamed(*name) : std::nullopt;
-            if (!encoding) return Bad("неизвестная кодировка: " + std::string(name.value_or("")));
+            if (!name) return Bad("после " + std::string(arg) + " не указана кодировка");
+            auto encoding = EncodingNamed(*name);
+            if (!encoding) return Bad("неизвестная кодировка: " + std::string(*name));
             options.encoding = *encoding;
         } else if (arg == "-t" || arg == "--time-limit") {
             auto text = value();
-            auto seconds = text ? Seconds(*text) : std::nullopt;
-            if (!seconds) return Bad("неверное время: " + std::string(text.value_or("")));
-            options.timeLimit = *seconds;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return Bad("неизвестный параметр: " + std::string(arg));
-        } else if (haveFile) {
-            return Bad("лишний аргумент: " + std::string(arg));
+            if (!text) return Bad("после " + std::string(arg) + " не указано время");
+            double seconds = 0;
+            if (auto problem = SecondsProblem(*text, seconds))
+                return Bad("неверное время: " + std::string(*text) + " (" + *problem + ")");
+            options.timeLimit = seconds;
         } else {
-            options.file = std::string(arg);
-            haveFile = true;
+            return Bad("неизвестный параметр: " + std::string(arg));
         }
     }
     if (!haveFile) return Bad("не указан файл программы");

@@ -8,6 +8,9 @@ namespace cli {
 
 enum class Encoding { Auto, Cp1251, Utf8 };
 
+// A time limit this long is no limit: no run outlasts it.
+constexpr double kNoTimeLimit = 1e9;
+
 struct Options {
     std::string file; // "-" for standard input
     Encoding encoding = Encoding::Auto;

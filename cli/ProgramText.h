@@ -8,10 +8,11 @@
 
 namespace cli {
 
-// The file's bytes ("-": standard input); throws rtl::EInOutError naming the cause.
+// The file's bytes ("-": standard input); throws rtl::EFileError naming the file and the cause.
 std::string ReadBytes(const std::string& file);
 
-// The program text; throws rtl::EEncodingError for a character with no CP1251 byte.
+// The program text; throws rtl::EEncodingError for broken UTF-8 or a character with no CP1251
+// byte, naming its line.
 rtl::AnsiString DecodeProgram(const std::string& bytes, Encoding encoding);
 
 } // namespace cli

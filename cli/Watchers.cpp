@@ -3,13 +3,16 @@
 #include <chrono>
 #include <csignal>
 
+#include "cli/Options.h"
+
 namespace cli {
 
 TimeLimit::TimeLimit(std::atomic<bool>& stop, double seconds) {
-    if (seconds <= 0) return;
+    if (!(seconds > 0) || seconds >= kNoTimeLimit) return; // past it the clock would overflow
     thread_ = std::thread([this, &stop, seconds] {
         std::unique_lock lock(mutex_);
-        auto limit = std::chrono::duration<double>(seconds);
+        auto limit = std::chrono::duration_cast<std::chrono::nanoseconds>(
+            std::chrono::duration<double>(seconds));
         if (!done_.wait_for(lock, limit, [this] { return finished_; })) stop.store(true);
     });
 }

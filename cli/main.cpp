@@ -1,5 +1,6 @@
 // ruscript-run: runs a program headless. Messages go to standard output, a fault to standard
 // error as FILE:LINE: TEXT, then the result line.
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -9,46 +10,86 @@
 #include "cli/Watchers.h"
 #include "interpreter/Run.h"
 #include "rtl/CodePage.h"
+#include "rtl/TextFile.h"
 
 namespace {
 
 constexpr int kOk = 0, kFault = 1, kCannotRun = 2, kInterrupted = 130;
 
-void WriteLine(std::FILE* out, const std::string& utf8) {
+// One line, flushed at once; false when it could not be written (errno says why).
+bool WriteLine(std::FILE* out, const std::string& utf8) {
     std::fwrite(utf8.data(), 1, utf8.size(), out);
     std::fputc('\n', out);
-    std::fflush(out);
+    return std::fflush(out) == 0 && !std::ferror(out);
 }
 
 // Messages go to standard output as they come; the fault to standard error as FILE:LINE: TEXT,
-// after everything written to standard output so far.
+// after everything written to standard output so far. Output that cannot be written stops the
+// run: nobody would see the rest.
 class RunnerHost : public ruscript::RunHost {
 public:
     explicit RunnerHost(std::string file) : file_(std::move(file)) {}
     void Message(const rtl::AnsiString& text) override {
-        WriteLine(stdout, rtl::Cp1251ToUtf8(text));
+        if (!WriteLine(stdout, rtl::Cp1251ToUtf8(text))) OutputFailed();
     }
     void Fault(const ruscript::RunFault& fault) override {
+        if (outputError_ != 0) return; // the stop that the failed output asked for
         std::fflush(stdout);
         WriteLine(stderr,
                   file_ + ":" + std::to_string(fault.Line) + ": " + rtl::Cp1251ToUtf8(fault.Text));
     }
+    void OutputFailed() {
+        if (outputError_ == 0) outputError_ = errno ? errno : EIO;
+        StopRequested.store(true);
+    }
+    int OutputError() const { return outputError_; }
 
 private:
     std::string file_;
+    int outputError_ = 0;
 };
-
-ruscript::RunOutcome Run(const cli::Options& options, rtl::AnsiString program) {
-    ruscript::InterpreterTables tables;
-    RunnerHost host(options.file);
-    cli::InterruptOnSigint sigint(host.StopRequested);
-    cli::TimeLimit limit(host.StopRequested, options.timeLimit);
-    return ruscript::Run(std::move(program), host);
-}
 
 int Usage(const std::string& error) {
     std::fprintf(stderr, "ruscript-run: %s\nСправка: ruscript-run --help\n", error.c_str());
     return kCannotRun;
+}
+
+int CannotRun(const std::string& line) {
+    WriteLine(stderr, line);
+    return kCannotRun;
+}
+
+// The program text of the file, or the exit status of why there is none.
+int ReadProgram(const cli::Options& options, rtl::AnsiString& program) {
+    try {
+        program = cli::DecodeProgram(cli::ReadBytes(options.file), options.encoding);
+    } catch (const rtl::EEncodingError& e) {
+        return CannotRun(options.file + ":" + std::to_string(e.Line) + ": " + e.what());
+    } catch (const rtl::EFileError& e) {
+        return CannotRun(options.file + ": не удалось прочитать файл: " + e.Cause);
+    }
+    if (program.size() >= static_cast<size_t>(INT32_MAX))
+        return CannotRun(options.file + ": текст программы слишком длинный");
+    return kOk;
+}
+
+int RunProgramFile(const cli::Options& options, rtl::AnsiString program) {
+    ruscript::InterpreterTables tables;
+    RunnerHost host(options.file);
+    ruscript::RunOutcome outcome;
+    {
+        cli::InterruptOnSigint sigint(host.StopRequested);
+        cli::TimeLimit limit(host.StopRequested, options.timeLimit);
+        outcome = ruscript::Run(std::move(program), host);
+    }
+    if (host.OutputError() == 0 && outcome.Result && options.printResult &&
+        !WriteLine(stdout, "Результат = " + rtl::Cp1251ToUtf8(rtl::VarToStr(*outcome.Result))))
+        host.OutputFailed();
+    if (host.OutputError() != 0)
+        return CannotRun("ruscript-run: не удалось записать вывод: " +
+                         rtl::FileErrorCause(host.OutputError()));
+    if (cli::InterruptOnSigint::Happened()) return kInterrupted;
+    return outcome.Fault ? kFault : kOk;
 }
 
 } // namespace
@@ -57,28 +98,11 @@ int main(int argc, char** argv) {
     cli::Command command = cli::ParseCommandLine(argc, argv);
     switch (command.kind) {
     case cli::Command::Help: std::fputs(cli::kHelpText, stdout); return kOk;
-    case cli::Command::Version: std::puts("ruscript-run 0.1.0"); return kOk;
+    case cli::Command::Version: std::puts("ruscript-run " RUSCRIPT_VERSION); return kOk;
     case cli::Command::Usage: return Usage(command.error);
     case cli::Command::Run: break;
     }
-    const cli::Options& options = command.options;
     rtl::AnsiString program;
-    try {
-        program = cli::DecodeProgram(cli::ReadBytes(options.file), options.encoding);
-    } catch (const rtl::EEncodingError& e) {
-        WriteLine(stderr, options.file + ":" + std::to_string(e.Line) + ": " + e.what());
-        return kCannotRun;
-    } catch (const std::exception& e) {
-        WriteLine(stderr, options.file + ": не удалось прочитать файл: " + e.what());
-        return kCannotRun;
-    }
-    if (program.size() >= static_cast<size_t>(INT32_MAX)) {
-        WriteLine(stderr, options.file + ": текст программы слишком длинный");
-        return kCannotRun;
-    }
-    ruscript::RunOutcome outcome = Run(options, std::move(program));
-    if (outcome.Result && options.printResult)
-        WriteLine(stdout, "Результат = " + rtl::Cp1251ToUtf8(rtl::VarToStr(*outcome.Result)));
-    if (cli::InterruptOnSigint::Happened()) return kInterrupted;
-    return outcome.Fault ? kFault : kOk;
+    if (int status = ReadProgram(command.options, program); status != kOk) return status;
+    return RunProgramFile(command.options, std::move(program));
 }

@@ -286,7 +286,11 @@ bool VarCmpEQ(const Variant& left, const Variant& right) {
     const Variant& text = left.IsString() ? left : right;
     const Variant& number = left.IsString() ? right : left;
     double parsed = 0;
-    if (ParseNumber(text.Text(), parsed) != NumberParse::Ok) return false;
+    switch (ParseNumber(text.Text(), parsed)) {
+    case NumberParse::NotANumber: return false; // simply unequal
+    case NumberParse::OutOfRange: RaiseRuntimeError(RtlError::Overflow);
+    case NumberParse::Ok: break;
+    }
     return CompareNumbers({true, 0, parsed}, ToNumber(number)) == 0;
 }
 

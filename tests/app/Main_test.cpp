@@ -1,5 +1,6 @@
 #include <QCloseEvent>
 #include <QTest>
+#include <sys/stat.h>
 
 #include "WindowSupport.h"
 
@@ -66,7 +67,7 @@ TEST_F(WindowTest, AFaultShowsItsBoxTheResultAndItsPlace) {
     struct Row {
         std::string program;
         Boxes boxes;
-        std::string selected;
+        std::string marked;
         int cursor;
     } rows[] = {
         {"x = 1\nРЕЗУЛЬТАТ = 5 y = zz + 1",
@@ -88,7 +89,8 @@ TEST_F(WindowTest, AFaultShowsItsBoxTheResultAndItsPlace) {
         Type(row.program);
         RunAndWait();
         EXPECT_EQ(boxes, row.boxes) << row.program;
-        EXPECT_EQ(Selected(), row.selected) << row.program;
+        EXPECT_EQ(Marked(), row.marked) << row.program;
+        EXPECT_EQ(Selected(), "") << row.program; // the next key typed replaces nothing
         EXPECT_EQ(CursorAt(), row.cursor) << row.program;
     }
 }
@@ -114,7 +116,7 @@ TEST_F(WindowTest, StopEndsAnEndlessLoop) {
     WaitForRunEnd();
     EXPECT_EQ(boxes, (Boxes{Fault("Выполнение прервано"), Result("до")}));
     // The run stops at the next check: at the loop's ЦИКЛ or at its КОНЕЦЦИКЛА.
-    EXPECT_TRUE(Selected() == "ЦИКЛ" || Selected() == "КОНЕЦЦИКЛА") << Selected();
+    EXPECT_TRUE(Marked() == "ЦИКЛ" || Marked() == "КОНЕЦЦИКЛА") << Marked();
 }
 
 TEST_F(WindowTest, EscapeStopsTheRun) {
@@ -201,7 +203,7 @@ TEST_F(WindowTest, OpenThenSaveProposesThatFile) {
 }
 
 TEST_F(WindowTest, CancellingEitherDialogChangesNothing) {
-    Type("keep");
+    form->Memo1.setPlainText("keep");
     names = {std::nullopt, std::nullopt};
     form->btnOpen.click();
     form->btnSave.click();
@@ -210,19 +212,30 @@ TEST_F(WindowTest, CancellingEitherDialogChangesNothing) {
     EXPECT_TRUE(form->SaveDialog1.FileName.isEmpty());
 }
 
-TEST_F(WindowTest, UnreadableFilesLeaveTheMemo) {
+TEST_F(WindowTest, UnreadableFilesLeaveTheMemoAndSayWhyInRussian) {
     std::filesystem::create_directory(dir / "folder.txt");
     WriteFile("plain", "x");
-    const QString missing = Q(dir / "missing.txt");
-    for (const QString& name : {missing, Q(dir / "folder.txt"), Q(dir / "plain" / "under.txt")}) {
+    WriteFile("broken.txt", "\xEF\xBB\xBFx = 1\n\xE6");
+    ASSERT_EQ(::mkfifo((dir / "pipe.txt").c_str(), 0600), 0); // nobody writes: must not wait
+    const std::string d = dir.string();
+    struct Row {
+        std::string name, message;
+    } rows[] = {
+        {d + "/missing.txt", "Не удалось открыть файл " + d + "/missing.txt: нет такого файла"},
+        {d + "/folder.txt", "Не удалось открыть файл " + d + "/folder.txt: это папка, а не файл"},
+        {d + "/plain/under.txt",
+         "Не удалось открыть файл " + d + "/plain/under.txt: часть пути не является папкой"},
+        {d + "/pipe.txt", "Не удалось открыть файл " + d + "/pipe.txt: это не обычный файл"},
+        {d + "/broken.txt", "Не удалось открыть файл " + d +
+                                "/broken.txt: Неверная последовательность UTF-8 в строке 2"},
+    };
+    for (const auto& row : rows) {
         boxes.clear();
-        Type("keep");
-        names = {name};
+        form->Memo1.setPlainText("keep");
+        names = {QString::fromStdString(row.name)};
         form->btnOpen.click();
-        EXPECT_EQ(form->Memo1.toPlainText(), "keep") << name.toStdString();
-        ASSERT_EQ(boxes.size(), 1u) << name.toStdString();
-        EXPECT_EQ(boxes[0].kind, vcl::BoxKind::Error);
-        EXPECT_NE(boxes[0].text.find(name.toStdString()), std::string::npos) << boxes[0].text;
+        EXPECT_EQ(form->Memo1.toPlainText(), "keep") << row.name;
+        EXPECT_EQ(boxes, (Boxes{Error(row.message)}));
         EXPECT_TRUE(form->SaveDialog1.FileName.isEmpty());
     }
 }

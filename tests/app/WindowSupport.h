@@ -103,6 +103,12 @@ protected:
 
     std::string Selected() const { return form->Memo1.textCursor().selectedText().toStdString(); }
     int CursorAt() const { return form->Memo1.textCursor().selectionStart(); }
+    // The text under the fault's mark, "" when there is none or it is empty.
+    std::string Marked() const {
+        const auto& marks = form->Memo1.Marks(vcl::TMemo::MarkKind::Fault);
+        return marks.isEmpty() ? "" : marks.first().cursor.selectedText().toStdString();
+    }
+    bool HasFaultMark() const { return !form->Memo1.Marks(vcl::TMemo::MarkKind::Fault).isEmpty(); }
 
     std::unique_ptr<TForm1> form;
     std::vector<Box> boxes;

@@ -36,10 +36,10 @@ protected:
         return Write(name, text.Bytes());
     }
 
-    // Runs `shell`, in which $RUN is the runner, in the test's folder.
+    // Runs `shell` with bash, in which $RUN is the runner, in the test's folder.
     Result Shell(const std::string& shell) {
-        std::string command = "cd '" + dir_.string() + "' && RUN='" RUSCRIPT_RUN_PATH "' && (" +
-                              shell + ") >out.txt 2>err.txt";
+        Write("script.sh", "RUN='" RUSCRIPT_RUN_PATH "'\n" + shell + "\n");
+        std::string command = "cd '" + dir_.string() + "' && bash script.sh >out.txt 2>err.txt";
         int raw = std::system(command.c_str());
         return {testing_support::ReadFileBytes(dir_ / "out.txt"),
                 testing_support::ReadFileBytes(dir_ / "err.txt"),
@@ -100,6 +100,11 @@ TEST_F(Runner, Encodings) {
          "p.txt:2: Неверная последовательность UTF-8 в строке 2\n", 2},
         {"a = 1\nb = 2\nc = '中'", "p.txt", "",
          "p.txt:3: Символ «中» (U+4E2D) в строке 3 нельзя записать в кодировке CP1251\n", 2},
+        // With the byte-order mark the file is UTF-8, so a broken sequence is named, not run.
+        {"\xEF\xBB\xBFx = 1\r\nРЕЗУЛЬТАТ = '\xE6'", "p.txt", "",
+         "p.txt:2: Неверная последовательность UTF-8 в строке 2\n", 2},
+        {"\xEF\xBB\xBFРЕЗУЛЬТАТ = 1", "-e cp1251 p.txt", "Результат = \n",
+         "p.txt:1: Неожиданый символ\n", 1}, // asked for: the mark read as "п»ї"
     };
     for (const auto& row : rows) {
         Write("p.txt", row.bytes);
@@ -125,6 +130,37 @@ TEST_F(Runner, TimeLimitAndNoResult) {
     EXPECT_EQ(r.status, 1);
     Write("p.txt", Cp("СООБЩИТЬ 1 РЕЗУЛЬТАТ = 2"));
     EXPECT_EQ(Run("-q p.txt").out, "1\n");
+}
+
+TEST_F(Runner, TimeLimitsOfEverySizeAndTheEndOfTheOptions) {
+    Write("loop.txt", Cp("ПОКА 1 ЦИКЛ КОНЕЦЦИКЛА"));
+    Write("-name.txt", Cp("РЕЗУЛЬТАТ = 'тире'"));
+    Write("p.txt", Cp("РЕЗУЛЬТАТ = 1"));
+    // A limit past what the clock can count used to stop the run at once; a huge one is none.
+    for (const char* limit : {"1e10", "1e300", "1e400", "9.3e9"}) {
+        Result r = Run(std::string("-t ") + limit + " p.txt");
+        EXPECT_EQ(r.out, "Результат = 1\n") << limit;
+        EXPECT_EQ(r.status, 0) << limit;
+    }
+    EXPECT_EQ(Run("-t 0.000001 loop.txt").err, "loop.txt:1: Выполнение прервано\n");
+    Result dash = Run("-- -name.txt");
+    EXPECT_EQ(dash.out, "Результат = тире\n");
+    EXPECT_EQ(dash.status, 0);
+}
+
+TEST_F(Runner, OutputThatCannotBeWrittenStopsTheRun) {
+    Write("m.txt", Cp("СООБЩИТЬ 1\r\nСООБЩИТЬ 2"));
+    Result full = Shell("\"$RUN\" m.txt >/dev/full");
+    EXPECT_EQ(full.err, "ruscript-run: не удалось записать вывод: на диске нет места\n");
+    EXPECT_EQ(full.status, 2);
+    // With SIGPIPE ignored, an endless run into a closed pipe ends as soon as a write fails.
+    Write("endless.txt", Cp("ПОКА 1 ЦИКЛ СООБЩИТЬ 'строка' КОНЕЦЦИКЛА"));
+    Result pipe = Shell("trap '' PIPE; timeout 20 \"$RUN\" endless.txt 2>e.txt | head -2; "
+                        "s=${PIPESTATUS[0]}; cat e.txt >&2; exit $s");
+    EXPECT_EQ(pipe.out, "строка\nстрока\n");
+    EXPECT_EQ(pipe.err,
+              "ruscript-run: не удалось записать вывод: читающая сторона закрыла канал\n");
+    EXPECT_EQ(pipe.status, 2);
 }
 
 TEST_F(Runner, CtrlCStopsTheRunWith130) {
@@ -154,24 +190,30 @@ TEST_F(Runner, CannotRun) {
         std::string args, err;
         int status;
     } rows[] = {
-        {"", "ruscript-run: не указан файл программы\nСправка: ruscript-run --help\n", 2},
-        {"--bogus x", "ruscript-run: неизвестный параметр: --bogus\nСправка: ruscript-run --help\n",
-         2},
-        {"-e koi8 x", "ruscript-run: неизвестная кодировка: koi8\nСправка: ruscript-run --help\n",
-         2},
-        {"-t -1 x", "ruscript-run: неверное время: -1\nСправка: ruscript-run --help\n", 2},
-        {"a b", "ruscript-run: лишний аргумент: b\nСправка: ruscript-run --help\n", 2},
-        {"missing.txt", "missing.txt: не удалось прочитать файл: No such file or directory\n", 2},
-        {"folder", "folder: не удалось прочитать файл: Is a directory\n", 2},
+        {"", "ruscript-run: не указан файл программы\n", 2},
+        {"--bogus x", "ruscript-run: неизвестный параметр: --bogus\n", 2},
+        {"-e koi8 x", "ruscript-run: неизвестная кодировка: koi8\n", 2},
+        {"-t -1 x", "ruscript-run: неверное время: -1 (нужно число секунд больше нуля)\n", 2},
+        {"-t 0 x", "ruscript-run: неверное время: 0 (нужно число секунд больше нуля)\n", 2},
+        {"-t nan x", "ruscript-run: неверное время: nan (нужно конечное число секунд)\n", 2},
+        {"-t inf x", "ruscript-run: неверное время: inf (нужно конечное число секунд)\n", 2},
+        {"-t 1,5 x", "ruscript-run: неверное время: 1,5 (нужно конечное число секунд)\n", 2},
+        {"-t", "ruscript-run: после -t не указано время\n", 2},
+        {"x -e", "ruscript-run: после -e не указана кодировка\n", 2},
+        {"a b", "ruscript-run: лишний аргумент: b\n", 2},
+        {"missing.txt", "missing.txt: не удалось прочитать файл: нет такого файла\n", 2},
+        {"folder", "folder: не удалось прочитать файл: это папка, а не файл\n", 2},
+        {"/dev/zero", "/dev/zero: не удалось прочитать файл: это не обычный файл\n", 2},
     };
     for (const auto& row : rows) {
         Result r = Run(row.args);
-        EXPECT_EQ(r.err, row.err) << row.args;
+        const bool usage = row.err.rfind("ruscript-run: ", 0) == 0;
+        EXPECT_EQ(r.err, row.err + (usage ? "Справка: ruscript-run --help\n" : "")) << row.args;
         EXPECT_EQ(r.status, row.status) << row.args;
         EXPECT_EQ(r.out, "") << row.args;
     }
     EXPECT_EQ(Run("--help").status, 0);
-    EXPECT_EQ(Run("--version").out, "ruscript-run 0.1.0\n");
+    EXPECT_EQ(Run("--version").out, "ruscript-run " RUSCRIPT_VERSION "\n");
 }
 
 TEST_F(Runner, EveryExampleRunsClean) {

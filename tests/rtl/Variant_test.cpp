@@ -205,6 +205,9 @@ TEST(VarCompare, EqualityLessAndGreater) {
         {EQ, S("1"), I(1), "1"},
         {EQ, R(2), S(" 2.0 "), "1"},
         {EQ, S("abc"), I(1), "0"},
+        {EQ, S("1e400"), I(1), "Переполнение при вычислении"}, // as in every conversion
+        {EQ, R(1), S("-1e400"), "Переполнение при вычислении"},
+        {LT, S("1e400"), I(1), "Переполнение при вычислении"},
         {EQ, S(""), I(0), "0"},
         {EQ, S("a"), S("a"), "1"},
         {EQ, S("a"), S("A"), "0"},
@@ -254,6 +257,15 @@ TEST(Powers, IntPowerAndPower) {
         {[] { return IntPower(0, 0); }, "real 1"},
         {[] { return IntPower(2, kMin); }, "real 0"},
         {[] { return IntPower(10, -400); }, "real 0"},
+        // b^n overflows or underflows on the way, the power itself need not
+        {[] { return IntPower(2, -1024); }, "real 5.562684646268E-309"},
+        {[] { return IntPower(2, -1074); }, "real 4.94065645841247E-324"},
+        {[] { return IntPower(2, -1075); }, "real 0"}, // a tie, to even: truly underflows
+        {[] { return IntPower(10, -309); }, "real 1E-309"},
+        {[] { return IntPower(-2, -1073); }, "real -9.88131291682493E-324"},
+        {[] { return IntPower(0.5, -1023); }, "real 8.98846567431158E307"},
+        {[] { return IntPower(0.5, -1024); }, "Переполнение при вычислении"},
+        {[] { return IntPower(0.5, 1024); }, "real 5.562684646268E-309"},
         {[] { return IntPower(0, -1); }, "Деление на ноль"},
         {[] { return IntPower(10, 400); }, "Переполнение при вычислении"},
         {[] { return Power(4, 0.5); }, "real 2"},
@@ -286,8 +298,8 @@ TEST(Variant, MovesAndCopiesOfEveryKind) {
     Variant sharer = shared;
     Variant grown = S("ab");
     VarAdd(grown, S("c")); // owns a buffer it grows in place
-    const Variant values[] = {Variant(),    I(-7), R(2.5), B(true), S("owned"),
-                              sharer,       grown, Variant::Literal(literalBytes)};
+    const Variant values[] = {Variant(),  I(-7),  R(2.5), B(true),
+                              S("owned"), sharer, grown,  Variant::Literal(literalBytes)};
     for (const Variant& original : values) {
         const std::string expected = testing_support::Describe(original);
         Variant source = original;

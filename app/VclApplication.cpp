@@ -1,0 +1,56 @@
+#include "app/VclApplication.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include "app/VclBoxes.h"
+#include "rtl/Exception.h"
+
+namespace vcl {
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication() {
+    Application = this;
+}
+
+TApplication::~TApplication() {
+    mainForm_.reset();
+    if (translator_) QCoreApplication::removeTranslator(translator_.get());
+    translator_.reset();
+    qt_.reset();
+    Application = nullptr;
+}
+
+void TApplication::Initialize(int& argc, char** argv) {
+    qt_ = std::make_unique<QApplication>(argc, argv);
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    QLocale::setDefault(russian);
+    translator_ = std::make_unique<QTranslator>();
+    if (translator_->load(russian, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator_.get());
+}
+
+void TApplication::Run() {
+    if (mainForm_) mainForm_->show();
+    QApplication::exec();
+}
+
+void TApplication::ShowException(const std::exception& error) {
+    ShowBox({BoxKind::Error, QString::fromUtf8(error.what()), false}); // what() is UTF-8
+}
+
+void TApplication::Guarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        ShowException(e);
+    } catch (...) {
+        ShowException(rtl::Exception(rtl::AnsiString()));
+    }
+}
+
+} // namespace vcl

@@ -1,0 +1,116 @@
+#include "app/VclBoxes.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+#include "app/VclApplication.h"
+#include "app/VclControls.h"
+
+namespace vcl {
+namespace {
+
+BoxPresenter& Presenter() {
+    static BoxPresenter presenter;
+    return presenter;
+}
+
+bool IsShort(const QString& text) {
+    if (text.size() > TMessageBox::kShortText) return false;
+    for (const QString& line : text.split(QChar('\n')))
+        if (line.size() > 100) return false;
+    return text.count(QChar('\n')) < 20;
+}
+
+// The text: a label for a short one, a field that scrolls and wraps anywhere for a long one.
+QWidget* TextWidget(const QString& text, QWidget* parent) {
+    if (IsShort(text)) {
+        auto* label = new QLabel(text, parent); // owned by its Qt parent
+        label->setTextFormat(Qt::PlainText);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        label->setWordWrap(true);
+        return label;
+    }
+    auto* field = new QPlainTextEdit(parent);
+    field->setPlainText(text);
+    field->setReadOnly(true);
+    field->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    field->setMinimumSize(440, 240);
+    return field;
+}
+
+QIcon IconOf(BoxKind kind, const QStyle* style) {
+    switch (kind) {
+    case BoxKind::Error: return style->standardIcon(QStyle::SP_MessageBoxCritical);
+    case BoxKind::Question: return style->standardIcon(QStyle::SP_MessageBoxQuestion);
+    case BoxKind::Message: break;
+    }
+    return {};
+}
+
+BoxAnswer RealBox(const BoxRequest& request) {
+    QWidget* owner = Application ? Application->MainForm() : nullptr;
+    TMessageBox box(request, owner ? owner : QApplication::activeWindow());
+    box.exec();
+    return box.Answer();
+}
+
+} // namespace
+
+void SetBoxPresenter(BoxPresenter presenter) {
+    Presenter() = std::move(presenter);
+}
+
+BoxAnswer ShowBox(const BoxRequest& request) {
+    return Presenter() ? Presenter()(request) : RealBox(request);
+}
+
+TMessageBox::TMessageBox(const BoxRequest& request, QWidget* owner) : QDialog(owner) {
+    setWindowTitle(kTitle);
+    auto* layout = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    layout->addLayout(row);
+    if (QIcon icon = IconOf(request.kind, style()); !icon.isNull()) {
+        auto* picture = new QLabel(this);
+        picture->setPixmap(icon.pixmap(32, 32));
+        picture->setAlignment(Qt::AlignTop);
+        row->addWidget(picture);
+    }
+    row->addWidget(TextWidget(request.text, this), 1);
+    AddButtons(request);
+    const QScreen* screen = owner ? owner->screen() : QApplication::primaryScreen();
+    if (screen) setMaximumSize(screen->availableGeometry().size() * 9 / 10);
+}
+
+void TMessageBox::AddButtons(const BoxRequest& request) {
+    auto* buttons = new QDialogButtonBox(this);
+    layout()->addWidget(buttons);
+    auto add = [&](const QString& caption, QDialogButtonBox::ButtonRole role, BoxAnswer answer) {
+        QPushButton* button = buttons->addButton(caption, role);
+        connect(button, &QPushButton::clicked, this, [this, answer] {
+            answer_ = answer;
+            done(answer == BoxAnswer::Cancel ? Rejected : Accepted);
+        });
+        return button;
+    };
+    if (request.kind == BoxKind::Question) {
+        add(QStringLiteral("Да"), QDialogButtonBox::YesRole, BoxAnswer::Yes)->setDefault(true);
+        add(QStringLiteral("Нет"), QDialogButtonBox::NoRole, BoxAnswer::No);
+        add(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole, BoxAnswer::Cancel);
+        answer_ = BoxAnswer::Cancel; // Esc and the window's close button
+        return;
+    }
+    add(QStringLiteral("ОК"), QDialogButtonBox::AcceptRole, BoxAnswer::Ok)->setDefault(true);
+    answer_ = BoxAnswer::Ok;
+    if (request.offerStop) {
+        add(QStringLiteral("Стоп"), QDialogButtonBox::RejectRole, BoxAnswer::Stop);
+        answer_ = BoxAnswer::Stop; // Esc stops the run, as it does in the window
+    }
+}
+
+} // namespace vcl

@@ -1,0 +1,38 @@
+// Modal boxes: a text with OK (and "Стоп" while a run can be stopped), an error, or the
+// question "Да / Нет / Отмена". They go through a presenter that tests can replace.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class QAbstractButton;
+
+namespace vcl {
+
+enum class BoxKind { Message, Error, Question };
+enum class BoxAnswer { Ok, Stop, Yes, No, Cancel };
+struct BoxRequest {
+    BoxKind kind = BoxKind::Message;
+    QString text;
+    bool offerStop = false; // a "СООБЩИТЬ" box shown during a run also has "Стоп"
+};
+using BoxPresenter = std::function<BoxAnswer(const BoxRequest&)>;
+void SetBoxPresenter(BoxPresenter presenter); // an empty one restores the real boxes
+BoxAnswer ShowBox(const BoxRequest& request);
+
+// The real box: a dialog of `owner` (the main window), centred on it and never larger than the
+// screen. A long text scrolls inside it; every text can be selected and copied.
+class TMessageBox : public QDialog {
+public:
+    TMessageBox(const BoxRequest& request, QWidget* owner);
+    BoxAnswer Answer() const { return answer_; }
+    // Texts longer than this, or with lines this wide, are shown in a scrolling field.
+    static constexpr int kShortText = 400;
+
+private:
+    void AddButtons(const BoxRequest& request);
+    BoxAnswer answer_ = BoxAnswer::Cancel;
+};
+
+} // namespace vcl

@@ -1,0 +1,37 @@
+// Controls of our thin layer over Qt: the window's title, anchors and bitmap buttons.
+#pragma once
+
+#include <QPushButton>
+#include <QString>
+#include <vector>
+
+namespace vcl {
+
+inline const QString kTitle = QStringLiteral("RuScript");
+
+// ---- anchors: controls keep their distances to the anchored sides of the form ----
+enum Anchor { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
+
+class Anchors {
+public:
+    explicit Anchors(QSize designClient) : design_(designClient) {}
+    void Place(QWidget& control, QRect designRect, int anchors);
+    void Apply(QSize client) const;
+
+private:
+    struct Entry {
+        QWidget* control;
+        QRect rect;
+        int anchors;
+    };
+    QSize design_;
+    std::vector<Entry> entries_;
+};
+
+// ---- a push button with a picture left of its caption ----
+class TBitBtn : public QPushButton {
+public:
+    TBitBtn(const QString& caption, const char* const* picture, QWidget* parent = nullptr);
+};
+
+} // namespace vcl

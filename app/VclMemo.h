@@ -1,0 +1,56 @@
+// The memo: a plain text editor with line numbers, which loads and saves its text as a file in
+// the encoding it was read in, and shows marks over its text (a fault's place, for one).
+#pragma once
+
+#include <QPlainTextEdit>
+#include <array>
+#include <memory>
+
+#include "rtl/AnsiString.h"
+#include "rtl/TextEncoding.h"
+
+namespace vcl {
+
+class TMemo : public QPlainTextEdit {
+public:
+    explicit TMemo(QWidget* parent = nullptr);
+    ~TMemo() override;
+
+    // The whole text in CP1251 with CR LF line breaks, as a run takes it; throws
+    // rtl::EEncodingError for a character with no CP1251 byte.
+    rtl::AnsiString Text() const;
+    // The text as the editor holds it, lines ended by LF.
+    QString PlainText() const;
+    // Loading takes every line break as CR LF and finds the file's encoding; saving writes
+    // that encoding (a text never loaded: CP1251), with CR LF, atomically. rtl::EFileError
+    // when the file cannot be read or written.
+    void LoadFromFile(const QString& fileName);
+    void SaveToFile(const QString& fileName) const;
+    rtl::TextEncoding Encoding = rtl::TextEncoding::Cp1251;
+
+    // Between 1-based positions of Text() and indexes of the editor's text.
+    int IndexOf(int32_t position) const;
+    int32_t PositionOf(int index) const;
+
+    // Marks over the text, by what they show; each kind is replaced as a whole.
+    enum class MarkKind { Fault, Count };
+    void SetMarks(MarkKind kind, QList<QTextEdit::ExtraSelection> marks);
+    const QList<QTextEdit::ExtraSelection>& Marks(MarkKind kind) const;
+    // Puts the cursor at `position` and marks `length` characters there until the next edit.
+    void MarkFault(int32_t position, int32_t length);
+
+    int LineNumberAreaWidth() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    class LineNumberArea;
+    void PaintLineNumbers(QPaintEvent* event);
+    void UpdateLineNumberArea(const QRect& rect, int dy);
+    std::unique_ptr<LineNumberArea> lineNumbers_;
+    std::array<QList<QTextEdit::ExtraSelection>, size_t(MarkKind::Count)> marks_;
+};
+
+} // namespace vcl
