@@ -3,6 +3,7 @@
 #include <QTextDocument>
 #include <optional>
 
+#include "app/VclMemo.h"
 #include "interpreter/Lexer.h"
 #include "rtl/CodePage.h"
 
@@ -69,6 +70,9 @@ void Highlighter::highlightBlock(const QString& text) {
     setCurrentBlockState(0);
     const bool lastBlock = !currentBlock().next().isValid();
     int32_t pos = 1;
+    // A very long line is scanned, so that the state at its end is right, but left plain:
+    // its colours would cost Qt more on every key than the whole rest of the editor.
+    const bool longLine = text.size() > vcl::TMemo::kLongLine;
     if (previousBlockState() == kInsideBraceComment) {
         size_t close = bytes.find('}');
         bool closes = close != std::string::npos;
@@ -84,7 +88,7 @@ void Highlighter::highlightBlock(const QString& text) {
         const ruscript::Scan scan = ruscript::ScanAt(bytes, pos);
         if (scan.Token == ruscript::TokenCode::tkEnd && !scan.Fault) return;
         if (scan.Fault == ruscript::ErrorCode::UnexpectedChar) {
-            setFormat(scan.Start - 1, 1, FormatOf(TokenClass::Error));
+            if (!longLine) setFormat(scan.Start - 1, 1, FormatOf(TokenClass::Error));
             pos = scan.Start + 1;
             continue;
         }
@@ -95,7 +99,7 @@ void Highlighter::highlightBlock(const QString& text) {
             if (comment) setCurrentBlockState(kInsideBraceComment);
             return;
         }
-        if (auto cls = ClassOf(scan.Token))
+        if (auto cls = ClassOf(scan.Token); cls && !longLine)
             setFormat(scan.Start - 1, scan.End - scan.Start, FormatOf(*cls));
         pos = scan.End;
     }

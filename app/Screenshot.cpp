@@ -1,33 +1,63 @@
-// ruscript-screenshot FILE PNG: opens FILE in the window and writes a picture of the window.
-// Used to make the README's picture; the program itself takes no arguments.
+// ruscript-screenshot: pictures of the window for the README. The program itself takes no
+// arguments; this helper opens a file in the window and grabs what the user would see.
+//   ruscript-screenshot window FILE PNG        the window with FILE open
+//   ruscript-screenshot open-dialog FILE PNG   the same with the open dialog over it
 #include <QApplication>
+#include <QFileDialog>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 
 #include "app/Main.h"
 #include "app/Pictures.h"
 #include "interpreter/Run.h"
 
+namespace {
+
+// The screen's part under the window and the dialog over it.
+QPixmap GrabAround(QWidget& window, const QWidget* over) {
+    QRect area = window.frameGeometry();
+    if (over) area |= over->frameGeometry();
+    area = area.adjusted(-8, -8, 8, 8) & window.screen()->geometry();
+    return window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fputs("usage: ruscript-screenshot FILE PNG\n", stderr);
+    if (argc != 4) {
+        std::fputs("usage: ruscript-screenshot window|open-dialog FILE PNG\n", stderr);
         return 2;
     }
+    const bool dialog = std::strcmp(argv[1], "open-dialog") == 0;
     ruscript::InterpreterTables tables;
     vcl::TApplication application;
     application.Initialize(argc, argv);
     QApplication::setWindowIcon(QIcon(QPixmap(app::kAppIcon)));
     application.CreateForm(Form1);
-    const QString file = QString::fromLocal8Bit(argv[1]);
+    const QString file = QString::fromLocal8Bit(argv[2]);
+    const QString png = QString::fromLocal8Bit(argv[3]);
     vcl::SetDialogPresenter([&](vcl::DialogMode, const QString&) { return file; });
     Form1->btnOpenClick(&Form1->btnOpen);
+    vcl::SetDialogPresenter({});
     Form1->show();
     bool saved = false;
-    QTimer::singleShot(500, [&] {
-        saved = Form1->grab().save(QString::fromLocal8Bit(argv[2]));
-        QApplication::quit();
-    });
+    if (dialog) {
+        QTimer::singleShot(300, [] { Form1->btnOpen.click(); });
+        QTimer::singleShot(1500, [&] {
+            auto* open = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            saved = GrabAround(*Form1, open).save(png);
+            if (open) open->reject();
+            QApplication::quit();
+        });
+    } else {
+        QTimer::singleShot(500, [&] {
+            saved = Form1->grab().save(png);
+            QApplication::quit();
+        });
+    }
     QApplication::exec();
     return saved ? 0 : 1;
 }

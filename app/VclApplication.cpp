@@ -25,6 +25,11 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize(int& argc, char** argv) {
+    // Qt's dialogs write dates and sizes by the system's locale: make those Russian too.
+    // Numbers and the character set stay the system's own.
+    qunsetenv("LC_ALL");
+    qputenv("LC_TIME", "ru_RU.UTF-8");
+    qputenv("LC_MESSAGES", "ru_RU.UTF-8");
     qt_ = std::make_unique<QApplication>(argc, argv);
     const QLocale russian(QLocale::Russian, QLocale::Russia);
     QLocale::setDefault(russian);

@@ -32,6 +32,8 @@ TMemo::TMemo(QWidget* parent)
     connect(this, &QPlainTextEdit::updateRequest, this, &TMemo::UpdateLineNumberArea);
     connect(document(), &QTextDocument::contentsChanged, this,
             [this] { SetMarks(MarkKind::Fault, {}); });
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int from, int, int) { WrapFor(document()->findBlock(from).length()); });
     setViewportMargins(LineNumberAreaWidth(), 0, 0, 0);
 }
 
@@ -62,8 +64,20 @@ void TMemo::LoadFromFile(const QString& fileName) {
     } catch (const rtl::EEncodingError& e) { // a broken UTF-8 file cannot be opened
         throw rtl::EFileError(rtl::FileAction::Open, path, e.what());
     }
+    int longest = 0;
+    for (size_t start = 0, end; start <= text.size(); start = end + 1) {
+        end = std::min(text.find(u'\n', start), text.size());
+        longest = std::max(longest, static_cast<int>(end - start));
+    }
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    WrapFor(longest); // before the text arrives, so that it is laid out once
     setPlainText(QString::fromStdU16String(text));
     Encoding = encoding;
+}
+
+void TMemo::WrapFor(int longestLine) {
+    if (longestLine > kLongLine && wordWrapMode() != QTextOption::WrapAnywhere)
+        setWordWrapMode(QTextOption::WrapAnywhere);
 }
 
 void TMemo::SaveToFile(const QString& fileName) const {

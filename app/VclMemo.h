@@ -41,12 +41,18 @@ public:
 
     int LineNumberAreaWidth() const;
 
+    // Lines longer than this are laid out by Qt in time that grows with their length: they
+    // are left uncoloured, and while the text has one, lines wrap anywhere rather than at
+    // word boundaries (which Qt finds in time that grows with the square of the length).
+    static constexpr int kLongLine = 5000;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     class LineNumberArea;
+    void WrapFor(int longestLine);
     void PaintLineNumbers(QPaintEvent* event);
     void UpdateLineNumberArea(const QRect& rect, int dy);
     std::unique_ptr<LineNumberArea> lineNumbers_;

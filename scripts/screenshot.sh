@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Starts the window under Xvfb with an example loaded and writes docs/screenshot.png.
+# Starts the window under Xvfb with an example loaded and writes the README's pictures:
+# docs/screenshot.png (the window) and docs/open-dialog.png (the open dialog over it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh xvfb xauth fonts-dejavu-core
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)" --target ruscript-screenshot
 mkdir -p docs
-xvfb-run -a -s "-screen 0 800x600x24" build/app/ruscript-screenshot examples/primes.txt docs/screenshot.png
-echo "docs/screenshot.png written"
+root=$PWD
+shoot() { xvfb-run -a -s "-screen 0 800x600x24" "$root/build/app/ruscript-screenshot" "$@"; }
+shoot window examples/primes.txt docs/screenshot.png
+(cd examples && shoot open-dialog primes.txt "$root/docs/open-dialog.png")
+echo "docs/screenshot.png and docs/open-dialog.png written"

@@ -39,3 +39,24 @@ TEST_F(WindowTest, HighlightingFollowsTheLexer) {
     for (const auto& row : rows)
         EXPECT_EQ(ClassAt(*form, row.line, row.column), row.cls) << row.line << ":" << row.column;
 }
+
+// A very long line costs Qt's layout dearly for every coloured token: it stays plain, the
+// brace comment it opens still carries on, and lines then wrap anywhere.
+TEST_F(WindowTest, AVeryLongLineStaysPlainAndWrapsAnywhere) {
+    std::string longLine;
+    while (longLine.size() <= size_t(vcl::TMemo::kLongLine))
+        longLine += "x = 1 ";
+    auto file = WriteFile("long.txt", longLine + "{ open\r\nstill } y = 2");
+    names = {Q(file)};
+    form->btnOpen.click();
+    EXPECT_EQ(ClassAt(*form, 0, 2), "-") << "no operator coloured";
+    EXPECT_EQ(ClassAt(*form, 0, 4), "-") << "no number coloured";
+    EXPECT_EQ(ClassAt(*form, 1, 0), "comment");
+    EXPECT_EQ(ClassAt(*form, 1, 10), "operator") << "the next line is coloured";
+    EXPECT_EQ(form->Memo1.wordWrapMode(), QTextOption::WrapAnywhere);
+
+    auto shortFile = WriteFile("short.txt", "x = 1");
+    names = {Q(shortFile)};
+    form->btnOpen.click();
+    EXPECT_EQ(form->Memo1.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+}

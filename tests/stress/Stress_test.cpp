@@ -56,8 +56,10 @@ TEST(Stress, AStringGrownToTheBoundStaysWithinAGigabyte) {
 }
 
 TEST(Stress, NestingAtTheBoundAndOnePast) {
-    // The statement list and the assignment's expression take two levels; each "(" one more.
-    const int atBound = kMaxNesting - 2;
+    // The README's figure: the program's statement list and the assignment's expression take
+    // two of the 50,000 levels, each "(" one more, so 49,998 parentheses run and 49,999 do not.
+    const int atBound = 49998;
+    static_assert(kMaxNesting == 50000);
     auto nested = [](int n) { return "РЕЗУЛЬТАТ = " + Repeat("(", n) + "7" + Repeat(")", n); };
     EXPECT_EQ(RunText(nested(atBound)).result, "real 7");
     Outcome past = RunText(nested(atBound + 1));
