@@ -164,12 +164,15 @@ TEST_F(Runner, OutputThatCannotBeWrittenStopsTheRun) {
 }
 
 TEST_F(Runner, CtrlCStopsTheRunWith130) {
-    Write("loop.txt", Cp("СООБЩИТЬ 'пошёл'\r\nРЕЗУЛЬТАТ = 3\r\nПОКА 1 ЦИКЛ КОНЕЦЦИКЛА"));
+    // The stop may come at the message (line 2) or in the loop (line 3).
+    Write("loop.txt", Cp("РЕЗУЛЬТАТ = 3\r\nСООБЩИТЬ 'пошёл'\r\nПОКА 1 ЦИКЛ КОНЕЦЦИКЛА"));
     Result r = Shell("\"$RUN\" loop.txt >o.txt 2>e.txt & pid=$!; "
                      "until grep -q . o.txt 2>/dev/null; do sleep 0.01; done; "
                      "kill -INT $pid; wait $pid; s=$?; cat o.txt; cat e.txt >&2; exit $s");
     EXPECT_EQ(r.out, "пошёл\nРезультат = 3\n");
-    EXPECT_EQ(r.err, "loop.txt:3: Выполнение прервано\n");
+    EXPECT_TRUE(r.err == "loop.txt:3: Выполнение прервано\n" ||
+                r.err == "loop.txt:2: Выполнение прервано\n")
+        << r.err;
     EXPECT_EQ(r.status, 130);
 }
 

@@ -168,7 +168,8 @@ TEST(RunLimits, AStopRequestFromAnotherThreadEndsTheRun) {
             std::this_thread::yield();
         host.StopRequested.store(true);
     });
-    RunOutcome run = ruscript::Run(Cp("СООБЩИТЬ 1 РЕЗУЛЬТАТ = 2 ПОКА 1 ЦИКЛ КОНЕЦЦИКЛА"), host);
+    // Wherever the stop arrives, at the message or in the loop, the result is already set.
+    RunOutcome run = ruscript::Run(Cp("РЕЗУЛЬТАТ = 2 СООБЩИТЬ 1 ПОКА 1 ЦИКЛ КОНЕЦЦИКЛА"), host);
     stopper.join();
     EXPECT_EQ(out.boxes, (std::vector<std::string>{"1", "Выполнение прервано"}));
     EXPECT_EQ(Describe(*run.Result), "real 2");
