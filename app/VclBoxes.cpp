@@ -34,6 +34,10 @@ QWidget* TextWidget(const QString& text, QWidget* parent) {
         label->setTextFormat(Qt::PlainText);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         label->setWordWrap(true);
+        int widest = 0; // wide enough for its lines, so that a short text is not folded
+        for (const QString& line : text.split(QChar('\n')))
+            widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
+        label->setMinimumWidth(std::min(widest + 4, 480));
         return label;
     }
     auto* field = new QPlainTextEdit(parent);
