@@ -1,9 +1,12 @@
 // Arbitrary bytes run as a program through the run harness, with a step budget so that endless
-// loops end; every way a run can end must leave the state as the run found it.
+// loops end: once with the lexer's memory and once without it, which must see the same
+// messages, result and fault at the same place. Every way a run can end must leave the state
+// as the run found it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "interpreter/Run.h"
 
@@ -13,12 +16,49 @@ void Check(bool ok) {
     if (!ok) std::abort();
 }
 
-class CountingHost : public ruscript::RunHost {
+class RecordingHost : public ruscript::RunHost {
 public:
-    void Message(const rtl::AnsiString&) override { ++messages; }
-    void Fault(const ruscript::RunFault&) override { ++faults; }
-    size_t messages = 0, faults = 0;
+    void Message(const rtl::AnsiString& text) override { messages.push_back(text); }
+    void Fault(const ruscript::RunFault& fault) override { faults.push_back(fault.Message()); }
+    std::vector<rtl::AnsiString> messages, faults;
 };
+
+struct Seen {
+    std::vector<rtl::AnsiString> messages, faults;
+    rtl::AnsiString result;
+    bool hasResult = false;
+    int32_t position = 0;
+};
+
+Seen RunOnce(const rtl::AnsiString& program, bool remember) {
+    ruscript::State s;
+    RecordingHost host;
+    ruscript::RunLimits limits;
+    limits.StepLimit = 20000;
+    limits.Remember = remember;
+    ruscript::RunOutcome outcome = ruscript::RunOn(s, program, host, limits);
+    Check(host.faults.size() == (outcome.Fault ? 1u : 0u)); // one fault at most, always told
+    if (outcome.Result) {
+        Check(outcome.Result->Type() != rtl::VarType::VT_EMPTY); // never the empty kind
+    } else {                                                     // only a first-token fault
+        Check(outcome.Fault && outcome.Fault->FirstToken && host.messages.empty());
+        const int32_t code = static_cast<int32_t>(*outcome.Fault->Code);
+        Check(code >= 2 && code <= 4);
+    }
+    if (outcome.Fault) {
+        const auto& fault = *outcome.Fault;
+        Check(fault.Position >= 1 && fault.Position <= static_cast<int32_t>(program.size()) + 1);
+        Check(fault.Line == ruscript::LineOfPos(program.View(), fault.Position));
+    }
+    Check(s.Vars.empty() && s.Depth == 0 && s.Host == nullptr && s.Memo.IsEmpty());
+    Seen seen{std::move(host.messages),
+              std::move(host.faults),
+              {},
+              outcome.Result.has_value(),
+              outcome.Fault ? outcome.Fault->Position : 0};
+    if (outcome.Result) seen.result = rtl::VarToStr(*outcome.Result);
+    return seen;
+}
 
 } // namespace
 
@@ -29,25 +69,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ruscript::State s;
-    CountingHost host;
-    ruscript::RunLimits limits;
-    limits.StepLimit = 20000;
     const rtl::AnsiString program(std::string(reinterpret_cast<const char*>(data), size));
-    ruscript::RunOutcome outcome = ruscript::RunOn(s, program, host, limits);
-    Check(host.faults == (outcome.Fault ? 1u : 0u)); // one fault at most, always told
-    if (outcome.Result) {
-        Check(outcome.Result->Type() != rtl::VarType::VT_EMPTY); // never the empty kind
-    } else {                                                     // only a first-token fault
-        Check(outcome.Fault && outcome.Fault->FirstToken && host.messages == 0);
-        const int32_t code = static_cast<int32_t>(*outcome.Fault->Code);
-        Check(code >= 2 && code <= 4);
-    }
-    if (outcome.Fault) {
-        const auto& fault = *outcome.Fault;
-        Check(fault.Position >= 1 && fault.Position <= static_cast<int32_t>(size) + 1);
-        Check(fault.Line == ruscript::LineOfPos(program.View(), fault.Position));
-    }
-    Check(s.Vars.empty() && s.Depth == 0 && s.Host == nullptr);
+    const Seen remembered = RunOnce(program, true);
+    const Seen read = RunOnce(program, false);
+    Check(remembered.messages == read.messages && remembered.faults == read.faults &&
+          remembered.hasResult == read.hasResult && remembered.result == read.result &&
+          remembered.position == read.position);
     return 0;
 }

@@ -23,7 +23,8 @@ Variant Primary(State& s) {
     const int32_t start = TokenStart(s);
     switch (s.Token) {
     case TokenCode::tkIdent: {
-        Variant value = GetVar(s, s.TokenText);
+        Variant value = s.TokenEntry ? GetVarAt(s, s.TokenText, s.Memo.NameOf(*s.TokenEntry).Var)
+                                     : GetVar(s, s.TokenText);
         NextToken(s);
         return value;
     }
@@ -33,7 +34,7 @@ Variant Primary(State& s) {
         return value;
     }
     case TokenCode::tkNumber: {
-        Variant value = NumberValue(s, start, s.TokenText);
+        Variant value = NumberValue(s, start, s.TokenText, s.TokenEntry);
         NextToken(s);
         return value;
     }

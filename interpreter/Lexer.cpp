@@ -208,4 +208,12 @@ void ScanToken(State& s) {
     SetTokenText(s, scan);
 }
 
+void ReadAndRemember(State& s) {
+    const int32_t from = s.Pos;
+    do {
+        ScanToken(s);
+    } while (s.Token == TokenCode::tkComment);
+    s.TokenEntry = s.Memo.Offer(from, s.Token, TokenStart(s), s.Pos, s.TokenText);
+}
+
 } // namespace ruscript

@@ -34,8 +34,30 @@ Scan ScanAt(std::string_view text, int32_t pos);
 
 // Exactly one token, a comment included, into the state. Raises codes 2, 3 and 4.
 void ScanToken(State& s);
+
+// Scans the next token that is not a comment and offers it to the memo.
+void ReadAndRemember(State& s);
+
+// The current token as the memo remembers it: what the scan left, without scanning.
+inline void RecallToken(State& s, TokenMemo::Entry& entry) {
+    s.Token = entry.Token;
+    s.Pos = entry.End;
+    s.TokenEntry = &entry;
+    const auto length = static_cast<size_t>(entry.End - entry.Start);
+    if (entry.Token >= TokenCode::tkInt && entry.Token <= TokenCode::tkSemicolon)
+        s.TokenText = KeyWords[CodeOf(entry.Token)].View();
+    else if (entry.Token == TokenCode::tkIdent)
+        s.TokenText = s.Memo.NameOf(entry).Text;
+    else
+        s.TokenText = std::string_view(s.Source.data() + (entry.Start - 1), length);
+}
+
 // The next token that is not a comment. Raises codes 2, 3 and 4.
 inline void NextToken(State& s) {
+    if (s.Remember) {
+        if (TokenMemo::Entry* entry = s.Memo.Find(s.Pos)) return RecallToken(s, *entry);
+        return ReadAndRemember(s);
+    }
     do {
         ScanToken(s);
     } while (s.Token == TokenCode::tkComment);

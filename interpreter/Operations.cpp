@@ -25,9 +25,12 @@ void RaiseAt(State& s, int32_t position, rtl::RtlError id) {
     rtl::RaiseRuntimeError(id);
 }
 
-Variant NumberValue(State& s, int32_t position, std::string_view literal) {
+Variant NumberValue(State& s, int32_t position, std::string_view literal, TokenMemo::Entry* entry) {
     AtOperation(s, position);
-    return Variant::Real(rtl::StrToFloat(literal));
+    if (entry && s.Memo.HasValue(*entry)) return Variant::Real(s.Memo.ValueOf(*entry));
+    const double value = rtl::StrToFloat(literal); // "1.2.3" fails here, every time it is read
+    if (entry) s.Memo.RememberValue(*entry, value);
+    return Variant::Real(value);
 }
 
 Variant StringValue(State& s, int32_t position, std::string_view literal) {

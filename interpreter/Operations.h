@@ -16,8 +16,9 @@ inline void AtOperation(State& s, int32_t position) {
     s.OpPos = position;
 }
 
-// A number literal's value (a real) and a string literal's (its text without the quotes).
-Variant NumberValue(State& s, int32_t position, std::string_view literal);
+// A number literal's value (a real), remembered in the literal's memo entry (if any) once it
+// has been converted, and a string literal's (its text without the quotes).
+Variant NumberValue(State& s, int32_t position, std::string_view literal, TokenMemo::Entry* entry);
 Variant StringValue(State& s, int32_t position, std::string_view literal);
 // ЦЕЛ or АБС of the argument.
 Variant FunctionValue(State& s, int32_t position, TokenCode function, const Variant& argument);

@@ -19,6 +19,10 @@ public:
     explicit RunCleanup(State& s) : s_(s) {}
     ~RunCleanup() {
         FreeVars(s_);
+        s_.Memo.Release(); // it points into the table and the text
+        s_.Blocks.Release();
+        s_.Remember = false;
+        s_.TokenEntry = nullptr;
         s_.Host = nullptr;
         s_.StopFlag = nullptr;
     }
@@ -51,6 +55,10 @@ void PrepareRun(State& s, RunHost& host, const RunLimits& limits, AnsiString&& t
     FreeVars(s);
     SetVar(s, kResultName, Variant::String(""));
     s.Source = std::move(text);
+    s.Remember = limits.Remember;
+    s.TokenEntry = nullptr;
+    s.Memo.Reset(s.Source.size());
+    s.Blocks.Release();
     const char* low = rtl::StackLowEnd();
     s.StackFloor = low ? low + kStackReserve : nullptr;
 }

@@ -16,6 +16,9 @@ namespace ruscript {
 struct RunLimits {
     size_t StackBytes = kRunStackBytes; // the run's stack, or as much of it as can be had
     uint64_t StepLimit = std::numeric_limits<uint64_t>::max(); // statements and loop iterations
+    // Whether the lexer and the block scans remember what they found (TokenMemo.h). Off, a
+    // run reads every token from the text again; tests and the fuzzer compare the two.
+    bool Remember = true;
 };
 
 struct RunOutcome {

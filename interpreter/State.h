@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "interpreter/BlockMemo.h"
+#include "interpreter/TokenMemo.h"
 #include "interpreter/Tokens.h"
 #include "rtl/AnsiString.h"
 #include "rtl/Variant.h"
@@ -37,6 +39,13 @@ struct State {
     // In order of creation; empty between runs. The records lie side by side in one heap
     // block, so the linear scan of a lookup walks memory in order.
     std::vector<TVar> Vars;
+
+    // What the lexer remembers (when Remember is on; a run sets it from its limits), and the
+    // entry of the current token, if it was remembered.
+    bool Remember = false;
+    TokenMemo Memo;
+    TokenMemo::Entry* TokenEntry = nullptr;
+    BlockMemo Blocks;
 
     // The front end the run reports to, and its stop request (none outside a run).
     RunHost* Host = nullptr;

@@ -1,6 +1,6 @@
 #include "interpreter/Statements.h"
 
-#include <optional>
+#include <vector>
 
 #include "interpreter/Errors.h"
 #include "interpreter/Expression.h"
@@ -26,41 +26,94 @@ void ContinueAt(State& s, int32_t position) {
     NextToken(s);
 }
 
-struct IfBlock {
-    std::optional<int32_t> elsePos; // right after the last ИНАЧЕ at depth 1
-    int32_t endPos = 0;             // right after the matching КОНЕЦЕСЛИ
-};
+// Where the scan of a block stopped: on its closing keyword, whose end is `end`.
+void StopAtClosing(State& s, TokenCode closing, int32_t end) {
+    s.Token = closing;
+    s.TokenText = KeyWords[CodeOf(closing)].View();
+    s.Pos = end;
+    s.TokenEntry = nullptr;
+}
 
-IfBlock ScanIfBlock(State& s) {
-    IfBlock block;
+// The conditional's block, from right after its ТОГДА: the last ИНАЧЕ at depth 1 and the
+// matching КОНЕЦЕСЛИ. The conditionals nested in it are noted on the way (by their ЕСЛИ).
+IfEnds ScanIfBlock(State& s) {
+    struct Open {
+        int32_t ifPos;
+        IfEnds ends;
+    };
+    std::vector<Open> nested;
+    IfEnds block;
     for (int depth = 1; depth > 0;) {
         NextToken(s);
         switch (s.Token) {
-        case TokenCode::tkIf: ++depth; break;
-        case TokenCode::tkElse:
-            if (depth == 1) block.elsePos = s.Pos;
+        case TokenCode::tkIf:
+            ++depth;
+            if (s.Remember) nested.push_back({TokenStart(s), {}});
             break;
-        case TokenCode::tkEndIf: --depth; break;
+        case TokenCode::tkElse:
+            if (depth == 1) block.ElsePos = s.Pos;
+            if (depth > 1 && s.Remember) nested.back().ends.ElsePos = s.Pos;
+            break;
+        case TokenCode::tkEndIf:
+            if (--depth > 0 && s.Remember) {
+                s.Blocks.NoteIf(nested.back().ifPos, {nested.back().ends.ElsePos, s.Pos});
+                nested.pop_back();
+            }
+            break;
         case TokenCode::tkEnd: RaiseInterpError(s, ErrorCode::MissingEndIf, s.Pos);
         default: break;
         }
     }
-    block.endPos = s.Pos;
+    block.EndPos = s.Pos;
     return block;
 }
 
-// Right after the matching КОНЕЦЦИКЛА; nested loops count by their ЦИКЛ.
+// The loop's body, from right after its ЦИКЛ, to right after the matching КОНЕЦЦИКЛА; nested
+// loops count by their ЦИКЛ, and are noted on the way (by the position after it).
 int32_t ScanLoopBody(State& s) {
+    std::vector<int32_t> nested;
     for (int depth = 1; depth > 0;) {
         NextToken(s);
         switch (s.Token) {
-        case TokenCode::tkLoop: ++depth; break;
-        case TokenCode::tkEndLoop: --depth; break;
+        case TokenCode::tkLoop:
+            ++depth;
+            if (s.Remember) nested.push_back(s.Pos);
+            break;
+        case TokenCode::tkEndLoop:
+            if (--depth > 0 && s.Remember) {
+                s.Blocks.NoteLoop(nested.back(), s.Pos);
+                nested.pop_back();
+            }
+            break;
         case TokenCode::tkEnd: RaiseInterpError(s, ErrorCode::MissingEndLoop, s.Pos);
         default: break;
         }
     }
     return s.Pos;
+}
+
+IfEnds IfBlockOf(State& s, int32_t ifPos) {
+    if (s.Remember) {
+        if (const IfEnds* known = s.Blocks.FindIf(ifPos)) {
+            StopAtClosing(s, TokenCode::tkEndIf, known->EndPos);
+            return *known;
+        }
+    }
+    IfEnds block = ScanIfBlock(s);
+    if (s.Remember) s.Blocks.NoteIf(ifPos, block);
+    return block;
+}
+
+int32_t LoopEndOf(State& s, int32_t bodyPos) {
+    if (s.Remember) {
+        if (const int32_t* known = s.Blocks.FindLoop(bodyPos)) {
+            StopAtClosing(s, TokenCode::tkEndLoop, *known);
+            return *known;
+        }
+    }
+    int32_t end = ScanLoopBody(s);
+    if (s.Remember) s.Blocks.NoteLoop(bodyPos, end);
+    return end;
 }
 
 } // namespace
@@ -81,11 +134,15 @@ void Statements(State& s) {
 }
 
 void AssignStatement(State& s) {
+    TokenMemo::Entry* const entry = s.TokenEntry;
     const AnsiString name(s.TokenText);
     NextToken(s);
     ExpectToken(s, TokenCode::tkEq, ErrorCode::ExpectedAssignment);
     Variant value = Expression(s, 0);
-    SetVar(s, name.View(), value);
+    if (entry)
+        SetVarAt(s, name.View(), value, s.Memo.NameOf(*entry).Var);
+    else
+        SetVar(s, name.View(), value);
 }
 
 void MessageStatement(State& s) {
@@ -101,13 +158,13 @@ void IfStatement(State& s) {
     Variant condition = Expression(s, 0);
     ExpectToken(s, TokenCode::tkThen, ErrorCode::MissingThen);
     const int32_t thenPos = s.Pos;
-    const IfBlock block = ScanIfBlock(s);
+    const IfEnds block = IfBlockOf(s, keywordPos);
     // A failure of the conversion to a boolean is reported at the statement's keyword.
     if (ConditionHolds(s, keywordPos, condition))
         RunFrom(s, thenPos);
-    else if (block.elsePos)
-        RunFrom(s, *block.elsePos);
-    ContinueAt(s, block.endPos);
+    else if (block.ElsePos != 0)
+        RunFrom(s, block.ElsePos);
+    ContinueAt(s, block.EndPos);
 }
 
 void WhileStatement(State& s) {
@@ -116,7 +173,7 @@ void WhileStatement(State& s) {
     Variant condition = Expression(s, 0);
     ExpectToken(s, TokenCode::tkLoop, ErrorCode::MissingLoop);
     const int32_t bodyPos = s.Pos;
-    const int32_t endPos = ScanLoopBody(s);
+    const int32_t endPos = LoopEndOf(s, bodyPos);
     while (ConditionHolds(s, keywordPos, condition)) {
         CheckInterrupt(s);
         RunFrom(s, bodyPos);

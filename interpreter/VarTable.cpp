@@ -13,10 +13,15 @@ bool SameName(const AnsiString& a, std::string_view b) {
     return true;
 }
 
+int32_t IndexOf(const State& s, std::string_view name) {
+    for (size_t i = 0; i < s.Vars.size(); ++i)
+        if (SameName(s.Vars[i].Name, name)) return static_cast<int32_t>(i);
+    return -1;
+}
+
 TVar* FindVar(const State& s, std::string_view name) {
-    for (const TVar& record : s.Vars)
-        if (SameName(record.Name, name)) return const_cast<TVar*>(&record);
-    return nullptr;
+    const int32_t index = IndexOf(s, name);
+    return index < 0 ? nullptr : const_cast<TVar*>(&s.Vars[static_cast<size_t>(index)]);
 }
 
 } // namespace
@@ -32,6 +37,22 @@ void SetVar(State& s, std::string_view name, const Variant& value) {
         return;
     }
     s.Vars.push_back(TVar{AnsiString(name), value});
+}
+
+const Variant& GetVarAt(const State& s, std::string_view name, int32_t& index) {
+    if (index < 0 && (index = IndexOf(s, name)) < 0)
+        RaiseInterpError(s, ErrorCode::UnknownVariable, s.Pos - static_cast<int32_t>(name.size()));
+    return s.Vars[static_cast<size_t>(index)].Value;
+}
+
+void SetVarAt(State& s, std::string_view name, const Variant& value, int32_t& index) {
+    if (index < 0) index = IndexOf(s, name);
+    if (index >= 0) {
+        rtl::VarCopy(s.Vars[static_cast<size_t>(index)].Value, value);
+        return;
+    }
+    s.Vars.push_back(TVar{AnsiString(name), value});
+    index = static_cast<int32_t>(s.Vars.size() - 1);
 }
 
 void FreeVars(State& s) {

@@ -14,6 +14,12 @@ Variant GetVar(const State& s, std::string_view name);
 // Gives the named variable a copy of the value, creating it at the end of the table.
 void SetVar(State& s, std::string_view name, const Variant& value);
 
+// The same two for a name whose record's index may be known from an earlier lookup (-1: not
+// yet); the index is filled in once the record exists. Records never move during a run, so
+// a known index is found in one step, with the same results and faults.
+const Variant& GetVarAt(const State& s, std::string_view name, int32_t& index);
+void SetVarAt(State& s, std::string_view name, const Variant& value, int32_t& index);
+
 // Frees every record in table order, then leaves the table empty.
 void FreeVars(State& s);
 

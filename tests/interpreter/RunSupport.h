@@ -40,12 +40,32 @@ inline Outcome Describe(Outcome out, const ruscript::RunOutcome& run) {
     return out;
 }
 
-// Runs on a thread with the run's own stack, as the front ends do.
+// Everything a user or a caller can see of a run, as one text, to compare two runs.
+inline std::string Seen(const Outcome& out) {
+    std::string seen = out.result + "|" + out.escaped;
+    for (const std::string& box : out.boxes)
+        seen += "|" + box;
+    if (out.fault)
+        seen += "|" + std::to_string(out.fault->Position) + ":" + std::to_string(out.fault->Line) +
+                ":" + (out.fault->Code ? std::to_string(static_cast<int>(*out.fault->Code)) : "-");
+    return seen;
+}
+
+// Runs on a thread with the run's own stack, as the front ends do; once as `limits` say and
+// once with the lexer's memory the other way, which must change nothing that can be seen.
 inline Outcome RunText(std::string_view utf8, const ruscript::RunLimits& limits = {}) {
-    Outcome out;
-    RecordingHost host(out);
-    ruscript::RunOutcome run = ruscript::Run(Cp(utf8), host, limits);
-    return Describe(std::move(out), run);
+    auto once = [&](bool remember) {
+        Outcome out;
+        RecordingHost host(out);
+        ruscript::RunLimits these = limits;
+        these.Remember = remember;
+        ruscript::RunOutcome run = ruscript::Run(Cp(utf8), host, these);
+        return Describe(std::move(out), run);
+    };
+    Outcome out = once(limits.Remember);
+    EXPECT_EQ(Seen(out), Seen(once(!limits.Remember)))
+        << "remembering changed the run of: " << utf8.substr(0, 80);
+    return out;
 }
 
 // Runs on the calling thread in the given state, which the test looks at afterwards.

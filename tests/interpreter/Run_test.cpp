@@ -184,3 +184,77 @@ TEST(RunLimits, AStringPastTheMemoryBoundEndsTheRun) {
     ASSERT_TRUE(out.fault);
     EXPECT_EQ(out.fault->Position, 48); // the "+"
 }
+
+// What the lexer and the block scans remember must never show: each row runs both ways in
+// RunText, which compares everything that can be seen. These rows read the same text many
+// times, through the traps of remembering.
+TEST(Remembering, ChangesNothingThatCanBeSeen) {
+    const std::string loop3 = "i = 0 ПОКА i < 3 ЦИКЛ ";
+    const std::string next = " i = i + 1 КОНЕЦЦИКЛА";
+    struct Row {
+        std::string program, result;
+        std::vector<std::string> boxes;
+    } rows[] = {
+        // a malformed number in a branch that never runs, then in one that runs at last
+        {loop3 + "ЕСЛИ 0 ТОГДА x = 1.2.3 КОНЕЦЕСЛИ" + next + " РЕЗУЛЬТАТ = i", "real 3", {}},
+        {loop3 + "ЕСЛИ i = 2 ТОГДА x = 1.2.3 КОНЕЦЕСЛИ" + next,
+         "str ",
+         {"'1.2.3' не является числом"}},
+        // a name unknown in one iteration, a variable that comes into being later
+        {loop3 + "ЕСЛИ i = 1 ТОГДА y = w КОНЕЦЕСЛИ" + next,
+         "str ",
+         {"Строка 1\r\nНеизвестная переменная"}},
+        {loop3 + "ЕСЛИ i > 0 ТОГДА РЕЗУЛЬТАТ = РЕЗУЛЬТАТ + z КОНЕЦЕСЛИ z = i" + next, "str 01", {}},
+        // names in any case are one variable, remembered by their upper-case text
+        {loop3 + "Сумма = 1 сумма = СУММА + i" + next + " РЕЗУЛЬТАТ = сумма", "real 3", {}},
+        // long names (past the scanner's short buffer), comments and blanks between tokens
+        {loop3 + "оченьдлинноеимяпеременнойбольшетридцатидвух = i {к} // c\r\n" + next +
+             " РЕЗУЛЬТАТ = ОЧЕНЬДЛИННОЕИМЯПЕРЕМЕННОЙБОЛЬШЕТРИДЦАТИДВУХ",
+         "real 2",
+         {}},
+        // nested conditionals with ИНАЧЕ at every level, inside a loop; two ИНАЧЕ at one level
+        {loop3 +
+             "ЕСЛИ i = 0 ТОГДА СООБЩИТЬ 'a' ИНАЧЕ ЕСЛИ i = 1 ТОГДА СООБЩИТЬ 'b' ИНАЧЕ "
+             "СООБЩИТЬ 'c' КОНЕЦЕСЛИ КОНЕЦЕСЛИ ЕСЛИ 0 ТОГДА ИНАЧЕ x = 1 ИНАЧЕ СООБЩИТЬ i "
+             "КОНЕЦЕСЛИ" +
+             next,
+         "str ",
+         {"a", "0", "b", "1", "c", "2"}},
+        // nested loops, the inner one's end noted by the outer scan
+        {"n = 0" + loop3 + "j = 0 ПОКА j < i ЦИКЛ n = n + 1 j = j + 1 КОНЕЦЦИКЛА" + next +
+             " РЕЗУЛЬТАТ = n",
+         "real 3",
+         {}},
+        // a fault after some iterations: the same text, code and place
+        {loop3 + "РЕЗУЛЬТАТ = 10 / (2 - i)" + next, "real 10", {"Деление на ноль"}},
+        {loop3 + "s = s + 1" + next, "str ", {"Строка 1\r\nНеизвестная переменная"}},
+        // a stray token that ends a body early, every time
+        {loop3 + "i = i + 1 РЕЗУЛЬТАТ = i ) x = 1 КОНЕЦЦИКЛА", "real 3", {}},
+    };
+    for (const auto& row : rows) {
+        Outcome out = RunText(row.program);
+        EXPECT_EQ(out.result, row.result) << row.program;
+        EXPECT_EQ(out.boxes, row.boxes) << row.program;
+    }
+}
+
+TEST(Remembering, ADeepNestOfConditionalsIsScannedOnceAndRunsTheSame) {
+    const int n = 3000;
+    Outcome out = RunText("i = 0 ПОКА i < 2 ЦИКЛ " + Repeat("ЕСЛИ 1 ТОГДА ", n) +
+                          "РЕЗУЛЬТАТ = РЕЗУЛЬТАТ + 'x' " + Repeat("ИНАЧЕ КОНЕЦЕСЛИ ", n) +
+                          "i = i + 1 КОНЕЦЦИКЛА");
+    EXPECT_EQ(out.result, "str xx");
+}
+
+// Nothing is kept from one run to the next, even for a text of the same length in the same
+// state, and nothing of the memory outlives a run.
+TEST(Remembering, NothingOutlivesARun) {
+    State s;
+    const std::string first = "i = 0 ПОКА i < 3 ЦИКЛ i = i + 1 КОНЕЦЦИКЛА РЕЗУЛЬТАТ = i + 10";
+    const std::string second = "i = 0 ПОКА i < 3 ЦИКЛ i = i + 2 КОНЕЦЦИКЛА РЕЗУЛЬТАТ = i + 20";
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_EQ(RunTextOn(s, first).result, "real 13");
+    EXPECT_EQ(RunTextOn(s, second).result, "real 24");
+    EXPECT_TRUE(s.Memo.IsEmpty());
+    EXPECT_FALSE(s.Remember);
+}
