@@ -23,7 +23,7 @@ Variant Primary(State& s) {
     const int32_t start = TokenStart(s);
     switch (s.Token) {
     case TokenCode::tkIdent: {
-        Variant value = s.TokenEntry ? GetVarAt(s, s.TokenText, s.Memo.NameOf(*s.TokenEntry).Var)
+        Variant value = s.TokenEntry ? GetVarAt(s, s.TokenText, TokenMemo::VarOf(*s.TokenEntry))
                                      : GetVar(s, s.TokenText);
         NextToken(s);
         return value;
@@ -74,7 +74,7 @@ Variant Expression(State& s, int32_t minPriority) {
         TokenCode code = s.Token;
         int32_t operatorPos = TokenStart(s);
         Variant right = Expression(s, Priority(code));
-        ApplyBinary(s, operatorPos, value, code, right);
+        if (!ApplyToReals(value, code, right)) ApplyBinary(s, operatorPos, value, code, right);
     }
     return value;
 }

@@ -25,7 +25,9 @@ class DepthGuard {
 public:
     explicit DepthGuard(State& s) : s_(s) {
         char probe;
-        if (++s.Depth > kMaxNesting || (s.StackFloor && &probe < s.StackFloor)) {
+        // One branch: the count's bound and the stack's floor (0 when unknown) together.
+        if ((++s.Depth > kMaxNesting) | (reinterpret_cast<uintptr_t>(&probe) <
+                                         reinterpret_cast<uintptr_t>(s.StackFloor))) [[unlikely]] {
             --s.Depth;
             RaiseAtCurrentToken(s, rtl::RtlError::NestingTooDeep);
         }

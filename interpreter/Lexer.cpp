@@ -213,7 +213,12 @@ void ReadAndRemember(State& s) {
     do {
         ScanToken(s);
     } while (s.Token == TokenCode::tkComment);
-    s.TokenEntry = s.Memo.Offer(from, s.Token, TokenStart(s), s.Pos, s.TokenText);
+    // Once remembered, the token's text is the memo's, which stays valid (an identifier's text
+    // in the scanner's buffer would be overwritten by the next scan).
+    if (TokenMemo::Entry* entry = s.Memo.Offer(from, s.Token, s.Pos, s.TokenText))
+        RecallToken(s, *entry);
+    else
+        s.TokenEntry = nullptr;
 }
 
 } // namespace ruscript

@@ -40,16 +40,13 @@ void ReadAndRemember(State& s);
 
 // The current token as the memo remembers it: what the scan left, without scanning.
 inline void RecallToken(State& s, TokenMemo::Entry& entry) {
-    s.Token = entry.Token;
+    s.Token = entry.Token();
     s.Pos = entry.End;
     s.TokenEntry = &entry;
-    const auto length = static_cast<size_t>(entry.End - entry.Start);
-    if (entry.Token >= TokenCode::tkInt && entry.Token <= TokenCode::tkSemicolon)
-        s.TokenText = KeyWords[CodeOf(entry.Token)].View();
-    else if (entry.Token == TokenCode::tkIdent)
-        s.TokenText = s.Memo.NameOf(entry).Text;
-    else
-        s.TokenText = std::string_view(s.Source.data() + (entry.Start - 1), length);
+    const char* text = entry.Flags & TokenMemo::kInSource
+                           ? s.Source.data() + (entry.End - entry.Length - 1)
+                           : entry.Text;
+    s.TokenText = std::string_view(text, entry.Length);
 }
 
 // The next token that is not a comment. Raises codes 2, 3 and 4.

@@ -27,9 +27,9 @@ void RaiseAt(State& s, int32_t position, rtl::RtlError id) {
 
 Variant NumberValue(State& s, int32_t position, std::string_view literal, TokenMemo::Entry* entry) {
     AtOperation(s, position);
-    if (entry && s.Memo.HasValue(*entry)) return Variant::Real(s.Memo.ValueOf(*entry));
+    if (entry && (entry->Flags & TokenMemo::kHasValue)) return Variant::Real(entry->Value);
     const double value = rtl::StrToFloat(literal); // "1.2.3" fails here, every time it is read
-    if (entry) s.Memo.RememberValue(*entry, value);
+    if (entry) TokenMemo::RememberValue(*entry, value);
     return Variant::Real(value);
 }
 

@@ -5,6 +5,7 @@
 // operation that can fail.
 #pragma once
 
+#include <cmath>
 #include <string_view>
 
 #include "interpreter/State.h"
@@ -26,6 +27,34 @@ Variant FunctionValue(State& s, int32_t position, TokenCode function, const Vari
 Variant UnaryOperation(State& s, int32_t position, TokenCode code, const Variant& operand);
 // A binary operator, codes 13 to 26 but 15, applied in place: `left` becomes the result.
 void ApplyBinary(State& s, int32_t position, Variant& left, TokenCode code, const Variant& right);
+
+// The language's common case, every number literal being a real: an arithmetic operator or a
+// comparison on two reals, in place, when it cannot fail. False leaves it to ApplyBinary,
+// which gives the same value, or the error at its place.
+inline bool ApplyToReals(Variant& left, TokenCode code, const Variant& right) {
+    if (left.Type() != rtl::VarType::VT_R8 || right.Type() != rtl::VarType::VT_R8) return false;
+    const double a = left.RealPayload(), b = right.RealPayload();
+    double r;
+    switch (code) {
+    case TokenCode::tkPlus: r = a + b; break;
+    case TokenCode::tkMinus: r = a - b; break;
+    case TokenCode::tkMul: r = a * b; break;
+    case TokenCode::tkDiv:
+        if (b == 0) return false;
+        r = a / b;
+        break;
+    case TokenCode::tkEq: left = Variant::Boolean(a == b); return true;
+    case TokenCode::tkNe: left = Variant::Boolean(a != b); return true;
+    case TokenCode::tkLt: left = Variant::Boolean(a < b); return true;
+    case TokenCode::tkGt: left = Variant::Boolean(a > b); return true;
+    case TokenCode::tkLe: left = Variant::Boolean(!(a > b)); return true;
+    case TokenCode::tkGe: left = Variant::Boolean(!(a < b)); return true;
+    default: return false;
+    }
+    if (!std::isfinite(r)) return false; // R3, raised where it stands
+    left = Variant::Real(r);
+    return true;
+}
 // The condition of ЕСЛИ or ПОКА as a boolean.
 bool ConditionHolds(State& s, int32_t position, const Variant& condition);
 

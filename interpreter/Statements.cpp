@@ -134,15 +134,18 @@ void Statements(State& s) {
 }
 
 void AssignStatement(State& s) {
-    TokenMemo::Entry* const entry = s.TokenEntry;
-    const AnsiString name(s.TokenText);
+    if (TokenMemo::Entry* const entry = s.TokenEntry) { // the name stays in the memo
+        const std::string_view name = s.TokenText;
+        NextToken(s);
+        ExpectToken(s, TokenCode::tkEq, ErrorCode::ExpectedAssignment);
+        SetVarAt(s, name, Expression(s, 0), TokenMemo::VarOf(*entry));
+        return;
+    }
+    const AnsiString name(s.TokenText); // the next scan overwrites the scanner's buffer
     NextToken(s);
     ExpectToken(s, TokenCode::tkEq, ErrorCode::ExpectedAssignment);
     Variant value = Expression(s, 0);
-    if (entry)
-        SetVarAt(s, name.View(), value, s.Memo.NameOf(*entry).Var);
-    else
-        SetVar(s, name.View(), value);
+    SetVar(s, name.View(), value);
 }
 
 void MessageStatement(State& s) {

@@ -1,6 +1,9 @@
 #include "interpreter/TokenMemo.h"
 
+#include <limits>
 #include <new>
+
+#include "interpreter/Lexer.h"
 
 namespace ruscript {
 
@@ -13,15 +16,15 @@ void TokenMemo::Reset(size_t length) {
 void TokenMemo::Release() {
     std::vector<Entry*>().swap(entries_);
     std::vector<std::unique_ptr<Page>>().swap(pages_);
-    std::unordered_map<std::string_view, int32_t>().swap(nameIndex_);
-    std::vector<std::unique_ptr<Name>>().swap(names_);
-    std::vector<double>().swap(values_);
+    std::unordered_map<std::string_view, const char*>().swap(nameIndex_);
+    std::vector<std::unique_ptr<int32_t[]>>().swap(names_);
 }
 
 // The memo's own allocations must never end a run: what cannot be had is simply not
 // remembered (std::nothrow), and the scanner goes on reading the text.
-TokenMemo::Entry* TokenMemo::Offer(int32_t from, TokenCode token, int32_t start, int32_t end,
+TokenMemo::Entry* TokenMemo::Offer(int32_t from, TokenCode token, int32_t end,
                                    std::string_view text) {
+    if (text.size() > std::numeric_limits<uint16_t>::max()) return nullptr; // a long literal
     auto& page = pages_[static_cast<size_t>(from) >> kPageBits];
     if (!page) {
         page.reset(new (std::nothrow) Page);
@@ -35,41 +38,45 @@ TokenMemo::Entry* TokenMemo::Offer(int32_t from, TokenCode token, int32_t start,
         return nullptr;
     }
     if (!page->entries) {
-        page->entries.reset(new (std::nothrow) Entry[kPageSize]);
+        page->entries.reset(new (std::nothrow) Entry[kPageSize]());
         if (!page->entries) return nullptr;
         entries_[static_cast<size_t>(from) >> kPageBits] = page->entries.get();
     }
-    int32_t aux = -1;
-    if (token == TokenCode::tkIdent && (aux = Intern(text)) < 0) return nullptr;
-    Entry& entry = page->entries[offset];
-    entry = Entry{end, start, aux, token};
-    return &entry;
+    Entry entry{};
+    entry.End = end;
+    entry.Length = static_cast<uint16_t>(text.size());
+    entry.Code = static_cast<uint8_t>(token);
+    if (token == TokenCode::tkIdent) {
+        if (!(entry.Text = Intern(text))) return nullptr;
+    } else if (token >= TokenCode::tkInt && token <= TokenCode::tkSemicolon) {
+        entry.Text = KeyWords[CodeOf(token)].data();
+    } else {
+        entry.Flags = kInSource;
+        entry.Text = nullptr;
+    }
+    Entry& slot = page->entries[offset];
+    slot = entry;
+    return &slot;
 }
 
-int32_t TokenMemo::Intern(std::string_view text) {
+const char* TokenMemo::Intern(std::string_view text) {
     if (auto found = nameIndex_.find(text); found != nameIndex_.end()) return found->second;
-    const auto index = static_cast<int32_t>(names_.size());
+    const size_t words = (kNameHeader + text.size() + sizeof(int32_t) - 1) / sizeof(int32_t);
+    std::unique_ptr<int32_t[]> block(new (std::nothrow) int32_t[words]);
+    if (!block) return nullptr;
+    block[0] = -1;
+    char* bytes = reinterpret_cast<char*>(block.get()) + kNameHeader;
+    std::memcpy(bytes, text.data(), text.size());
     try {
-        names_.push_back(std::make_unique<Name>(Name{std::string(text), -1}));
+        names_.push_back(std::move(block));
+        nameIndex_.emplace(std::string_view(bytes, text.size()), bytes);
     } catch (const std::bad_alloc&) { // not remembered, see Offer
-        return -1;
+        if (!names_.empty() &&
+            names_.back().get() == reinterpret_cast<int32_t*>(bytes - kNameHeader))
+            names_.pop_back();
+        return nullptr;
     }
-    try {
-        nameIndex_.emplace(names_.back()->Text, index);
-    } catch (const std::bad_alloc&) {
-        names_.pop_back();
-        return -1;
-    }
-    return index;
-}
-
-void TokenMemo::RememberValue(Entry& entry, double value) {
-    try {
-        values_.push_back(value);
-    } catch (const std::bad_alloc&) { // not remembered, see Offer
-        return;
-    }
-    entry.Aux = static_cast<int32_t>(values_.size() - 1);
+    return bytes;
 }
 
 } // namespace ruscript

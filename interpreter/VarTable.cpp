@@ -39,14 +39,14 @@ void SetVar(State& s, std::string_view name, const Variant& value) {
     s.Vars.push_back(TVar{AnsiString(name), value});
 }
 
-const Variant& GetVarAt(const State& s, std::string_view name, int32_t& index) {
-    if (index < 0 && (index = IndexOf(s, name)) < 0)
+const Variant& FindVarAt(const State& s, std::string_view name, int32_t& index) {
+    if ((index = IndexOf(s, name)) < 0)
         RaiseInterpError(s, ErrorCode::UnknownVariable, s.Pos - static_cast<int32_t>(name.size()));
     return s.Vars[static_cast<size_t>(index)].Value;
 }
 
-void SetVarAt(State& s, std::string_view name, const Variant& value, int32_t& index) {
-    if (index < 0) index = IndexOf(s, name);
+void CreateVarAt(State& s, std::string_view name, const Variant& value, int32_t& index) {
+    index = IndexOf(s, name);
     if (index >= 0) {
         rtl::VarCopy(s.Vars[static_cast<size_t>(index)].Value, value);
         return;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "rtl/AnsiString.h"
 #include "rtl/CodePage.h"
@@ -11,35 +12,36 @@
 
 namespace rtl {
 
-// ---- construction and strings ----
+// ---- strings ----
 
-Variant Variant::Integer(int32_t value) {
-    Variant v;
-    v.type_ = VarType::VT_I4;
-    v.payload_.int_ = value;
-    return v;
+struct Variant::Buffer {
+    uint32_t holders = 1;
+    std::string bytes;
+};
+
+namespace {
+
+// A buffer of one holder with `text`, room reserved for `capacity` bytes.
+template <typename Buffer> Buffer* NewBuffer(std::string_view text, size_t capacity) {
+    auto buffer = std::make_unique<Buffer>();
+    buffer->bytes.reserve(capacity);
+    buffer->bytes.append(text);
+    return buffer.release(); // owned by the counting holders from here on
 }
 
-Variant Variant::Real(double value) {
-    Variant v;
-    v.type_ = VarType::VT_R8;
-    v.payload_.real_ = value;
-    return v;
-}
+} // namespace
 
-Variant Variant::Boolean(bool value) {
-    Variant v;
-    v.type_ = VarType::VT_BOOL;
-    v.payload_.bool_ = value ? -1 : 0;
-    return v;
+const char* Variant::Bytes() const noexcept {
+    return payload_.buffer_->bytes.data();
 }
 
 Variant Variant::String(std::string_view text) {
     if (text.size() > kMaxStringLength) RaiseRuntimeError(RtlError::OutOfMemory);
     Variant v;
+    v.payload_.buffer_ = NewBuffer<Buffer>(text, text.size());
     v.type_ = VarType::varString;
+    v.owned_ = true;
     v.length_ = static_cast<uint32_t>(text.size());
-    v.text_ = std::make_shared<std::string>(text);
     return v;
 }
 
@@ -52,36 +54,43 @@ Variant Variant::Literal(std::string_view text) {
     return v;
 }
 
-Variant& Variant::operator=(const Variant& other) {
-    if (this == &other) return *this;
-    if (other.IsString() && !other.text_) {
-        *this = String(other.Text()); // a copy owns its bytes
-        return *this;
+void Variant::ShareOrOwn() {
+    if (owned_) {
+        ++payload_.buffer_->holders;
+        return;
     }
-    type_ = other.type_;
-    length_ = other.length_;
-    payload_ = other.payload_;
-    text_ = other.text_;
-    return *this;
+    // A copy of a borrowed string owns its bytes. Until they are had it holds nothing, so
+    // that a failure leaves a value that is safe to destroy.
+    const std::string_view text(payload_.borrowed_, length_);
+    type_ = VarType::VT_EMPTY;
+    payload_.buffer_ = NewBuffer<Buffer>(text, text.size());
+    type_ = VarType::varString;
+    owned_ = true;
 }
 
-void Variant::Clear() noexcept {
-    type_ = VarType::VT_EMPTY;
-    length_ = 0;
-    payload_.int_ = 0;
-    text_.reset();
+void Variant::LetGo() noexcept {
+    if (owned_ && --payload_.buffer_->holders == 0)
+        std::unique_ptr<Buffer> last(payload_.buffer_); // the last holder frees the buffer
+}
+
+void Variant::Swap(Variant& other) noexcept {
+    std::swap(type_, other.type_);
+    std::swap(owned_, other.owned_);
+    std::swap(length_, other.length_);
+    std::swap(payload_, other.payload_);
 }
 
 void Variant::AppendText(std::string_view tail) {
     if (tail.size() > kMaxStringLength - length_) RaiseRuntimeError(RtlError::OutOfMemory);
-    if (!text_ || text_->size() != length_) {
-        // Somebody else's string goes on past ours: continue in a buffer of our own.
-        auto own = std::make_shared<std::string>();
-        own->reserve(length_ + tail.size());
-        own->append(Text());
-        text_ = std::move(own);
+    if (!owned_ || payload_.buffer_->bytes.size() != length_) {
+        // Borrowed, or somebody else's string goes on past ours: continue in a buffer of our
+        // own. (Where the buffer ends with ours, the others see only their own prefixes.)
+        Buffer* own = NewBuffer<Buffer>(Text(), length_ + tail.size());
+        LetGo();
+        payload_.buffer_ = own;
+        owned_ = true;
     }
-    text_->append(tail);
+    payload_.buffer_->bytes.append(tail);
     length_ += static_cast<uint32_t>(tail.size());
 }
 

@@ -1,11 +1,12 @@
-// The dynamic value: empty, 32-bit integer, real (double), boolean (-1 / 0) or CP1251 string.
-// Numbers live inline; a string shares an immutable buffer with its copies. Appending to a
-// string whose buffer ends where the string ends extends that buffer in place, so `s = s + x`
-// costs amortized O(len(x)); holders of shorter strings still see only their own prefix.
+// The dynamic value: empty, 32-bit integer, real (double), boolean (-1 / 0) or CP1251 string,
+// in 16 bytes. Numbers live inline and copy as plain bytes; a string holds a counted buffer
+// that its copies share. Appending to a string whose buffer ends where the string ends extends
+// that buffer in place, so `s = s + x` costs amortized O(len(x)); holders of shorter strings
+// still see only their own prefix. The count is not atomic: a value and its copies belong to
+// one thread at a time (a run's values are handed over only once the run has ended).
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -26,9 +27,19 @@ class Variant {
 public:
     Variant() noexcept : payload_{0} {}
 
-    static Variant Integer(int32_t value);
-    static Variant Real(double value);
-    static Variant Boolean(bool value);
+    static Variant Integer(int32_t value) noexcept { return Variant(VarType::VT_I4, value); }
+    static Variant Real(double value) noexcept {
+        Variant v;
+        v.type_ = VarType::VT_R8;
+        v.payload_.real_ = value;
+        return v;
+    }
+    static Variant Boolean(bool value) noexcept {
+        Variant v;
+        v.type_ = VarType::VT_BOOL;
+        v.payload_.bool_ = value ? -1 : 0;
+        return v;
+    }
     static Variant String(std::string_view text);
     // A string that borrows `text`, which must outlive it and every move of it; any copy owns
     // its bytes. For string literals, which mostly live only as an operand.
@@ -36,14 +47,42 @@ public:
 
     // A copy is independent of its source (a borrowed string's copy owns its bytes); a move
     // takes the value over and leaves the source empty.
-    Variant(const Variant& other) : Variant() { *this = other; }
-    Variant(Variant&& other) noexcept { TakeOver(other); }
-    Variant& operator=(const Variant& other);
-    Variant& operator=(Variant&& other) noexcept {
-        if (this != &other) TakeOver(other);
+    Variant(const Variant& other)
+        : type_(other.type_), owned_(other.owned_), length_(other.length_),
+          payload_(other.payload_) {
+        if (IsString()) ShareOrOwn();
+    }
+    Variant(Variant&& other) noexcept
+        : type_(other.type_), owned_(other.owned_), length_(other.length_),
+          payload_(other.payload_) {
+        other.type_ = VarType::VT_EMPTY;
+        other.owned_ = false;
+        other.length_ = 0;
+    }
+    Variant& operator=(const Variant& other) {
+        if (!IsString() && !other.IsString()) { // numbers: plain bytes
+            CopyBytes(other);
+        } else if (this != &other) {
+            Variant copy(other);
+            Swap(copy);
+        }
         return *this;
     }
-    ~Variant() = default;
+    Variant& operator=(Variant&& other) noexcept {
+        if (this == &other) return *this;
+        if (!IsString()) {
+            CopyBytes(other);
+            other.type_ = VarType::VT_EMPTY;
+            other.owned_ = false;
+        } else {
+            Variant taken(std::move(other));
+            Swap(taken);
+        }
+        return *this;
+    }
+    ~Variant() {
+        if (IsString()) LetGo();
+    }
 
     VarType Type() const noexcept { return type_; }
     bool IsString() const noexcept { return type_ == VarType::varString; }
@@ -51,11 +90,11 @@ public:
     double RealPayload() const noexcept { return payload_.real_; }
     int16_t BoolPayload() const noexcept { return payload_.bool_; }
     std::string_view Text() const noexcept {
-        return text_ ? std::string_view(text_->data(), length_)
-                     : std::string_view(payload_.borrowed_, length_);
+        if (!IsString()) return {};
+        return {owned_ ? Bytes() : payload_.borrowed_, length_};
     }
 
-    void Clear() noexcept;
+    void Clear() noexcept { Become(VarType::VT_EMPTY).int_ = 0; }
     // In-place setters: the value takes the kind and payload, and lets go of any string.
     void SetInteger(int32_t value) noexcept { Become(VarType::VT_I4).int_ = value; }
     void SetReal(double value) noexcept { Become(VarType::VT_R8).real_ = value; }
@@ -63,37 +102,44 @@ public:
     // Turns a string into itself followed by `tail`; R9 past kMaxStringLength.
     void AppendText(std::string_view tail);
     bool SharesBufferWith(const Variant& other) const noexcept {
-        return text_ && text_ == other.text_;
+        return IsString() && other.IsString() && owned_ && other.owned_ &&
+               payload_.buffer_ == other.payload_.buffer_;
     }
 
 private:
+    struct Buffer; // a count and the bytes
     union Payload {
         int32_t int_;
         double real_;
         int16_t bool_;
-        const char* borrowed_; // a borrowed string's bytes (text_ is empty then)
+        const char* borrowed_; // a borrowed string's bytes (owned_ false)
+        Buffer* buffer_;       // an owned string's buffer (owned_ true)
     };
-    void TakeOver(Variant& other) noexcept {
+    Variant(VarType type, int32_t value) noexcept : type_(type), payload_{value} {}
+    const char* Bytes() const noexcept;
+    void ShareOrOwn(); // a fresh copy's string: one more holder, or its own bytes
+    void LetGo() noexcept;
+    void Swap(Variant& other) noexcept;
+    void CopyBytes(const Variant& other) noexcept {
         type_ = other.type_;
+        owned_ = other.owned_;
         length_ = other.length_;
         payload_ = other.payload_;
-        text_ = std::move(other.text_);
-        other.type_ = VarType::VT_EMPTY;
-        other.length_ = 0;
-        other.payload_.int_ = 0;
     }
     Payload& Become(VarType type) noexcept {
-        if (text_) text_.reset();
+        if (IsString()) LetGo();
         type_ = type;
+        owned_ = false;
         length_ = 0;
         return payload_;
     }
 
     VarType type_ = VarType::VT_EMPTY;
+    bool owned_ = false; // a string with a buffer of its own kind
     uint32_t length_ = 0;
     Payload payload_;
-    std::shared_ptr<std::string> text_;
 };
+static_assert(sizeof(Variant) == 16);
 
 void VarClear(Variant& value);
 void VarCopy(Variant& dest, const Variant& source);

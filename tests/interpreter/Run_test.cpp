@@ -205,6 +205,12 @@ TEST(Remembering, ChangesNothingThatCanBeSeen) {
          "str ",
          {"Строка 1\r\nНеизвестная переменная"}},
         {loop3 + "ЕСЛИ i > 0 ТОГДА РЕЗУЛЬТАТ = РЕЗУЛЬТАТ + z КОНЕЦЕСЛИ z = i" + next, "str 01", {}},
+        // an assignment whose name the next scan would overwrite, on the very read that
+        // remembers it (Fibonacci)
+        {"a = 0 b = 1 n = 0 ПОКА n < 6 ЦИКЛ СООБЩИТЬ a c = a + b a = b b = c n = n + 1 "
+         "КОНЕЦЦИКЛА",
+         "str ",
+         {"0", "1", "1", "2", "3", "5"}},
         // names in any case are one variable, remembered by their upper-case text
         {loop3 + "Сумма = 1 сумма = СУММА + i" + next + " РЕЗУЛЬТАТ = сумма", "real 3", {}},
         // long names (past the scanner's short buffer), comments and blanks between tokens
