@@ -66,6 +66,37 @@ int32_t Priority(TokenCode code) {
     return Priorities[CodeOf(code) - CodeOf(TokenCode::tkOr)];
 }
 
+namespace {
+
+// The right operand of the operator just read, whose priority is `priority`, when it is one
+// token that the memo knows whole (a variable with its index, a number with its value) and the
+// token after it, also known, binds no tighter: what Expression(priority) would give, read
+// without the call. Its level of nesting is checked where that call would check it; the
+// variable is used where it stands (`scratch` holds a number). Otherwise nothing is read.
+const Variant* SimpleRightOperand(State& s, int32_t priority, Variant& scratch) {
+    if (!s.Remember) return nullptr;
+    TokenMemo::Entry* operand = s.Memo.Find(s.Pos);
+    if (!operand) return nullptr;
+    TokenMemo::Entry* after = s.Memo.Find(operand->End);
+    if (!after || (IsBinaryOperator(after->Token()) && Priority(after->Token()) > priority))
+        return nullptr;
+    const Variant* value;
+    if (operand->Token() == TokenCode::tkIdent && TokenMemo::VarOf(*operand) >= 0) {
+        value = &s.Vars[static_cast<size_t>(TokenMemo::VarOf(*operand))].Value;
+    } else if (operand->Token() == TokenCode::tkNumber && (operand->Flags & TokenMemo::kHasValue)) {
+        scratch = Variant::Real(operand->Value);
+        value = &scratch;
+    } else {
+        return nullptr;
+    }
+    { DepthGuard level(s); }
+    RecallToken(s, *operand);
+    RecallToken(s, *after);
+    return value;
+}
+
+} // namespace
+
 Variant Expression(State& s, int32_t minPriority) {
     DepthGuard guard(s);
     NextToken(s);
@@ -73,6 +104,12 @@ Variant Expression(State& s, int32_t minPriority) {
     while (IsBinaryOperator(s.Token) && Priority(s.Token) > minPriority) {
         TokenCode code = s.Token;
         int32_t operatorPos = TokenStart(s);
+        Variant scratch;
+        if (const Variant* right = SimpleRightOperand(s, Priority(code), scratch)) {
+            if (!ApplyToReals(value, code, *right))
+                ApplyBinary(s, operatorPos, value, code, *right);
+            continue;
+        }
         Variant right = Expression(s, Priority(code));
         if (!ApplyToReals(value, code, right)) ApplyBinary(s, operatorPos, value, code, right);
     }

@@ -43,16 +43,16 @@ inline bool ApplyToReals(Variant& left, TokenCode code, const Variant& right) {
         if (b == 0) return false;
         r = a / b;
         break;
-    case TokenCode::tkEq: left = Variant::Boolean(a == b); return true;
-    case TokenCode::tkNe: left = Variant::Boolean(a != b); return true;
-    case TokenCode::tkLt: left = Variant::Boolean(a < b); return true;
-    case TokenCode::tkGt: left = Variant::Boolean(a > b); return true;
-    case TokenCode::tkLe: left = Variant::Boolean(!(a > b)); return true;
-    case TokenCode::tkGe: left = Variant::Boolean(!(a < b)); return true;
+    case TokenCode::tkEq: left.SetBoolean(a == b); return true;
+    case TokenCode::tkNe: left.SetBoolean(a != b); return true;
+    case TokenCode::tkLt: left.SetBoolean(a < b); return true;
+    case TokenCode::tkGt: left.SetBoolean(a > b); return true;
+    case TokenCode::tkLe: left.SetBoolean(!(a > b)); return true;
+    case TokenCode::tkGe: left.SetBoolean(!(a < b)); return true;
     default: return false;
     }
     if (!std::isfinite(r)) return false; // R3, raised where it stands
-    left = Variant::Real(r);
+    left.SetReal(r);
     return true;
 }
 // The condition of ЕСЛИ or ПОКА as a boolean.

@@ -98,10 +98,6 @@ void VarClear(Variant& value) {
     value.Clear();
 }
 
-void VarCopy(Variant& dest, const Variant& source) {
-    if (&dest != &source) dest = source;
-}
-
 // ---- conversions ----
 
 namespace {

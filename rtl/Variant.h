@@ -142,7 +142,9 @@ private:
 static_assert(sizeof(Variant) == 16);
 
 void VarClear(Variant& value);
-void VarCopy(Variant& dest, const Variant& source);
+inline void VarCopy(Variant& dest, const Variant& source) {
+    dest = source; // safe onto itself
+}
 // A fresh value of `type` converted from `source`; fails with R1, R3, R4 or R6.
 void VarCast(Variant& dest, const Variant& source, VarType type);
 
