@@ -69,5 +69,15 @@ for name, median in zip(names, medians):
 PY
 done
 echo "ratio: RuScript's median divided by the peer's (below 1 is faster)"
+
+# Deep nests of conditionals on one line, true at every level: 40,000 run to their end, 60,000
+# reach the nesting fault. Each level's block is scanned once, however deep.
+nest() { /usr/bin/python3 -c "import sys; n=int(sys.argv[1]); sys.stdout.buffer.write(('ЕСЛИ 1 ТОГДА '*n + 'РЕЗУЛЬТАТ = 1 ' + 'КОНЕЦЕСЛИ '*n).encode('cp1251'))" "$1" > "$2"; }
+nest 40000 "$work/nest40k.rus"
+nest 60000 "$work/nest60k.rus"
+for n in 40k 60k; do
+    hyperfine -N --warmup 1 --runs "$runs" -i --export-json "$work/nest.json" "$runner -q $work/nest$n.rus" >/dev/null 2>&1
+    /usr/bin/python3 -c "import json;print('nest of %s conditionals: %.1f ms' % ('$n', json.load(open('$work/nest.json'))['results'][0]['median']*1e3))"
+done
 startup=$(printf '' > "$work/empty.rus"; hyperfine -N --warmup 3 --runs 30 --export-json "$work/e.json" "$runner -q $work/empty.rus" >/dev/null 2>&1; /usr/bin/python3 -c "import json;print('%.2f' % (json.load(open('$work/e.json'))['results'][0]['median']*1e3))")
 echo "start-up of an empty program: $startup ms"

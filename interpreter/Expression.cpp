@@ -6,6 +6,7 @@
 #include "interpreter/Guards.h"
 #include "interpreter/Lexer.h"
 #include "interpreter/Operations.h"
+#include "interpreter/Stepping.h"
 #include "interpreter/VarTable.h"
 
 namespace ruscript {
@@ -18,55 +19,64 @@ bool IsBinaryOperator(TokenCode code) {
     return code >= TokenCode::tkOr && code <= TokenCode::tkPower && code != TokenCode::tkNot;
 }
 
+template <bool Stepping> Variant CallFunctionOf(State& s, TokenCode code);
+
+// A value produced by the text from `start` to `end`: a pause point when stepping.
+template <bool Stepping> void Produced(State& s, int32_t start, int32_t end, const Variant& value) {
+    if constexpr (Stepping) {
+        s.Pauses.ValueEnd = end;
+        PauseAtValue(s, start, end, value);
+    }
+}
+
 // Step 2 of an expression: one operand, starting at the current token.
-Variant Primary(State& s) {
+template <bool Stepping> Variant Primary(State& s) {
     const int32_t start = TokenStart(s);
     switch (s.Token) {
     case TokenCode::tkIdent: {
         Variant value = s.TokenEntry ? GetVarAt(s, s.TokenText, TokenMemo::VarOf(*s.TokenEntry))
                                      : GetVar(s, s.TokenText);
+        Produced<Stepping>(s, start, s.Pos, value);
         NextToken(s);
         return value;
     }
     case TokenCode::tkString: {
         Variant value = StringValue(s, start, s.TokenText);
+        Produced<Stepping>(s, start, s.Pos, value);
         NextToken(s);
         return value;
     }
     case TokenCode::tkNumber: {
         Variant value = NumberValue(s, start, s.TokenText, s.TokenEntry);
+        Produced<Stepping>(s, start, s.Pos, value);
         NextToken(s);
         return value;
     }
     case TokenCode::tkInt:
     case TokenCode::tkAbs: {
-        Variant value = CallFunction(s, s.Token);
+        Variant value = CallFunctionOf<Stepping>(s, s.Token);
+        Produced<Stepping>(s, start, s.Pos, value);
         NextToken(s);
         return value;
     }
     case TokenCode::tkNot:
     case TokenCode::tkMinus: {
         TokenCode code = s.Token;
-        Variant operand = Expression(s, Priority(code));
-        return UnaryOperation(s, start, code, operand);
+        Variant operand = Evaluate<Stepping>(s, Priority(code));
+        Variant value = UnaryOperation(s, start, code, operand);
+        if constexpr (Stepping) Produced<Stepping>(s, start, s.Pauses.ValueEnd, value);
+        return value;
     }
     case TokenCode::tkLParen: {
-        Variant value = Expression(s, 0);
+        Variant value = Evaluate<Stepping>(s, 0);
         ExpectToken(s, TokenCode::tkRParen, ErrorCode::ExpectedCloseParen);
+        if constexpr (Stepping) s.Pauses.ValueEnd = s.Pos; // the value's text takes the ")"
         NextToken(s);
         return value;
     }
     default: RaiseInterpError(s, ErrorCode::ExpectedExpression, start);
     }
 }
-
-} // namespace
-
-int32_t Priority(TokenCode code) {
-    return Priorities[CodeOf(code) - CodeOf(TokenCode::tkOr)];
-}
-
-namespace {
 
 // The right operand of the operator just read, whose priority is `priority`, when it is one
 // token that the memo knows whole (a variable with its index, a number with its value) and the
@@ -95,35 +105,57 @@ const Variant* SimpleRightOperand(State& s, int32_t priority, Variant& scratch) 
     return value;
 }
 
+void Apply(State& s, int32_t operatorPos, Variant& left, TokenCode code, const Variant& right) {
+    if (!ApplyToReals(left, code, right)) ApplyBinary(s, operatorPos, left, code, right);
+}
+
 } // namespace
 
-Variant Expression(State& s, int32_t minPriority) {
+template <bool Stepping> Variant Evaluate(State& s, int32_t minPriority) {
     DepthGuard guard(s);
     NextToken(s);
-    Variant value = Primary(s);
+    const int32_t start = TokenStart(s);
+    Variant value = Primary<Stepping>(s);
     while (IsBinaryOperator(s.Token) && Priority(s.Token) > minPriority) {
         TokenCode code = s.Token;
         int32_t operatorPos = TokenStart(s);
-        Variant scratch;
-        if (const Variant* right = SimpleRightOperand(s, Priority(code), scratch)) {
-            if (!ApplyToReals(value, code, *right))
-                ApplyBinary(s, operatorPos, value, code, *right);
-            continue;
+        if constexpr (!Stepping) {
+            Variant scratch;
+            if (const Variant* right = SimpleRightOperand(s, Priority(code), scratch)) {
+                Apply(s, operatorPos, value, code, *right);
+                continue;
+            }
         }
-        Variant right = Expression(s, Priority(code));
-        if (!ApplyToReals(value, code, right)) ApplyBinary(s, operatorPos, value, code, right);
+        Variant right = Evaluate<Stepping>(s, Priority(code));
+        Apply(s, operatorPos, value, code, right);
+        if constexpr (Stepping) Produced<Stepping>(s, start, s.Pauses.ValueEnd, value);
     }
     return value;
 }
 
-Variant CallFunction(State& s, TokenCode code) {
+template Variant Evaluate<false>(State& s, int32_t minPriority);
+template Variant Evaluate<true>(State& s, int32_t minPriority);
+
+namespace {
+
+template <bool Stepping> Variant CallFunctionOf(State& s, TokenCode code) {
     int32_t namePos = TokenStart(s);
     NextToken(s);
     ExpectToken(s, TokenCode::tkLParen, ErrorCode::ExpectedOpenParen);
-    Variant argument = Expression(s, 0);
+    Variant argument = Evaluate<Stepping>(s, 0);
     Variant value = FunctionValue(s, namePos, code, argument);
     ExpectToken(s, TokenCode::tkRParen, ErrorCode::ExpectedCloseParen);
     return value;
+}
+
+} // namespace
+
+int32_t Priority(TokenCode code) {
+    return Priorities[CodeOf(code) - CodeOf(TokenCode::tkOr)];
+}
+
+Variant CallFunction(State& s, TokenCode code) {
+    return s.Pausing ? CallFunctionOf<true>(s, code) : CallFunctionOf<false>(s, code);
 }
 
 } // namespace ruscript

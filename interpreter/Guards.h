@@ -44,10 +44,20 @@ inline bool StopWanted(const State& s) {
     return s.StopFlag && s.StopFlag->load(std::memory_order_relaxed);
 }
 
-// R8 when the run has been asked to stop or has used up its steps.
+// What CheckInterrupt and CheckStatement do when the quick test says there may be more to do.
+void CheckSlowly(State& s, bool statement);
+
+// R8 when the run has been asked to stop or has used up its steps; at every round of a loop.
 inline void CheckInterrupt(State& s) {
-    if (StopWanted(s) || ++s.Steps > s.StepLimit)
-        RaiseAtCurrentToken(s, rtl::RtlError::Interrupted);
+    if (StopWanted(s) || ++s.Steps > s.CheckAt) [[unlikely]]
+        CheckSlowly(s, false);
+}
+
+// The same before every token of a statement list; while the run pauses, the statements that
+// start there are pause points (CheckAt is 0 then, so every step takes the slow path).
+inline void CheckStatement(State& s) {
+    if (StopWanted(s) || ++s.Steps > s.CheckAt) [[unlikely]]
+        CheckSlowly(s, true);
 }
 
 } // namespace ruscript

@@ -5,8 +5,10 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "interpreter/Errors.h"
+#include "interpreter/StepCommand.h"
 #include "rtl/RuntimeError.h"
 
 namespace ruscript {
@@ -25,6 +27,18 @@ struct RunFault {
     bool Interrupted() const { return RuntimeError == rtl::RtlError::Interrupted; }
 };
 
+// A place where a run can pause, if its host asks for pauses: a statement about to run (a
+// loop's ПОКА each time its condition is about to be read), or an operation that has just
+// produced a value (an operand read, an operator or function applied, a condition).
+struct PausePoint {
+    enum class Kind { Statement, Value } What = Kind::Statement;
+    int32_t Start = 0;              // the statement's first token; the value's first character
+    int32_t End = 0;                // for a value: one past the text that produced it
+    int32_t Line = 1;               // of Start
+    const Variant* Value = nullptr; // for a value
+    const std::vector<TVar>* Vars = nullptr; // the variables, in order of creation
+};
+
 class RunHost {
 public:
     virtual ~RunHost() = default;
@@ -34,6 +48,9 @@ public:
     virtual void Fault(const RunFault& fault) = 0;
     // The very last thing a run does on its thread, once its outcome is complete.
     virtual void Ended() {}
+    // A pause, when the run's limits ask for them; the host may wait in it (the run waits
+    // too) and may read the point's variables meanwhile, on the run's thread.
+    virtual StepCommand Pause(const PausePoint&) { return StepCommand::Continue; }
 
     // Set from any thread to stop the run: it ends with "Выполнение прервано" at its next
     // statement, or at the "СООБЩИТЬ" whose box was open.

@@ -5,6 +5,7 @@
 #include "interpreter/Errors.h"
 #include "interpreter/Lexer.h"
 #include "interpreter/Statements.h"
+#include "interpreter/Stepping.h"
 #include "interpreter/VarTable.h"
 #include "rtl/Message.h"
 
@@ -19,6 +20,7 @@ public:
     explicit RunCleanup(State& s) : s_(s) {}
     ~RunCleanup() {
         FreeVars(s_);
+        EndStepping(s_);
         s_.Memo.Release(); // it points into the table and the text
         s_.Blocks.Release();
         s_.Remember = false;
@@ -59,6 +61,7 @@ void PrepareRun(State& s, RunHost& host, const RunLimits& limits, AnsiString&& t
     s.TokenEntry = nullptr;
     s.Memo.Reset(s.Source.size());
     s.Blocks.Release();
+    PrepareStepping(s, limits.StartPaused, limits.Breakpoints);
     const char* low = rtl::StackLowEnd();
     s.StackFloor = low ? low + kStackReserve : nullptr;
 }
@@ -135,11 +138,13 @@ RunOutcome RunOn(State& s, AnsiString text, RunHost& host, const RunLimits& limi
         outcome.Fault = InterpreterFault(s, e);
         outcome.Fault->FirstToken = true;
         host.Fault(*outcome.Fault);
+        outcome.Vars = s.Vars;
         return outcome;
     }
     outcome.Fault = RunStatements(s);
     if (outcome.Fault) host.Fault(*outcome.Fault);
     outcome.Result = GetVar(s, kResultName);
+    outcome.Vars = s.Vars;
     return outcome;
 }
 

@@ -6,6 +6,7 @@
 
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "interpreter/Guards.h"
 #include "interpreter/Host.h"
@@ -19,11 +20,15 @@ struct RunLimits {
     // Whether the lexer and the block scans remember what they found (TokenMemo.h). Off, a
     // run reads every token from the text again; tests and the fuzzer compare the two.
     bool Remember = true;
+    // Pauses (Stepping.h): at the first statement, and at statements on these lines.
+    bool StartPaused = false;
+    std::vector<int32_t> Breakpoints;
 };
 
 struct RunOutcome {
     std::optional<Variant> Result; // the final РЕЗУЛЬТАТ; none after a first-token fault
     std::optional<RunFault> Fault; // the fault the host was told of
+    std::vector<TVar> Vars;        // the variables as the run left them, in order of creation
     bool Interrupted() const { return Fault && Fault->Interrupted(); }
 };
 

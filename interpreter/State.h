@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "interpreter/BlockMemo.h"
+#include "interpreter/StepCommand.h"
 #include "interpreter/TokenMemo.h"
 #include "interpreter/Tokens.h"
 #include "rtl/AnsiString.h"
@@ -47,6 +48,22 @@ struct State {
     TokenMemo::Entry* TokenEntry = nullptr;
     BlockMemo Blocks;
 
+    // Pauses, when the run's host asks for them (Stepping.h). Pausing is the one test a
+    // statement makes when it does not.
+    bool Pausing = false;
+    struct {
+        StepCommand Mode = StepCommand::Continue;
+        bool Values = false;        // Mode is NextOperation: values pause too
+        int32_t StatementPos = 0;   // the statement in progress, its level, and whether
+        int32_t StatementDepth = 0; // it is a loop
+        bool StatementIsLoop = false;
+        int32_t OverDepth = 0;           // StepOver: the next statement this shallow pauses,
+        int32_t OverLoop = 0;            // but not the next round of the loop stepped over
+        int32_t ValueEnd = 0;            // one past the text of the latest value
+        std::vector<bool> Breakpoints;   // by line number
+        std::vector<int32_t> LineBreaks; // where each CR LF begins, for the line of a point
+    } Pauses;
+
     // The front end the run reports to, and its stop request (none outside a run).
     RunHost* Host = nullptr;
     const std::atomic<bool>* StopFlag = nullptr;
@@ -57,6 +74,7 @@ struct State {
     int32_t OpPos = 0;                // position of the value operation in progress
     uint64_t Steps = 0;               // statements and loop iterations so far
     uint64_t StepLimit = std::numeric_limits<uint64_t>::max(); // a run past it is interrupted
+    uint64_t CheckAt = std::numeric_limits<uint64_t>::max();   // StepLimit, or 0 when pausing
 };
 
 // The first character of the current token.

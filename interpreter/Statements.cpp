@@ -8,6 +8,7 @@
 #include "interpreter/Host.h"
 #include "interpreter/Lexer.h"
 #include "interpreter/Operations.h"
+#include "interpreter/Stepping.h"
 #include "interpreter/VarTable.h"
 
 namespace ruscript {
@@ -116,12 +117,23 @@ int32_t LoopEndOf(State& s, int32_t bodyPos) {
     return end;
 }
 
+// The condition of ЕСЛИ or ПОКА as a boolean; a failure of the conversion is reported at the
+// keyword. When stepping, the condition's value is a pause point, over the condition's text.
+bool Holds(State& s, int32_t keywordPos, int32_t afterKeyword, const Variant& condition) {
+    const bool holds = ConditionHolds(s, keywordPos, condition);
+    if (s.Pausing) [[unlikely]] {
+        const int32_t start = ScanAt(s.Source.View(), afterKeyword).Start;
+        PauseAtValue(s, start, s.Pauses.ValueEnd, Variant::Boolean(holds));
+    }
+    return holds;
+}
+
 } // namespace
 
 void Statements(State& s) {
     DepthGuard guard(s);
     for (;;) {
-        CheckInterrupt(s);
+        CheckStatement(s); // a pause point too, when the run pauses
         switch (s.Token) {
         case TokenCode::tkIdent: AssignStatement(s); break;
         case TokenCode::tkMessage: MessageStatement(s); break;
@@ -162,8 +174,7 @@ void IfStatement(State& s) {
     ExpectToken(s, TokenCode::tkThen, ErrorCode::MissingThen);
     const int32_t thenPos = s.Pos;
     const IfEnds block = IfBlockOf(s, keywordPos);
-    // A failure of the conversion to a boolean is reported at the statement's keyword.
-    if (ConditionHolds(s, keywordPos, condition))
+    if (Holds(s, keywordPos, keywordPos + 4, condition))
         RunFrom(s, thenPos);
     else if (block.ElsePos != 0)
         RunFrom(s, block.ElsePos);
@@ -177,10 +188,11 @@ void WhileStatement(State& s) {
     ExpectToken(s, TokenCode::tkLoop, ErrorCode::MissingLoop);
     const int32_t bodyPos = s.Pos;
     const int32_t endPos = LoopEndOf(s, bodyPos);
-    while (ConditionHolds(s, keywordPos, condition)) {
+    while (Holds(s, keywordPos, conditionPos, condition)) {
         CheckInterrupt(s);
         RunFrom(s, bodyPos);
         s.Pos = conditionPos;
+        StatementPoint(s, keywordPos, true, true); // each round comes back to the ПОКА
         condition = Expression(s, 0);
     }
     ContinueAt(s, endPos);

@@ -1,0 +1,30 @@
+// Pause points of a run, reported to its host only when the host asks for pauses: before a
+// statement runs (and before a loop's condition is read again), and, while the host steps
+// through operations, after each value an operation produces. The host answers how the run
+// goes on (StepCommand). None of this changes what a run computes or reports.
+#pragma once
+
+#include <vector>
+
+#include "interpreter/State.h"
+
+namespace ruscript {
+
+// Sets the run up to pause: at its first statement when `startPaused`, and before any
+// statement that starts on one of the `breakpoints` (line numbers). With neither, the run
+// never pauses and these cost one test a statement.
+void PrepareStepping(State& s, bool startPaused, const std::vector<int32_t>& breakpoints);
+void EndStepping(State& s);
+
+// A statement starts at `position` (its first token); `loop` when it is a ПОКА, and
+// `again` when its condition is about to be read once more.
+void PauseAtStatement(State& s, int32_t position, bool loop, bool again);
+inline void StatementPoint(State& s, int32_t position, bool loop, bool again = false) {
+    if (s.Pausing) [[unlikely]]
+        PauseAtStatement(s, position, loop, again);
+}
+
+// An operation produced `value` from the text [start, end).
+void PauseAtValue(State& s, int32_t start, int32_t end, const Variant& value);
+
+} // namespace ruscript
