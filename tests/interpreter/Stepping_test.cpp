@@ -1,0 +1,164 @@
+// Pauses: where a run pauses for each way of going on, what it shows there, and that stepping
+// never changes what a run computes or reports.
+#include <gtest/gtest.h>
+
+#include "RunSupport.h"
+
+using namespace ruscript;
+using namespace testing_support;
+
+namespace {
+
+// Answers each pause with the next command (the last one over and over) and writes down the
+// pauses: "3: i = i + 1" for a statement (its line and text up to the end of the line), and
+// "(1 + 2) = 3" for a value (the text that produced it, and the value).
+class ScriptedHost : public RecordingHost {
+public:
+    ScriptedHost(Outcome& out, std::vector<StepCommand> commands, const AnsiString& program)
+        : RecordingHost(out), commands_(std::move(commands)), program_(program) {}
+    StepCommand Pause(const PausePoint& point) override {
+        const std::string_view text = program_.View();
+        if (point.What == PausePoint::Kind::Statement) {
+            size_t end = text.find("\r\n", static_cast<size_t>(point.Start - 1));
+            std::string_view statement = text.substr(point.Start - 1, end - (point.Start - 1));
+            pauses.push_back(std::to_string(point.Line) + ": " + Utf(statement));
+        } else {
+            pauses.push_back(Utf(text.substr(point.Start - 1, point.End - point.Start)) + " = " +
+                             Utf(rtl::VarToStr(*point.Value)));
+        }
+        vars = point.Vars->size();
+        StepCommand command = commands_[std::min(next_, commands_.size() - 1)];
+        ++next_;
+        return command;
+    }
+    std::vector<std::string> pauses;
+    size_t vars = 0;
+
+private:
+    std::vector<StepCommand> commands_;
+    size_t next_ = 0;
+    AnsiString program_;
+};
+
+struct Stepped {
+    std::vector<std::string> pauses;
+    Outcome out;
+};
+
+Stepped Step(std::string_view utf8, std::vector<StepCommand> commands,
+             std::vector<int32_t> breakpoints = {}, bool startPaused = true) {
+    Stepped stepped;
+    const AnsiString program = Cp(utf8);
+    ScriptedHost host(stepped.out, std::move(commands), program);
+    RunLimits limits;
+    limits.StartPaused = startPaused;
+    limits.Breakpoints = std::move(breakpoints);
+    RunOutcome run = Run(program, host, limits);
+    stepped.out = Describe(std::move(stepped.out), run);
+    stepped.pauses = host.pauses;
+    return stepped;
+}
+
+using P = std::vector<std::string>;
+constexpr auto kStatement = StepCommand::NextStatement;
+constexpr auto kOperation = StepCommand::NextOperation;
+constexpr auto kOver = StepCommand::StepOver;
+constexpr auto kContinue = StepCommand::Continue;
+
+const std::string kLoop = "i = 0\r\nПОКА i < 2 ЦИКЛ\r\n  i = i + 1\r\nКОНЕЦЦИКЛА\r\nРЕЗУЛЬТАТ = i";
+
+} // namespace
+
+TEST(Stepping, StatementByStatementComesBackToTheLoop) {
+    Stepped s = Step(kLoop, {kStatement});
+    EXPECT_EQ(s.pauses, (P{"1: i = 0", "2: ПОКА i < 2 ЦИКЛ", "3: i = i + 1", "2: ПОКА i < 2 ЦИКЛ",
+                           "3: i = i + 1", "2: ПОКА i < 2 ЦИКЛ", "5: РЕЗУЛЬТАТ = i"}));
+    EXPECT_EQ(s.out.result, "real 2");
+}
+
+TEST(Stepping, IntoTheBranchThatRuns) {
+    const std::string program = " ЕСЛИ x > 0 ТОГДА\r\n y = 1\r\nИНАЧЕ\r\n y = 2\r\nКОНЕЦЕСЛИ";
+    EXPECT_EQ(Step("x = 1\r\n" + program, {kStatement}).pauses,
+              (P{"1: x = 1", "2: ЕСЛИ x > 0 ТОГДА", "3: y = 1"}));
+    EXPECT_EQ(Step("x = 0\r\n" + program, {kStatement}).pauses,
+              (P{"1: x = 0", "2: ЕСЛИ x > 0 ТОГДА", "5: y = 2"}));
+}
+
+TEST(Stepping, OperationByOperationWithTheirValues) {
+    Stepped s = Step("x = (1 + 2) * 3\r\nЕСЛИ x = 9 ТОГДА СООБЩИТЬ -x КОНЕЦЕСЛИ", {kOperation});
+    EXPECT_EQ(s.pauses,
+              (P{"1: x = (1 + 2) * 3", "1 = 1", "2 = 2", "1 + 2 = 3", "3 = 3", "(1 + 2) * 3 = 9",
+                 "2: ЕСЛИ x = 9 ТОГДА СООБЩИТЬ -x КОНЕЦЕСЛИ", "x = 9", "9 = 9", "x = 9 = Истина",
+                 "x = 9 = Истина", "2: СООБЩИТЬ -x КОНЕЦЕСЛИ", "x = 9", "-x = -9"}));
+    EXPECT_EQ(s.out.boxes, P{"-9"});
+}
+
+TEST(Stepping, OverALoopAndOverAStatementThatHoldsOne) {
+    // At the ПОКА, stepping over runs the whole loop; its own rounds do not pause.
+    EXPECT_EQ(Step(kLoop, {kStatement, kOver, kStatement}).pauses,
+              (P{"1: i = 0", "2: ПОКА i < 2 ЦИКЛ", "5: РЕЗУЛЬТАТ = i"}));
+    // Inside the body, stepping over the statement comes back to the ПОКА.
+    EXPECT_EQ(Step(kLoop, {kStatement, kStatement, kOver, kContinue}).pauses,
+              (P{"1: i = 0", "2: ПОКА i < 2 ЦИКЛ", "3: i = i + 1", "2: ПОКА i < 2 ЦИКЛ"}));
+    // From a value inside the statement, stepping over finishes the statement.
+    EXPECT_EQ(Step("x = 1 + 2\r\ny = x", {kOperation, kOver, kContinue}).pauses,
+              (P{"1: x = 1 + 2", "1 = 1", "2: y = x"}));
+}
+
+TEST(Stepping, ABreakpointInsideALoopIsHitEveryRound) {
+    Stepped s = Step(kLoop, {kContinue}, {3}, false);
+    EXPECT_EQ(s.pauses, (P{"3: i = i + 1", "3: i = i + 1"}));
+    EXPECT_EQ(s.out.result, "real 2");
+    // A line with no statement on it never pauses; one past the end neither.
+    EXPECT_TRUE(Step(kLoop, {kContinue}, {4, 99}, false).pauses.empty());
+}
+
+TEST(Stepping, StopWhilePausedEndsTheRunThere) {
+    Stepped s = Step(kLoop, {kStatement, kStatement, StepCommand::Stop});
+    EXPECT_EQ(s.out.boxes, P{"Выполнение прервано"});
+    ASSERT_TRUE(s.out.fault);
+    EXPECT_EQ(s.out.fault->Line, 3);
+    EXPECT_EQ(s.out.fault->Position, 27); // the paused "i" of line 3
+    EXPECT_EQ(s.out.result, "str ");
+}
+
+TEST(Stepping, NeverChangesWhatARunComputesOrReports) {
+    const std::string programs[] = {
+        kLoop,
+        "i = 0 n = 0 ПОКА i < 4 ЦИКЛ ЕСЛИ i = 2 ТОГДА n = n + 10 ИНАЧЕ n = n + 1 КОНЕЦЕСЛИ "
+        "i = i + 1 КОНЕЦЦИКЛА РЕЗУЛЬТАТ = n",
+        "СООБЩИТЬ ЦЕЛ(7 / 2) + АБС(-3) СООБЩИТЬ НЕ 0 И 1 ИЛИ 0 СООБЩИТЬ 2 ^ 10 СООБЩИТЬ 'a' + 1",
+        "x = 1\r\nРЕЗУЛЬТАТ = 5 y = zz + 1",
+        "РЕЗУЛЬТАТ = 7 СООБЩИТЬ 1 / 0 РЕЗУЛЬТАТ = 8",
+        "ЕСЛИ 'q' ТОГДА КОНЕЦЕСЛИ",
+        "ЕСЛИ 1 ТОГДА a = 1 ) b = 2 КОНЕЦЕСЛИ c = 3 РЕЗУЛЬТАТ = c",
+        "a = 1 )",
+        "x = " + Repeat("(", 2000) + "1" + Repeat(")", 2000),
+        "x = " + Repeat("(", 60000) + "1" + Repeat(")", 60000),
+        "ПОКА 0 ЦИКЛ",
+        "'open",
+    };
+    for (const std::string& program : programs) {
+        const std::string plain = Seen(RunText(program));
+        for (StepCommand command : {kStatement, kOperation, kOver})
+            EXPECT_EQ(Seen(Step(program, {command}).out), plain) << program.substr(0, 60);
+        EXPECT_EQ(Seen(Step(program, {kContinue}, {1}, false).out), plain) << program.substr(0, 60);
+    }
+}
+
+TEST(Stepping, ThePauseSeesTheVariablesAndTheOutcomeKeepsThem) {
+    Outcome out;
+    const AnsiString program = Cp("a = 1\r\nб = 'x'\r\nc = a < 2");
+    ScriptedHost host(out, {kStatement}, program);
+    RunLimits limits;
+    limits.StartPaused = true;
+    RunOutcome run = ruscript::Run(program, host, limits);
+    EXPECT_EQ(host.vars, 3u); // РЕЗУЛЬТАТ, A and Б before the third statement
+    ASSERT_EQ(run.Vars.size(), 4u);
+    EXPECT_EQ(Utf(run.Vars[2].Name), "Б");
+    EXPECT_EQ(Describe(run.Vars[3].Value), "bool Истина");
+    // After a fault while the first token is read, only РЕЗУЛЬТАТ.
+    Outcome first;
+    RecordingHost recorder(first);
+    EXPECT_EQ(ruscript::Run(Cp("?"), recorder).Vars.size(), 1u);
+}
