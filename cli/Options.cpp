@@ -15,6 +15,9 @@ const char* const kHelpText =
     "                                    байты образуют UTF-8 и есть байт >= 0x80, иначе CP1251\n"
     "  -t, --time-limit СЕКУНДЫ          прервать выполнение через СЕКУНДЫ\n"
     "  -q, --no-result                   не печатать строку результата\n"
+    "      --trace                       перед каждым оператором писать в stderr\n"
+    "                                    ФАЙЛ:СТРОКА: текст оператора\n"
+    "      --vars                        после результата вывести все переменные\n"
     "  -h, --help                        эта справка\n"
     "      --version                     версия\n"
     "  --                                дальше только имя файла (даже если оно начинается с -)\n"
@@ -85,6 +88,10 @@ Command ParseCommandLine(int argc, const char* const* argv) {
         }
         if (arg == "-q" || arg == "--no-result") {
             options.printResult = false;
+        } else if (arg == "--trace") {
+            options.trace = true;
+        } else if (arg == "--vars") {
+            options.vars = true;
         } else if (arg == "-e" || arg == "--encoding") {
             auto name = value();
             if (!name) return Bad("после " + std::string(arg) + " не указана кодировка");

@@ -16,6 +16,8 @@ struct Options {
     Encoding encoding = Encoding::Auto;
     double timeLimit = 0; // seconds; 0 for none
     bool printResult = true;
+    bool trace = false; // each statement on standard error before it runs
+    bool vars = false;  // the final variables after the result line
 };
 
 // What the command line asks for: a run, or one of the answers that end at once.

@@ -38,6 +38,14 @@ public:
         WriteLine(stderr,
                   file_ + ":" + std::to_string(fault.Line) + ": " + rtl::Cp1251ToUtf8(fault.Text));
     }
+    // --trace: each statement, as FILE:LINE: its text to the end of its line (60 at most).
+    ruscript::StepCommand Pause(const ruscript::PausePoint& point) override {
+        std::fflush(stdout);
+        WriteLine(stderr, file_ + ":" + std::to_string(point.Line) + ": " +
+                              rtl::Cp1251ToUtf8(StatementText(point.Start)));
+        return ruscript::StepCommand::NextStatement;
+    }
+    void Show(const rtl::AnsiString& program) { program_ = &program; }
     void OutputFailed() {
         if (outputError_ == 0) outputError_ = errno ? errno : EIO;
         StopRequested.store(true);
@@ -45,9 +53,26 @@ public:
     int OutputError() const { return outputError_; }
 
 private:
+    rtl::AnsiString StatementText(int32_t start) const {
+        constexpr size_t kLongest = 60;
+        std::string_view text = program_->View().substr(static_cast<size_t>(start - 1));
+        text = text.substr(0, std::min(text.find_first_of("\r\n"), kLongest));
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+            text.remove_suffix(1);
+        return rtl::AnsiString(text);
+    }
+
     std::string file_;
+    const rtl::AnsiString* program_ = nullptr;
     int outputError_ = 0;
 };
+
+// NAME = VALUE: strings in single quotes, numbers as their text, booleans as Истина/Ложь.
+std::string VariableLine(const ruscript::TVar& var) {
+    rtl::AnsiString value = rtl::VarToStr(var.Value);
+    if (var.Value.IsString()) value = rtl::AnsiString("'") + value + rtl::AnsiString("'");
+    return rtl::Cp1251ToUtf8(var.Name) + " = " + rtl::Cp1251ToUtf8(value);
+}
 
 int Usage(const std::string& error) {
     std::fprintf(stderr, "ruscript-run: %s\nСправка: ruscript-run --help\n", error.c_str());
@@ -73,18 +98,25 @@ int ReadProgram(const cli::Options& options, rtl::AnsiString& program) {
     return kOk;
 }
 
-int RunProgramFile(const cli::Options& options, rtl::AnsiString program) {
+int RunProgramFile(const cli::Options& options, const rtl::AnsiString& program) {
     ruscript::InterpreterTables tables;
     RunnerHost host(options.file);
+    host.Show(program);
+    ruscript::RunLimits limits;
+    limits.StartPaused = options.trace; // every statement is a pause, answered at once
     ruscript::RunOutcome outcome;
     {
         cli::InterruptOnSigint sigint(host.StopRequested);
         cli::TimeLimit limit(host.StopRequested, options.timeLimit);
-        outcome = ruscript::Run(std::move(program), host);
+        outcome = ruscript::Run(program, host, limits);
     }
     if (host.OutputError() == 0 && outcome.Result && options.printResult &&
         !WriteLine(stdout, "Результат = " + rtl::Cp1251ToUtf8(rtl::VarToStr(*outcome.Result))))
         host.OutputFailed();
+    if (options.vars)
+        for (const ruscript::TVar& var : outcome.Vars)
+            if (host.OutputError() == 0 && !WriteLine(stdout, VariableLine(var)))
+                host.OutputFailed();
     if (host.OutputError() != 0)
         return CannotRun("ruscript-run: не удалось записать вывод: " +
                          rtl::FileErrorCause(host.OutputError()));
@@ -104,5 +136,5 @@ int main(int argc, char** argv) {
     }
     rtl::AnsiString program;
     if (int status = ReadProgram(command.options, program); status != kOk) return status;
-    return RunProgramFile(command.options, std::move(program));
+    return RunProgramFile(command.options, program);
 }

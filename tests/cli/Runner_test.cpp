@@ -163,6 +163,35 @@ TEST_F(Runner, OutputThatCannotBeWrittenStopsTheRun) {
     EXPECT_EQ(pipe.status, 2);
 }
 
+TEST_F(Runner, TraceAndVariables) {
+    Write("p.txt", Cp("i = 0   \r\nПОКА i < 2 ЦИКЛ\r\n  ЕСЛИ i = 1 ТОГДА с = 'один' КОНЕЦЕСЛИ\r\n"
+                      "  i = i + 1 СООБЩИТЬ i\r\nКОНЕЦЦИКЛА\r\nРЕЗУЛЬТАТ = i > 1 // " +
+                      std::string(60, '-')));
+    Result r = Run("--trace --vars p.txt");
+    EXPECT_EQ(r.out, "1\n2\nРезультат = Истина\nРЕЗУЛЬТАТ = Истина\nI = 2\nС = 'один'\n");
+    EXPECT_EQ(r.err, "p.txt:1: i = 0\n"
+                     "p.txt:2: ПОКА i < 2 ЦИКЛ\n"
+                     "p.txt:3: ЕСЛИ i = 1 ТОГДА с = 'один' КОНЕЦЕСЛИ\n"
+                     "p.txt:4: i = i + 1 СООБЩИТЬ i\n"
+                     "p.txt:4: СООБЩИТЬ i\n"
+                     "p.txt:2: ПОКА i < 2 ЦИКЛ\n"
+                     "p.txt:3: ЕСЛИ i = 1 ТОГДА с = 'один' КОНЕЦЕСЛИ\n"
+                     "p.txt:3: с = 'один' КОНЕЦЕСЛИ\n"
+                     "p.txt:4: i = i + 1 СООБЩИТЬ i\n"
+                     "p.txt:4: СООБЩИТЬ i\n"
+                     "p.txt:2: ПОКА i < 2 ЦИКЛ\n"
+                     "p.txt:6: РЕЗУЛЬТАТ = i > 1 // " +
+                         std::string(39, '-') + "\n"); // 60
+    EXPECT_EQ(r.status, 0);
+    // The trace goes between the messages, in the order of the run, when both share a file.
+    Write("q.txt", Cp("СООБЩИТЬ 1\r\nСООБЩИТЬ 2"));
+    EXPECT_EQ(Shell("\"$RUN\" --trace -q q.txt 2>&1").out,
+              "q.txt:1: СООБЩИТЬ 1\n1\nq.txt:2: СООБЩИТЬ 2\n2\n");
+    // After a fault the variables are as the run left them.
+    Write("f.txt", Cp("a = 1\r\nb = a / 0"));
+    EXPECT_EQ(Run("--vars f.txt").out, "Результат = \nРЕЗУЛЬТАТ = ''\nA = 1\n");
+}
+
 TEST_F(Runner, CtrlCStopsTheRunWith130) {
     // The stop may come at the message (line 2) or in the loop (line 3).
     Write("loop.txt", Cp("РЕЗУЛЬТАТ = 3\r\nСООБЩИТЬ 'пошёл'\r\nПОКА 1 ЦИКЛ КОНЕЦЦИКЛА"));
