@@ -2,9 +2,6 @@
 
 #include <QCloseEvent>
 #include <QTimer>
-#include <condition_variable>
-#include <functional>
-#include <mutex>
 
 #include "app/Pictures.h"
 #include "interpreter/Lexer.h"
@@ -16,6 +13,8 @@ TForm1* Form1 = nullptr;
 namespace {
 
 const QSize kDesignClient(497, 357);
+const QRect kMemoRect(8, 8, 482, 298);
+const QRect kPanelRect(300, 8, 190, 298);
 
 QString ToQt(const rtl::AnsiString& cp1251) {
     return QString::fromStdU16String(rtl::Cp1251ToUtf16(cp1251));
@@ -33,71 +32,10 @@ int32_t TokenLengthAt(std::string_view source, int32_t position) {
 
 } // namespace
 
-// The run's host: every box is shown on the window's thread while the run waits for it. Once
-// the window lets the run go (Release), the run waits for no box any more.
-class WindowHost : public ruscript::RunHost {
-public:
-    WindowHost(TForm1& form, RunSession& session) : form_(form), session_(session) {}
-    void Message(const rtl::AnsiString& text) override {
-        OnWindow([form = &form_, session = &session_, text] {
-            return form->ShowRunMessage(*session, text);
-        });
-    }
-    void Fault(const ruscript::RunFault& fault) override {
-        OnWindow([form = &form_, fault] { return form->ShowRunFault(fault); });
-    }
-    void Ended() override {
-        QMetaObject::invokeMethod(
-            &form_, [form = &form_] { vcl::Application->Guarded([form] { form->FinishRun(); }); },
-            Qt::QueuedConnection);
-    }
-    void Release() {
-        std::lock_guard lock(link_->mutex);
-        link_->released = true;
-        link_->answered.notify_all();
-    }
-
-private:
-    struct Link {
-        std::mutex mutex;
-        std::condition_variable answered;
-        bool released = false;
-    };
-    using Show = std::function<bool()>;
-
-    // Tries `show` on the window's thread, again a little later while it cannot show yet.
-    // What a try needs is copied into it and the link is shared, so a try still queued when
-    // the run has gone touches nothing of the run's.
-    static void Try(QObject* form, std::shared_ptr<Link> link, std::shared_ptr<bool> done,
-                    Show show, int delayMs) {
-        QTimer::singleShot(delayMs, form, [form, link, done, show] {
-            {
-                std::lock_guard lock(link->mutex);
-                if (link->released) return;
-            }
-            if (!show()) return Try(form, link, done, show, 50);
-            std::lock_guard lock(link->mutex);
-            *done = true;
-            link->answered.notify_all();
-        });
-    }
-
-    void OnWindow(Show show) {
-        auto done = std::make_shared<bool>(false);
-        Try(&form_, link_, done, std::move(show), 0);
-        std::unique_lock lock(link_->mutex);
-        link_->answered.wait(lock, [&] { return *done || link_->released; });
-    }
-
-    TForm1& form_;
-    RunSession& session_;
-    std::shared_ptr<Link> link_ = std::make_shared<Link>();
-};
-
 // One run: its host and the run itself, which ends before the host goes.
 struct RunSession {
-    explicit RunSession(TForm1& form) : host(form, *this) {}
-    WindowHost host;
+    explicit RunSession(TForm1& form) : host(form) {}
+    app::WindowHost host;
     std::unique_ptr<ruscript::BackgroundRun> run;
 };
 
@@ -105,13 +43,19 @@ TForm1::TForm1(QWidget* Owner)
     : QWidget(Owner), Memo1(this), btnRun(QStringLiteral("Выполнить"), app::kRunPicture, this),
       btnOpen(QStringLiteral("Открыть"), app::kOpenPicture, this),
       btnSave(QStringLiteral("Сохранить"), app::kSavePicture, this),
-      btnStop(QStringLiteral("Стоп"), app::kStopPicture, this), anchors_(kDesignClient),
+      btnStop(QStringLiteral("Стоп"), app::kStopPicture, this), btnStep(this), lblStatus(this),
+      Variables(this), actStep(QStringLiteral("Шаг"), this),
+      actStepExpression(QStringLiteral("Шаг по выражению"), this),
+      actStepOver(QStringLiteral("Шаг через"), this),
+      actBreakpoint(QStringLiteral("Точка останова"), this),
+      actVariables(QStringLiteral("Переменные"), this), anchors_(kDesignClient),
       highlighter_(Memo1.document()) {
     SetUpWindow();
     PlaceControls();
     ConnectHandlers();
     SetUpKeys();
-    SetRunning(false);
+    SetUpStepping();
+    SetRunState(RunState::Idle);
 }
 
 TForm1::~TForm1() {
@@ -133,17 +77,25 @@ void TForm1::SetUpWindow() {
     resize(kDesignClient);
 }
 
+// The form description's controls, then ours: Stop and Step follow the buttons in their row,
+// the status line lies between the memo and the buttons, the variables panel (hidden at
+// first) beside the memo.
 void TForm1::PlaceControls() {
     using namespace vcl;
-    anchors_.Place(Memo1, {8, 8, 482, 298}, akLeft | akTop | akRight | akBottom);
+    anchors_.Place(Memo1, kMemoRect, akLeft | akTop | akRight | akBottom);
     anchors_.Place(btnRun, {8, 321, 93, 25}, akLeft | akBottom);
     anchors_.Place(btnOpen, {112, 321, 93, 25}, akLeft | akBottom);
     anchors_.Place(btnSave, {216, 321, 93, 25}, akLeft | akBottom);
     anchors_.Place(btnStop, {320, 321, 93, 25}, akLeft | akBottom);
+    anchors_.Place(btnStep, {424, 321, 66, 25}, akLeft | akBottom);
+    anchors_.Place(lblStatus, {8, 306, 482, 15}, akLeft | akRight | akBottom);
+    anchors_.Place(Variables, kPanelRect, akTop | akRight | akBottom);
+    Variables.hide();
     setTabOrder(&Memo1, &btnRun);
     setTabOrder(&btnRun, &btnOpen);
     setTabOrder(&btnOpen, &btnSave);
     setTabOrder(&btnSave, &btnStop);
+    setTabOrder(&btnStop, &btnStep);
     Memo1.setFocus();
 }
 
@@ -157,6 +109,10 @@ void TForm1::ConnectHandlers() {
     handle(btnOpen, &TForm1::btnOpenClick);
     handle(btnSave, &TForm1::btnSaveClick);
     handle(btnStop, &TForm1::btnStopClick);
+    // An edit ends what the last run left on show.
+    connect(Memo1.document(), &QTextDocument::contentsChanged, this, [this] {
+        if (!Running()) Variables.Clear();
+    });
 }
 
 void TForm1::SetUpKeys() {
@@ -164,32 +120,100 @@ void TForm1::SetUpKeys() {
     btnOpen.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     btnSave.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     btnStop.setShortcut(Qt::Key_Escape);
-    btnRun.setToolTip(QStringLiteral("Выполнить программу (F5)"));
+    btnRun.setToolTip(QStringLiteral("Выполнить программу или продолжить до точки останова (F5)"));
     btnOpen.setToolTip(QStringLiteral("Открыть файл (Ctrl+O)"));
     btnSave.setToolTip(QStringLiteral("Сохранить в файл (Ctrl+S)"));
     btnStop.setToolTip(QStringLiteral("Остановить выполнение (Esc)"));
 }
 
+// "Шаг" and its menu; every command also has its key, wherever the focus is in the window.
+void TForm1::SetUpStepping() {
+    using ruscript::StepCommand;
+    struct Command {
+        QAction& action;
+        QKeySequence key;
+        const char* tip;
+    } commands[] = {
+        {actStep, Qt::Key_F7, "Выполнить следующий оператор (F7)"},
+        {actStepExpression, QKeySequence(Qt::SHIFT | Qt::Key_F7),
+         "Выполнить следующую операцию выражения (Shift+F7)"},
+        {actStepOver, Qt::Key_F8, "Выполнить текущий оператор целиком (F8)"},
+        {actBreakpoint, Qt::Key_F9, "Поставить или снять точку останова на строке (F9)"},
+        {actVariables, QKeySequence(), "Показать или скрыть переменные"},
+    };
+    for (const Command& command : commands) {
+        command.action.setShortcut(command.key);
+        command.action.setShortcutContext(Qt::WindowShortcut);
+        command.action.setToolTip(QString::fromUtf8(command.tip));
+        addAction(&command.action);
+    }
+    actVariables.setCheckable(true);
+    auto step = [this](StepCommand command) {
+        return [this, command] { vcl::Application->Guarded([&] { StepClick(command); }); };
+    };
+    connect(&actStep, &QAction::triggered, this, step(StepCommand::NextStatement));
+    connect(&actStepExpression, &QAction::triggered, this, step(StepCommand::NextOperation));
+    connect(&actStepOver, &QAction::triggered, this, step(StepCommand::StepOver));
+    connect(&actBreakpoint, &QAction::triggered, this,
+            [this] { Memo1.ToggleBreakpoint(Memo1.textCursor().blockNumber() + 1); });
+    connect(&actVariables, &QAction::toggled, this, [this](bool shown) {
+        variablesHidden_ = !shown;
+        ShowVariables(shown);
+    });
+    stepMenu_.addActions({&actStepExpression, &actStepOver});
+    stepMenu_.addSeparator();
+    stepMenu_.addActions({&actBreakpoint, &actVariables});
+    stepMenu_.setToolTipsVisible(true);
+    btnStep.setDefaultAction(&actStep);
+    btnStep.setMenu(&stepMenu_);
+    btnStep.setPopupMode(QToolButton::MenuButtonPopup);
+    btnStep.setToolButtonStyle(Qt::ToolButtonTextOnly);
+}
+
 // ---- running ----
 
 void TForm1::btnRunClick(QObject*) {
-    lastProgram_ = Memo1.Text(); // a character with no CP1251 byte: refused, nothing runs
-    Memo1.SetMarks(vcl::TMemo::MarkKind::Fault, {});
-    run_ = std::make_unique<RunSession>(*this);
-    run_->run = std::make_unique<ruscript::BackgroundRun>(lastProgram_, run_->host);
-    runState_ = RunState::Running;
-    SetRunning(true);
+    if (Paused()) return GoOn(ruscript::StepCommand::Continue);
+    StartRun(false);
+}
+
+void TForm1::StepClick(ruscript::StepCommand command) {
+    if (Paused()) return GoOn(command);
+    if (!Running()) StartRun(true); // a first step starts the run paused at its first statement
 }
 
 void TForm1::btnStopClick(QObject*) {
-    if (run_) run_->host.StopRequested.store(true);
+    if (!run_) return;
+    run_->host.StopRequested.store(true);
+    if (Paused()) GoOn(ruscript::StepCommand::Stop); // "Выполнение прервано" where it paused
 }
 
-bool TForm1::ShowRunMessage(RunSession& session, const rtl::AnsiString& text) {
+void TForm1::GoOn(ruscript::StepCommand command) {
+    Memo1.ClearStep();
+    lblStatus.clear();
+    SetRunState(RunState::Running);
+    run_->host.Go(command);
+}
+
+void TForm1::StartRun(bool paused) {
+    lastProgram_ = Memo1.Text(); // a character with no CP1251 byte: refused, nothing runs
+    Memo1.SetMarks(vcl::TMemo::MarkKind::Fault, {});
+    Memo1.ClearStep();
+    Variables.Clear();
+    lblStatus.clear();
+    ruscript::RunLimits limits;
+    limits.StartPaused = paused;
+    limits.Breakpoints = Memo1.Breakpoints();
+    run_ = std::make_unique<RunSession>(*this);
+    run_->run = std::make_unique<ruscript::BackgroundRun>(lastProgram_, run_->host, limits);
+    SetRunState(RunState::Running);
+}
+
+bool TForm1::ShowRunMessage(app::WindowHost& host, const rtl::AnsiString& text) {
     if (asking_) return false;
     if (runState_ == RunState::Closing) return true;
     vcl::BoxAnswer answer = vcl::ShowBox({vcl::BoxKind::Message, ToQt(text), true});
-    if (answer == vcl::BoxAnswer::Stop) session.host.StopRequested.store(true);
+    if (answer == vcl::BoxAnswer::Stop) host.StopRequested.store(true);
     return true;
 }
 
@@ -203,6 +227,27 @@ bool TForm1::ShowRunFault(const ruscript::RunFault& fault) {
     return true;
 }
 
+// A paused run: its statement (to the end of the line) or the text of its value is marked,
+// the value stands under the editor, and the variables beside it.
+void TForm1::ShowPause(const app::PauseView& view) {
+    if (runState_ != RunState::Running) return;
+    SetRunState(RunState::Paused);
+    const std::string_view text = lastProgram_.View();
+    int32_t end = view.end;
+    if (view.kind == ruscript::PausePoint::Kind::Statement) {
+        const size_t lineEnd = text.find("\r\n", static_cast<size_t>(view.start - 1));
+        end = static_cast<int32_t>(lineEnd == std::string_view::npos ? text.size() : lineEnd) + 1;
+        lblStatus.setText(QStringLiteral("Строка %1: следующий оператор").arg(view.line));
+    } else {
+        const auto span = text.substr(static_cast<size_t>(view.start - 1),
+                                      static_cast<size_t>(view.end - view.start));
+        lblStatus.setText(ToQt(rtl::AnsiString(span)) + QStringLiteral(" → ") + view.value);
+    }
+    Memo1.MarkStep(view.start, end);
+    if (!variablesHidden_) ShowVariables(true);
+    Variables.Show(view.variables);
+}
+
 void TForm1::FinishRun() {
     if (!run_) return;
     if (asking_) { // the window's question first; the run's end is shown after it
@@ -211,13 +256,16 @@ void TForm1::FinishRun() {
         return;
     }
     std::unique_ptr<RunSession> session = std::move(run_);
-    SetRunning(false);
+    Memo1.ClearStep();
+    lblStatus.clear();
     if (runState_ == RunState::Closing) { // the question was answered before the stop
+        SetRunState(RunState::Closing);
         close();
         return;
     }
-    runState_ = RunState::Idle;
+    SetRunState(RunState::Idle);
     ruscript::RunOutcome outcome = session->run->Wait(); // a fault of ours: the error box
+    Variables.Show(app::RowsOf(outcome.Vars));           // kept until the next run or edit
     if (outcome.Fault) ShowFaultPlace(outcome.Fault->Position);
     if (outcome.Result)
         vcl::ShowBox({vcl::BoxKind::Message,
@@ -230,12 +278,27 @@ void TForm1::ShowFaultPlace(int32_t position) {
     Memo1.setFocus();
 }
 
-void TForm1::SetRunning(bool running) {
-    btnRun.setEnabled(!running);
-    btnOpen.setEnabled(!running);
-    btnSave.setEnabled(!running);
-    btnStop.setEnabled(running);
-    Memo1.setReadOnly(running);
+// What can be done in each state: while a run goes on only Stop; while it is paused also the
+// steps and Run (to go on); the text stays as the run reads it until the run ends.
+void TForm1::SetRunState(RunState state) {
+    runState_ = state;
+    const bool idle = state == RunState::Idle, paused = state == RunState::Paused;
+    btnRun.setEnabled(idle || paused);
+    btnOpen.setEnabled(idle);
+    btnSave.setEnabled(idle);
+    btnStop.setEnabled(!idle);
+    for (QAction* action : {&actStep, &actStepExpression, &actStepOver})
+        action->setEnabled(idle || paused);
+    Memo1.setReadOnly(!idle);
+}
+
+void TForm1::ShowVariables(bool shown) {
+    Variables.setVisible(shown);
+    actVariables.setChecked(shown);
+    QRect memo = kMemoRect;
+    if (shown) memo.setWidth(kMemoRect.width() - kPanelRect.width() - 6);
+    anchors_.Move(Memo1, memo);
+    anchors_.Apply(size());
 }
 
 // The window goes away: the run is stopped, shows nothing more, and is waited for.
@@ -299,15 +362,16 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->ignore();
     if (runState_ == RunState::Closing) {
         if (run_) return; // still stopping
-        runState_ = RunState::Idle;
+        SetRunState(RunState::Idle);
         event->accept();
         return;
     }
-    if (!MayDropText()) return;
+    if (!MayDropText()) return; // a paused run stays paused
     if (!run_) {
         event->accept();
         return;
     }
     runState_ = RunState::Closing;
     run_->host.StopRequested.store(true);
+    run_->host.Go(ruscript::StepCommand::Stop); // a paused run goes on to its stop
 }

@@ -1,12 +1,18 @@
-// The window: an editor, Run, Open, Save (and Stop while a run goes on).
+// The window: an editor, Run, Open, Save, and while a run goes on Stop; stepping through a run
+// with its variables beside the text.
 #pragma once
 
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
 #include <QWidget>
 #include <memory>
 
 #include "app/Highlighter.h"
+#include "app/VariablesPanel.h"
 #include "app/Vcl.h"
-#include "interpreter/Host.h"
+#include "app/WindowHost.h"
 
 struct RunSession;
 
@@ -22,19 +28,26 @@ public:
     vcl::TOpenDialog OpenDialog1;
     vcl::TSaveDialog SaveDialog1;
     vcl::TBitBtn btnStop;
+    QToolButton btnStep; // "Шаг", its menu holds the other stepping commands
+    QLabel lblStatus;    // the line under the editor
+    app::VariablesPanel Variables;
+    QAction actStep, actStepExpression, actStepOver, actBreakpoint, actVariables;
 
     void btnRunClick(QObject* Sender);
     void btnOpenClick(QObject* Sender);
     void btnSaveClick(QObject* Sender);
     void btnStopClick(QObject* Sender);
+    void StepClick(ruscript::StepCommand command);
 
     bool Running() const { return runState_ != RunState::Idle; }
+    bool Paused() const { return runState_ == RunState::Paused; }
     const app::Highlighter& Highlighting() const { return highlighter_; }
 
     // The run's host calls these on the window's thread. The boxes return false while the
     // window cannot show one yet (its own question is open); the host then tries again.
-    bool ShowRunMessage(RunSession& session, const rtl::AnsiString& text);
+    bool ShowRunMessage(app::WindowHost& host, const rtl::AnsiString& text);
     bool ShowRunFault(const ruscript::RunFault& fault);
+    void ShowPause(const app::PauseView& view);
     void FinishRun();
 
 protected:
@@ -42,27 +55,33 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Idle: no run. Running: a run goes on. Closing: the window closes once the run, which
-    // has been stopped and shows nothing more, has ended.
-    enum class RunState { Idle, Running, Closing };
+    // Idle: no run. Running: a run goes on. Paused: it waits for a step. Closing: the window
+    // closes once the run, which has been stopped and shows nothing more, has ended.
+    enum class RunState { Idle, Running, Paused, Closing };
 
     void SetUpWindow();
     void PlaceControls();
     void ConnectHandlers();
     void SetUpKeys();
+    void SetUpStepping();
 
-    void SetRunning(bool running);
+    void StartRun(bool paused);
+    void GoOn(ruscript::StepCommand command); // a paused run
+    void SetRunState(RunState state);
     void ShowFaultPlace(int32_t position);
+    void ShowVariables(bool shown);
     bool SaveFlow();
     bool MayDropText();
     void StopAndWait();
 
     vcl::Anchors anchors_;
     app::Highlighter highlighter_;
+    QMenu stepMenu_;
     std::unique_ptr<RunSession> run_;
     RunState runState_ = RunState::Idle;
-    bool asking_ = false;         // the window's own question is open
-    rtl::AnsiString lastProgram_; // the text of the last run, for the fault's place
+    bool asking_ = false;          // the window's own question is open
+    bool variablesHidden_ = false; // hidden by the user while stepping
+    rtl::AnsiString lastProgram_;  // the text of the last run, for the places it reports
 };
 
 // The one window, while it exists.

@@ -7,6 +7,11 @@ void Anchors::Place(QWidget& control, QRect designRect, int anchors) {
     control.setGeometry(designRect);
 }
 
+void Anchors::Move(QWidget& control, QRect designRect) {
+    for (Entry& e : entries_)
+        if (e.control == &control) e.rect = designRect;
+}
+
 void Anchors::Apply(QSize client) const {
     const int dw = client.width() - design_.width(), dh = client.height() - design_.height();
     for (const Entry& e : entries_) {

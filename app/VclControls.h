@@ -16,6 +16,8 @@ class Anchors {
 public:
     explicit Anchors(QSize designClient) : design_(designClient) {}
     void Place(QWidget& control, QRect designRect, int anchors);
+    // A placed control's new place in the design's terms (the next Apply puts it there).
+    void Move(QWidget& control, QRect designRect);
     void Apply(QSize client) const;
 
 private:

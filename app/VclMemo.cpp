@@ -1,6 +1,7 @@
 #include "app/VclMemo.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTextBlock>
 
@@ -8,14 +9,31 @@
 #include "rtl/TextFile.h"
 
 namespace vcl {
+namespace {
+
+// A block's mark of a breakpoint: the block owns it and keeps it through edits of the line.
+class BreakpointMark : public QTextBlockUserData {};
+
+bool Marked(const QTextBlock& block) {
+    return block.userData() != nullptr; // the only user data our blocks carry
+}
+
+} // namespace
 
 class TMemo::LineNumberArea : public QWidget {
 public:
-    explicit LineNumberArea(TMemo* memo) : QWidget(memo), memo_(memo) {}
+    explicit LineNumberArea(TMemo* memo) : QWidget(memo), memo_(memo) {
+        setCursor(Qt::PointingHandCursor);
+        setToolTip(QStringLiteral("Точка останова: щелчок по номеру строки (F9)"));
+    }
     QSize sizeHint() const override { return {memo_->LineNumberAreaWidth(), 0}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override { memo_->PaintLineNumbers(event); }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton)
+            memo_->ClickOnLineNumbers(event->position().toPoint());
+    }
 
 private:
     TMemo* memo_;
@@ -140,6 +158,63 @@ void TMemo::MarkFault(int32_t position, int32_t length) {
     SetMarks(MarkKind::Fault, {mark});
 }
 
+void TMemo::MarkStep(int32_t start, int32_t end) {
+    QTextEdit::ExtraSelection mark;
+    mark.cursor = QTextCursor(document());
+    mark.cursor.setPosition(IndexOf(start));
+    mark.cursor.setPosition(std::max(IndexOf(start), IndexOf(end)), QTextCursor::KeepAnchor);
+    mark.format.setBackground(QColor(255, 236, 150));
+    SetMarks(MarkKind::Step, {mark});
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(mark.cursor.selectionStart());
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+// ---- breakpoints ----
+
+std::vector<int32_t> TMemo::Breakpoints() const {
+    std::vector<int32_t> lines;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        if (Marked(block)) lines.push_back(block.blockNumber() + 1);
+    return lines;
+}
+
+QWidget& TMemo::LineNumbers() const {
+    return *lineNumbers_;
+}
+
+int TMemo::LineNumberY(int line) const {
+    const QTextBlock block = document()->findBlockByNumber(line - 1);
+    return qRound(blockBoundingGeometry(block).translated(contentOffset()).center().y());
+}
+
+bool TMemo::HasBreakpoint(int line) const {
+    return Marked(document()->findBlockByNumber(line - 1));
+}
+
+void TMemo::ToggleBreakpoint(int line) {
+    QTextBlock block = document()->findBlockByNumber(line - 1);
+    if (!block.isValid()) return;
+    // The block takes ownership of its mark, as QTextBlock::setUserData says.
+    block.setUserData(Marked(block) ? nullptr : new BreakpointMark);
+    lineNumbers_->update();
+}
+
+void TMemo::ClickOnLineNumbers(QPoint where) {
+    QTextBlock block = firstVisibleBlock();
+    int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
+    while (block.isValid()) {
+        const int bottom = top + qRound(blockBoundingRect(block).height());
+        if (where.y() >= top && where.y() < bottom) {
+            ToggleBreakpoint(block.blockNumber() + 1);
+            return;
+        }
+        top = bottom;
+        block = block.next();
+    }
+}
+
 // ---- keys ----
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
@@ -154,7 +229,9 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
 
 int TMemo::LineNumberAreaWidth() const {
     int digits = QString::number(std::max(1, blockCount())).size();
-    return 6 + fontMetrics().horizontalAdvance(QLatin1Char('9')) * std::max(digits, 2);
+    // Room for the numbers and, left of them, a breakpoint's dot.
+    return 6 + fontMetrics().height() +
+           fontMetrics().horizontalAdvance(QLatin1Char('9')) * std::max(digits, 2);
 }
 
 void TMemo::resizeEvent(QResizeEvent* event) {
@@ -177,7 +254,16 @@ void TMemo::PaintLineNumbers(QPaintEvent* event) {
     QTextBlock block = firstVisibleBlock();
     int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
     const int lineHeight = fontMetrics().height();
+    const int dot = std::max(6, lineHeight - 6);
     while (block.isValid() && top <= event->rect().bottom()) {
+        if (block.isVisible() && Marked(block)) {
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(210, 30, 30));
+            painter.drawEllipse(2, top + (lineHeight - dot) / 2, dot, dot);
+            painter.restore();
+        }
         if (block.isVisible())
             painter.drawText(0, top, lineNumbers_->width() - 3, lineHeight, Qt::AlignRight,
                              QString::number(block.blockNumber() + 1));

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "rtl/AnsiString.h"
 #include "rtl/TextEncoding.h"
@@ -33,11 +34,24 @@ public:
     int32_t PositionOf(int index) const;
 
     // Marks over the text, by what they show; each kind is replaced as a whole.
-    enum class MarkKind { Fault, Count };
+    enum class MarkKind { Fault, Step, Count };
     void SetMarks(MarkKind kind, QList<QTextEdit::ExtraSelection> marks);
     const QList<QTextEdit::ExtraSelection>& Marks(MarkKind kind) const;
     // Puts the cursor at `position` and marks `length` characters there until the next edit.
     void MarkFault(int32_t position, int32_t length);
+    // Marks the text from `start` to `end` (positions of Text()) as where a paused run stands,
+    // and shows it; none clears it.
+    void MarkStep(int32_t start, int32_t end);
+    void ClearStep() { SetMarks(MarkKind::Step, {}); }
+
+    // Breakpoints: lines (1-based) marked with a red dot beside their number; a click on the
+    // number toggles one. They stay with their line as the text is edited.
+    std::vector<int32_t> Breakpoints() const;
+    // The line-number area, and where on it a line's number stands (its middle).
+    QWidget& LineNumbers() const;
+    int LineNumberY(int line) const;
+    void ToggleBreakpoint(int line);
+    bool HasBreakpoint(int line) const;
 
     int LineNumberAreaWidth() const;
 
@@ -52,6 +66,7 @@ protected:
 
 private:
     class LineNumberArea;
+    void ClickOnLineNumbers(QPoint where);
     void WrapFor(int longestLine);
     void PaintLineNumbers(QPaintEvent* event);
     void UpdateLineNumberArea(const QRect& rect, int dy);

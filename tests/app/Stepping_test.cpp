@@ -1,0 +1,166 @@
+// Stepping through a run in the window: the keys, what is marked while paused, the variables
+// panel, breakpoints, and stopping or closing while paused.
+#include <QTest>
+#include <QTextBlock>
+
+#include "WindowSupport.h"
+
+using namespace window_support;
+using Boxes = std::vector<Box>;
+
+namespace {
+
+class SteppingTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        form->Memo1.setFocus();
+    }
+    // A key, then the run's next pause or end. A button's key clicks it a moment later, as a
+    // click that the user sees.
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(&form->Memo1, Qt::Key(key), modifiers);
+        LetItRun(150);
+        WaitForPauseOrEnd();
+    }
+    void WaitForPauseOrEnd() {
+        QElapsedTimer clock;
+        clock.start();
+        do
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        while (form->Running() && !form->Paused() && clock.elapsed() < 20000);
+    }
+    // The text the pause marks.
+    std::string Step() const {
+        const auto& marks = form->Memo1.Marks(vcl::TMemo::MarkKind::Step);
+        return marks.isEmpty() ? "" : marks.first().cursor.selectedText().toStdString();
+    }
+    std::string Status() const { return form->lblStatus.text().toStdString(); }
+    // The panel's rows as "NAME=VALUE:KIND", a "*" after those that the last step changed.
+    std::vector<std::string> Panel() const {
+        std::vector<std::string> rows;
+        for (int r = 0; r < form->Variables.rowCount(); ++r)
+            rows.push_back(form->Variables.item(r, 0)->text().toStdString() + "=" +
+                           form->Variables.item(r, 1)->text().toStdString() + ":" +
+                           form->Variables.item(r, 2)->text().toStdString() +
+                           (form->Variables.Changed(r) ? "*" : ""));
+        return rows;
+    }
+};
+
+using Rows = std::vector<std::string>;
+const char* kLoop = "n = 7\nd = 2\nПОКА d < 4 ЦИКЛ\n  x = n / d\n  d = d + 1\nКОНЕЦЦИКЛА";
+
+} // namespace
+
+TEST_F(SteppingTest, F7StepsThroughStatementsWithTheVariablesBeside) {
+    Type(kLoop);
+    EXPECT_FALSE(form->Variables.isVisible()) << "hidden until stepping starts";
+    const int memoWidth = form->Memo1.width();
+    Key(Qt::Key_F7);
+    ASSERT_TRUE(form->Paused());
+    EXPECT_EQ(Step(), "n = 7");
+    EXPECT_TRUE(form->Variables.isVisible());
+    EXPECT_LT(form->Memo1.width(), memoWidth) << "the memo narrows for the panel";
+    EXPECT_TRUE(form->Memo1.isReadOnly());
+    EXPECT_EQ(Panel(), Rows{"РЕЗУЛЬТАТ=:строка*"});
+    Key(Qt::Key_F7);
+    Key(Qt::Key_F7);
+    EXPECT_EQ(Step(), "ПОКА d < 4 ЦИКЛ");
+    EXPECT_EQ(Status(), "Строка 3: следующий оператор");
+    EXPECT_EQ(Panel(), (Rows{"РЕЗУЛЬТАТ=:строка", "N=7:число", "D=2:число*"}));
+    Key(Qt::Key_F7);
+    EXPECT_EQ(Step(), "x = n / d");
+    Key(Qt::Key_F7);
+    EXPECT_EQ(Panel(), (Rows{"РЕЗУЛЬТАТ=:строка", "N=7:число", "D=2:число", "X=3.5:число*"}));
+    Key(Qt::Key_F5); // on to the end
+    EXPECT_FALSE(form->Running());
+    EXPECT_EQ(boxes, Boxes{Result("")});
+    EXPECT_EQ(Panel()[2], "D=4:число*") << "the final values stay after the run";
+    EXPECT_EQ(Step(), "");
+    EXPECT_FALSE(form->Memo1.isReadOnly());
+}
+
+TEST_F(SteppingTest, ShiftF7StepsThroughTheOperationsOfAnExpression) {
+    Type(kLoop);
+    Key(Qt::Key_F7);
+    Key(Qt::Key_F7);
+    Key(Qt::Key_F7);
+    Key(Qt::Key_F7); // at x = n / d
+    Key(Qt::Key_F7, Qt::ShiftModifier);
+    EXPECT_EQ(Step(), "n");
+    EXPECT_EQ(Status(), "n → 7");
+    Key(Qt::Key_F7, Qt::ShiftModifier);
+    EXPECT_EQ(Status(), "d → 2");
+    Key(Qt::Key_F7, Qt::ShiftModifier);
+    EXPECT_EQ(Step(), "n / d");
+    EXPECT_EQ(Status(), "n / d → 3.5");
+    Key(Qt::Key_F7, Qt::ShiftModifier);
+    EXPECT_EQ(Step(), "d = d + 1") << "then the next statement";
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(form->Running());
+}
+
+TEST_F(SteppingTest, F8RunsTheCurrentStatementWhole) {
+    Type(kLoop);
+    Key(Qt::Key_F7);
+    Key(Qt::Key_F8);
+    Key(Qt::Key_F8);
+    EXPECT_EQ(Step(), "ПОКА d < 4 ЦИКЛ");
+    Key(Qt::Key_F8); // the whole loop
+    EXPECT_FALSE(form->Running());
+    EXPECT_EQ(boxes, Boxes{Result("")});
+}
+
+TEST_F(SteppingTest, BreakpointsByF9AndByAClickOnTheLineNumber) {
+    Type(kLoop);
+    QTextCursor cursor(form->Memo1.document()->findBlockByNumber(3)); // "x = n / d"
+    form->Memo1.setTextCursor(cursor);
+    QTest::keyClick(&form->Memo1, Qt::Key_F9);
+    EXPECT_TRUE(form->Memo1.HasBreakpoint(4));
+    // A click beside line 5's number sets another one, a second click takes it away again.
+    QWidget& numbers = form->Memo1.LineNumbers();
+    const QPoint beside5(5, form->Memo1.LineNumberY(5));
+    QTest::mouseClick(&numbers, Qt::LeftButton, {}, beside5);
+    EXPECT_TRUE(form->Memo1.HasBreakpoint(5));
+    QTest::mouseClick(&numbers, Qt::LeftButton, {}, beside5);
+    EXPECT_FALSE(form->Memo1.HasBreakpoint(5));
+
+    Key(Qt::Key_F5); // runs to the breakpoint, every round of the loop
+    ASSERT_TRUE(form->Paused());
+    EXPECT_EQ(Step(), "x = n / d");
+    EXPECT_EQ(Panel()[2], "D=2:число*");
+    Key(Qt::Key_F5);
+    ASSERT_TRUE(form->Paused());
+    EXPECT_EQ(Panel()[2], "D=3:число*");
+    Key(Qt::Key_F5);
+    EXPECT_FALSE(form->Running());
+    EXPECT_EQ(boxes, Boxes{Result("")});
+}
+
+TEST_F(SteppingTest, StopWhilePausedEndsTheRunThere) {
+    Type(kLoop);
+    Key(Qt::Key_F7);
+    Key(Qt::Key_F7);
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(form->Running());
+    EXPECT_EQ(boxes, (Boxes{Fault("Выполнение прервано"), Result("")}));
+    EXPECT_EQ(Marked(), "d") << "the statement where it paused";
+}
+
+TEST_F(SteppingTest, ClosingWhilePausedAsksAndOtmenaLeavesItPaused) {
+    Type(kLoop);
+    Key(Qt::Key_F7);
+    answers = {vcl::BoxAnswer::Cancel};
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->Paused());
+    EXPECT_EQ(Step(), "n = 7");
+    answers = {vcl::BoxAnswer::No};
+    form->close();
+    WaitForRunEnd();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(boxes, (Boxes{{vcl::BoxKind::Question, "Сохранить изменения?", false},
+                            {vcl::BoxKind::Question, "Сохранить изменения?", false}}));
+}
