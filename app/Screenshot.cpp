@@ -2,6 +2,7 @@
 // arguments; this helper opens a file in the window and grabs what the user would see.
 //   ruscript-screenshot window FILE PNG        the window with FILE open
 //   ruscript-screenshot open-dialog FILE PNG   the same with the open dialog over it
+//   ruscript-screenshot stepping FILE PNG      FILE paused in its loop, the variables beside
 #include <QApplication>
 #include <QFileDialog>
 #include <QPixmap>
@@ -9,6 +10,8 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "app/Main.h"
 #include "app/Pictures.h"
@@ -28,10 +31,11 @@ QPixmap GrabAround(QWidget& window, const QWidget* over) {
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fputs("usage: ruscript-screenshot window|open-dialog FILE PNG\n", stderr);
+        std::fputs("usage: ruscript-screenshot window|open-dialog|stepping FILE PNG\n", stderr);
         return 2;
     }
     const bool dialog = std::strcmp(argv[1], "open-dialog") == 0;
+    const bool stepping = std::strcmp(argv[1], "stepping") == 0;
     ruscript::InterpreterTables tables;
     vcl::TApplication application;
     application.Initialize(argc, argv);
@@ -50,6 +54,23 @@ int main(int argc, char** argv) {
             auto* open = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             saved = GrabAround(*Form1, open).save(png);
             if (open) open->reject();
+            QApplication::quit();
+        });
+    } else if (stepping) {
+        // A breakpoint on the loop's seventh line, its second round, two operations into it.
+        Form1->Memo1.ToggleBreakpoint(7);
+        const std::pair<int, std::function<void()>> steps[] = {
+            {300, [] { Form1->btnRun.click(); }},
+            {700, [] { Form1->btnRun.click(); }},
+            {1100, [] { Form1->actStepExpression.trigger(); }},
+            {1400, [] { Form1->actStepExpression.trigger(); }},
+            {1700, [] { Form1->actStepExpression.trigger(); }},
+        };
+        for (const auto& [at, step] : steps)
+            QTimer::singleShot(at, step);
+        QTimer::singleShot(2300, [&] {
+            saved = Form1->grab().save(png);
+            Form1->btnStop.click();
             QApplication::quit();
         });
     } else {

@@ -38,7 +38,11 @@ VariablesPanel::VariablesPanel(QWidget* parent) : QTableWidget(0, 3, parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     verticalHeader()->hide();
-    horizontalHeader()->setStretchLastSection(true);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    setWordWrap(false);
     setToolTip(QStringLiteral("Переменные программы по порядку их появления"));
 }
 
@@ -62,7 +66,6 @@ void VariablesPanel::Show(const std::vector<VariableRow>& rows) {
             item(r, c)->setBackground(changed ? QColor(255, 236, 150) : QColor(Qt::transparent));
         }
     }
-    resizeColumnToContents(0);
 }
 
 void VariablesPanel::Clear() {

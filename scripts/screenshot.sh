@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the window under Xvfb with an example loaded and writes the README's pictures:
-# docs/screenshot.png (the window) and docs/open-dialog.png (the open dialog over it).
+# docs/screenshot.png (the window), docs/stepping.png (a run paused in its loop, with the
+# variables) and docs/open-dialog.png (the open dialog over the window).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh xvfb xauth fonts-dejavu-core
@@ -10,5 +11,6 @@ mkdir -p docs
 root=$PWD
 shoot() { xvfb-run -a -s "-screen 0 800x600x24" "$root/build/app/ruscript-screenshot" "$@"; }
 shoot window examples/primes.txt docs/screenshot.png
+shoot stepping examples/digits.txt docs/stepping.png
 (cd examples && shoot open-dialog primes.txt "$root/docs/open-dialog.png")
-echo "docs/screenshot.png and docs/open-dialog.png written"
+echo "docs/screenshot.png, docs/stepping.png and docs/open-dialog.png written"
