@@ -18,6 +18,8 @@ const char* const kHelpText =
     "      --trace                       перед каждым оператором писать в stderr\n"
     "                                    ФАЙЛ:СТРОКА: текст оператора\n"
     "      --vars                        после результата вывести все переменные\n"
+    "      --check                       не выполнять, а проверить: все ошибки текста\n"
+    "                                    как ФАЙЛ:СТРОКА: текст; код 1, если они есть\n"
     "  -h, --help                        эта справка\n"
     "      --version                     версия\n"
     "  --                                дальше только имя файла (даже если оно начинается с -)\n"
@@ -92,6 +94,8 @@ Command ParseCommandLine(int argc, const char* const* argv) {
             options.trace = true;
         } else if (arg == "--vars") {
             options.vars = true;
+        } else if (arg == "--check") {
+            options.check = true;
         } else if (arg == "-e" || arg == "--encoding") {
             auto name = value();
             if (!name) return Bad("после " + std::string(arg) + " не указана кодировка");

@@ -18,6 +18,7 @@ struct Options {
     bool printResult = true;
     bool trace = false; // each statement on standard error before it runs
     bool vars = false;  // the final variables after the result line
+    bool check = false; // no run: the check's marks on standard error
 };
 
 // What the command line asks for: a run, or one of the answers that end at once.

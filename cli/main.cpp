@@ -8,6 +8,7 @@
 #include "cli/Options.h"
 #include "cli/ProgramText.h"
 #include "cli/Watchers.h"
+#include "interpreter/Check.h"
 #include "interpreter/Run.h"
 #include "rtl/CodePage.h"
 #include "rtl/TextFile.h"
@@ -98,6 +99,20 @@ int ReadProgram(const cli::Options& options, rtl::AnsiString& program) {
     return kOk;
 }
 
+// --check: every mark of the check, in the order of the text; 1 when there is any.
+int CheckProgramFile(const cli::Options& options, const rtl::AnsiString& program) {
+    ruscript::InterpreterTables tables;
+    ruscript::CheckResult result;
+    rtl::StackThread thread(ruscript::kRunStackBytes,
+                            [&] { result = ruscript::CheckText(program.View()); });
+    thread.Join();
+    for (const ruscript::CheckMark& mark : result.Marks)
+        if (!WriteLine(stderr, options.file + ":" + std::to_string(mark.Line) + ": " +
+                                   rtl::Cp1251ToUtf8(ruscript::ErrorText(mark.Code))))
+            break;
+    return result.Marks.empty() ? kOk : kFault;
+}
+
 int RunProgramFile(const cli::Options& options, const rtl::AnsiString& program) {
     ruscript::InterpreterTables tables;
     RunnerHost host(options.file);
@@ -136,5 +151,6 @@ int main(int argc, char** argv) {
     }
     rtl::AnsiString program;
     if (int status = ReadProgram(command.options, program); status != kOk) return status;
+    if (command.options.check) return CheckProgramFile(command.options, program);
     return RunProgramFile(command.options, program);
 }

@@ -1,9 +1,11 @@
 // Arbitrary bytes through the lexer until the end of the text or a fault, checking the scan's
-// invariants after every token.
+// invariants after every token; and through the check of a text, whose marks must lie in the
+// text, in its order, with their lines.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+#include "interpreter/Check.h"
 #include "interpreter/Errors.h"
 #include "interpreter/Lexer.h"
 #include "interpreter/Run.h"
@@ -44,5 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(e.Code == 2 || e.Code == 3 || e.Code == 4);
         Check(e.Position >= 1 && e.Position <= length + 1);
     }
+    const ruscript::CheckResult check = ruscript::CheckText(s.Source.View());
+    int32_t last = 0;
+    for (const ruscript::CheckMark& m : check.Marks) {
+        Check(m.Start > last && m.Start <= m.End && m.End <= length + 1);
+        Check(m.Position >= 1 && m.Position <= length + 1);
+        Check(m.Line == ruscript::LineOfPos(s.Source.View(), m.Position));
+        last = m.Start;
+    }
+    for (const ruscript::Partners& group : check.Groups)
+        for (const auto& span : group.Members)
+            Check(span.Start >= 1 && span.Start < span.End && span.End <= length + 1);
     return 0;
 }

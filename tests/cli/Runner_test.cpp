@@ -192,6 +192,23 @@ TEST_F(Runner, TraceAndVariables) {
     EXPECT_EQ(Run("--vars f.txt").out, "Результат = \nРЕЗУЛЬТАТ = ''\nA = 1\n");
 }
 
+TEST_F(Runner, CheckWithoutRunning) {
+    Write("bad.txt", Cp("СООБЩИТЬ 'не показать'\r\nx = (1 + 2\r\nЕСЛИ 0 ТОГДА y = = 1 КОНЕЦЕСЛИ\r\n"
+                        "ИМЯ = 'a"));
+    Result bad = Run("--check bad.txt");
+    EXPECT_EQ(bad.out, "") << "nothing runs";
+    EXPECT_EQ(bad.err, "bad.txt:3: Ожидается закрывающая скобка\n"
+                       "bad.txt:3: Ожидается выражение\n"
+                       "bad.txt:4: Неожиданный оператор\n"
+                       "bad.txt:4: Пропущен конец строки\n"); // the last line: no CR after
+    EXPECT_EQ(bad.status, 1);
+    Write("good.txt", Cp("x = 1 СООБЩИТЬ x"));
+    Result good = Run("--check good.txt");
+    EXPECT_EQ(good.err + good.out, "");
+    EXPECT_EQ(good.status, 0);
+    EXPECT_EQ(Run("--check missing.txt").status, 2);
+}
+
 TEST_F(Runner, CtrlCStopsTheRunWith130) {
     // The stop may come at the message (line 2) or in the loop (line 3).
     Write("loop.txt", Cp("РЕЗУЛЬТАТ = 3\r\nСООБЩИТЬ 'пошёл'\r\nПОКА 1 ЦИКЛ КОНЕЦЦИКЛА"));
