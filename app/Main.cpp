@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QTimer>
+#include <functional>
 
 #include "app/Pictures.h"
 #include "interpreter/Lexer.h"
@@ -48,13 +49,23 @@ TForm1::TForm1(QWidget* Owner)
       actStepExpression(QStringLiteral("Шаг по выражению"), this),
       actStepOver(QStringLiteral("Шаг через"), this),
       actBreakpoint(QStringLiteral("Точка останова"), this),
-      actVariables(QStringLiteral("Переменные"), this), anchors_(kDesignClient),
-      highlighter_(Memo1.document()) {
+      actVariables(QStringLiteral("Переменные"), this), actFind(QStringLiteral("Найти…"), this),
+      actFindNext(QStringLiteral("Найти далее"), this),
+      actFindPrevious(QStringLiteral("Найти ранее"), this),
+      actReplace(QStringLiteral("Заменить…"), this), actZoomIn(QStringLiteral("Крупнее"), this),
+      actZoomOut(QStringLiteral("Мельче"), this),
+      actZoomReset(QStringLiteral("Обычный размер"), this),
+      actIndent(QStringLiteral("Сдвинуть вправо"), this),
+      actUnindent(QStringLiteral("Сдвинуть влево"), this),
+      actComment(QStringLiteral("Закомментировать / раскомментировать"), this),
+      FindDialog1(Memo1, this), anchors_(kDesignClient), highlighter_(Memo1.document()),
+      check_(Memo1, lblStatus), assist_(Memo1) {
     SetUpWindow();
     PlaceControls();
     ConnectHandlers();
     SetUpKeys();
     SetUpStepping();
+    SetUpEditing();
     SetRunState(RunState::Idle);
 }
 
@@ -168,6 +179,42 @@ void TForm1::SetUpStepping() {
     btnStep.setMenu(&stepMenu_);
     btnStep.setPopupMode(QToolButton::MenuButtonPopup);
     btnStep.setToolButtonStyle(Qt::ToolButtonTextOnly);
+}
+
+// Find and replace, zoom, and the editing of selected lines: keys, and the memo's menu.
+void TForm1::SetUpEditing() {
+    struct Command {
+        QAction& action;
+        QList<QKeySequence> keys;
+        std::function<void()> run;
+    } commands[] = {
+        {actFind, {QKeySequence(Qt::CTRL | Qt::Key_F)}, [this] { FindDialog1.Open(false); }},
+        {actFindNext, {Qt::Key_F3}, [this] { FindDialog1.Find(false); }},
+        {actFindPrevious,
+         {QKeySequence(Qt::SHIFT | Qt::Key_F3)},
+         [this] { FindDialog1.Find(true); }},
+        {actReplace, {QKeySequence(Qt::CTRL | Qt::Key_H)}, [this] { FindDialog1.Open(true); }},
+        {actZoomIn,
+         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+         [this] { Memo1.Zoom(Memo1.ZoomSteps() + 1); }},
+        {actZoomOut,
+         {QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+         [this] { Memo1.Zoom(Memo1.ZoomSteps() - 1); }},
+        {actZoomReset, {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { Memo1.Zoom(0); }},
+        {actIndent, {QKeySequence(Qt::CTRL | Qt::Key_BracketRight)}, [this] { assist_.Indent(); }},
+        {actUnindent,
+         {QKeySequence(Qt::CTRL | Qt::Key_BracketLeft)},
+         [this] { assist_.Unindent(); }},
+        {actComment, {QKeySequence(Qt::CTRL | Qt::Key_Slash)}, [this] { assist_.ToggleComment(); }},
+    };
+    for (Command& command : commands) {
+        command.action.setShortcuts(command.keys);
+        command.action.setShortcutContext(Qt::WindowShortcut);
+        connect(&command.action, &QAction::triggered, this,
+                [run = command.run] { vcl::Application->Guarded(run); });
+        addAction(&command.action);
+        Memo1.MenuActions.append(&command.action);
+    }
 }
 
 // ---- running ----
@@ -289,6 +336,10 @@ void TForm1::SetRunState(RunState state) {
     btnStop.setEnabled(!idle);
     for (QAction* action : {&actStep, &actStepExpression, &actStepOver})
         action->setEnabled(idle || paused);
+    for (QAction* action : {&actReplace, &actIndent, &actUnindent, &actComment})
+        action->setEnabled(idle);
+    FindDialog1.btnReplace.setEnabled(idle);
+    FindDialog1.btnReplaceAll.setEnabled(idle);
     Memo1.setReadOnly(!idle);
 }
 

@@ -9,7 +9,10 @@
 #include <QWidget>
 #include <memory>
 
+#include "app/EditorAssist.h"
+#include "app/FindDialog.h"
 #include "app/Highlighter.h"
+#include "app/LiveCheck.h"
 #include "app/VariablesPanel.h"
 #include "app/Vcl.h"
 #include "app/WindowHost.h"
@@ -32,6 +35,9 @@ public:
     QLabel lblStatus;    // the line under the editor
     app::VariablesPanel Variables;
     QAction actStep, actStepExpression, actStepOver, actBreakpoint, actVariables;
+    QAction actFind, actFindNext, actFindPrevious, actReplace;
+    QAction actZoomIn, actZoomOut, actZoomReset, actIndent, actUnindent, actComment;
+    app::FindDialog FindDialog1;
 
     void btnRunClick(QObject* Sender);
     void btnOpenClick(QObject* Sender);
@@ -42,6 +48,7 @@ public:
     bool Running() const { return runState_ != RunState::Idle; }
     bool Paused() const { return runState_ == RunState::Paused; }
     const app::Highlighter& Highlighting() const { return highlighter_; }
+    app::LiveCheck& Checking() { return check_; }
 
     // The run's host calls these on the window's thread. The boxes return false while the
     // window cannot show one yet (its own question is open); the host then tries again.
@@ -64,6 +71,7 @@ private:
     void ConnectHandlers();
     void SetUpKeys();
     void SetUpStepping();
+    void SetUpEditing();
 
     void StartRun(bool paused);
     void GoOn(ruscript::StepCommand command); // a paused run
@@ -76,6 +84,8 @@ private:
 
     vcl::Anchors anchors_;
     app::Highlighter highlighter_;
+    app::LiveCheck check_;
+    app::EditorAssist assist_;
     QMenu stepMenu_;
     std::unique_ptr<RunSession> run_;
     RunState runState_ = RunState::Idle;

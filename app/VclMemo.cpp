@@ -1,6 +1,8 @@
 #include "app/VclMemo.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextBlock>
@@ -218,11 +220,41 @@ void TMemo::ClickOnLineNumbers(QPoint where) {
 // ---- keys ----
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
+    if (BeforeKey && BeforeKey(event)) return;
     if (event->key() == Qt::Key_Y && event->modifiers() == Qt::ControlModifier) {
         redo(); // as well as Ctrl+Shift+Z
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+    if (AfterKey) AfterKey(event);
+}
+
+void TMemo::wheelEvent(QWheelEvent* event) {
+    if (event->modifiers() & Qt::ControlModifier) { // also while the text can be edited
+        if (const int notches = event->angleDelta().y() / 120) Zoom(zoom_ + notches);
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::wheelEvent(event);
+}
+
+void TMemo::contextMenuEvent(QContextMenuEvent* event) {
+    std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+    if (!MenuActions.isEmpty()) {
+        menu->addSeparator();
+        menu->addActions(MenuActions);
+    }
+    menu->exec(event->globalPos());
+}
+
+void TMemo::Zoom(int steps) {
+    steps = std::clamp(steps, -6, 30);
+    zoomIn(steps - zoom_);
+    zoom_ = steps;
+    setViewportMargins(LineNumberAreaWidth(), 0, 0, 0);
+    QRect area = contentsRect();
+    lineNumbers_->setGeometry(QRect(area.left(), area.top(), LineNumberAreaWidth(), area.height()));
+    lineNumbers_->update();
 }
 
 // ---- line numbers ----

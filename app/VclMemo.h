@@ -4,6 +4,7 @@
 
 #include <QPlainTextEdit>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,7 +35,7 @@ public:
     int32_t PositionOf(int index) const;
 
     // Marks over the text, by what they show; each kind is replaced as a whole.
-    enum class MarkKind { Fault, Step, Count };
+    enum class MarkKind { Check, Match, Fault, Step, Count };
     void SetMarks(MarkKind kind, QList<QTextEdit::ExtraSelection> marks);
     const QList<QTextEdit::ExtraSelection>& Marks(MarkKind kind) const;
     // Puts the cursor at `position` and marks `length` characters there until the next edit.
@@ -55,6 +56,18 @@ public:
 
     int LineNumberAreaWidth() const;
 
+    // Zoom: `steps` points larger (negative: smaller), 0 back to the size it started with; the
+    // line numbers follow. Ctrl with the wheel zooms as well. Nothing is kept between starts.
+    void Zoom(int steps);
+    int ZoomSteps() const { return zoom_; }
+
+    // What the program adds to the keys: BeforeKey may take a key (true: the memo does
+    // nothing more with it), AfterKey sees every key the memo has handled.
+    std::function<bool(QKeyEvent*)> BeforeKey;
+    std::function<void(QKeyEvent*)> AfterKey;
+    // The program's commands, added to the memo's own context menu.
+    QList<QAction*> MenuActions;
+
     // Lines longer than this are laid out by Qt in time that grows with their length: they
     // are left uncoloured, and while the text has one, lines wrap anywhere rather than at
     // word boundaries (which Qt finds in time that grows with the square of the length).
@@ -63,6 +76,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     class LineNumberArea;
@@ -72,6 +87,7 @@ private:
     void UpdateLineNumberArea(const QRect& rect, int dy);
     std::unique_ptr<LineNumberArea> lineNumbers_;
     std::array<QList<QTextEdit::ExtraSelection>, size_t(MarkKind::Count)> marks_;
+    int zoom_ = 0;
 };
 
 } // namespace vcl
