@@ -1,0 +1,182 @@
+// The editor's help for a learner: marks as the text is typed, partners of block keywords,
+// indentation, find and replace, zoom.
+#include <QTest>
+#include <QTextBlock>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include "WindowSupport.h"
+
+using namespace window_support;
+
+namespace {
+
+class EditingTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        form->Memo1.setFocus();
+    }
+    // The check's marks once it has run: each as the text it underlines.
+    std::vector<std::string> Underlined() {
+        form->Checking().CheckNow();
+        WaitForCheck();
+        return Texts(vcl::TMemo::MarkKind::Check);
+    }
+    void WaitForCheck() {
+        QElapsedTimer clock;
+        clock.start();
+        do
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        while (form->Checking().Busy() && clock.elapsed() < 10000);
+    }
+    std::vector<std::string> Texts(vcl::TMemo::MarkKind kind) const {
+        std::vector<std::string> texts;
+        for (const auto& mark : form->Memo1.Marks(kind))
+            texts.push_back(mark.cursor.selectedText().toStdString());
+        return texts;
+    }
+    void PutCursor(int line, int column) {
+        QTextCursor cursor(form->Memo1.document()->findBlockByNumber(line - 1));
+        cursor.setPosition(cursor.position() + column);
+        form->Memo1.setTextCursor(cursor);
+    }
+    std::string Text() const { return form->Memo1.toPlainText().toStdString(); }
+    // Keys as the user types them, Cyrillic letters included.
+    void Keys(const std::string& utf8) {
+        for (QChar ch : QString::fromStdString(utf8)) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(&form->Memo1, &press);
+        }
+    }
+};
+
+using T = std::vector<std::string>;
+
+} // namespace
+
+TEST_F(EditingTest, FaultsAreMarkedAfterAPauseInTypingAndGoWhenFixed) {
+    QTest::keyClicks(&form->Memo1, "x = (1 + 2");
+    LetItRun(app::LiveCheck::kPauseMs + 300);
+    WaitForCheck();
+    EXPECT_EQ(Texts(vcl::TMemo::MarkKind::Check), T{"2"}) << "at the end: the character before";
+    QTest::keyClicks(&form->Memo1, ")");
+    EXPECT_EQ(Underlined(), T{});
+
+    Type("a = 1\nЕСЛИ a ТОГДА\n  b = = 2\nИМЯ = 3");
+    EXPECT_EQ(Underlined(), (T{"ЕСЛИ", "=", "И"}));
+    const int at = form->Memo1.document()->findBlockByNumber(2).position() + 6;
+    EXPECT_EQ(form->Checking().TextAt(at).toStdString(), "Строка 3: Ожидается выражение");
+    PutCursor(3, 6);
+    EXPECT_EQ(form->lblStatus.text().toStdString(), "Строка 3: Ожидается выражение");
+    PutCursor(1, 0);
+    EXPECT_EQ(form->lblStatus.text().toStdString(), "");
+    // The mouse's tooltip over the mark says the same.
+    const QRect place =
+        form->Memo1.cursorRect(QTextCursor(form->Memo1.document()->findBlockByNumber(3)));
+    QHelpEvent help(QEvent::ToolTip, place.center() + QPoint(1, 0),
+                    form->Memo1.viewport()->mapToGlobal(place.center()));
+    QApplication::sendEvent(form->Memo1.viewport(), &help);
+    EXPECT_EQ(QToolTip::text().toStdString(), "Строка 4: Неожиданный оператор");
+}
+
+TEST_F(EditingTest, TheCursorOnABlockKeywordLightsUpItsPartners) {
+    Type("ЕСЛИ a ТОГДА\n  x = ЦЕЛ(1)\nИНАЧЕ\n  ПОКА b ЦИКЛ\n  КОНЕЦЦИКЛА\nКОНЕЦЕСЛИ");
+    Underlined();
+    PutCursor(3, 2); // inside ИНАЧЕ
+    EXPECT_EQ(Texts(vcl::TMemo::MarkKind::Match), (T{"ЕСЛИ", "ТОГДА", "ИНАЧЕ", "КОНЕЦЕСЛИ"}));
+    PutCursor(5, 2);
+    EXPECT_EQ(Texts(vcl::TMemo::MarkKind::Match), (T{"ПОКА", "ЦИКЛ", "КОНЕЦЦИКЛА"}));
+    PutCursor(2, 9); // after the "("
+    EXPECT_EQ(Texts(vcl::TMemo::MarkKind::Match), (T{"(", ")"}));
+    PutCursor(2, 4);
+    EXPECT_EQ(Texts(vcl::TMemo::MarkKind::Match), T{});
+}
+
+TEST_F(EditingTest, EnterKeepsTheIndentationAndClosingKeywordsGoBack) {
+    form->Memo1.setPlainText("");
+    Keys("ЕСЛИ x ТОГДА");
+    QTest::keyClick(&form->Memo1, Qt::Key_Return);
+    Keys("y = 1");
+    QTest::keyClick(&form->Memo1, Qt::Key_Return);
+    Keys("ИНАЧЕ");
+    QTest::keyClick(&form->Memo1, Qt::Key_Return);
+    Keys("ПОКА y < 3 ЦИКЛ");
+    QTest::keyClick(&form->Memo1, Qt::Key_Return);
+    Keys("y = y + 1");
+    QTest::keyClick(&form->Memo1, Qt::Key_Return);
+    Keys("КОНЕЦЦИКЛА");
+    QTest::keyClick(&form->Memo1, Qt::Key_Return);
+    Keys("КОНЕЦЕСЛИ");
+    EXPECT_EQ(Text(), "ЕСЛИ x ТОГДА\n    y = 1\nИНАЧЕ\n    ПОКА y < 3 ЦИКЛ\n        y = y + 1\n"
+                      "    КОНЕЦЦИКЛА\nКОНЕЦЕСЛИ");
+}
+
+TEST_F(EditingTest, SelectedLinesAreIndentedUnindentedAndCommentedOut) {
+    Type("a = 1\n  b = 2\nc = 3");
+    QTextCursor cursor(form->Memo1.document());
+    cursor.setPosition(2);
+    cursor.setPosition(form->Memo1.document()->findBlockByNumber(1).position() + 3,
+                       QTextCursor::KeepAnchor); // from line 1 into line 2
+    form->Memo1.setTextCursor(cursor);
+    QTest::keyClick(&form->Memo1, Qt::Key_BracketRight, Qt::ControlModifier);
+    EXPECT_EQ(Text(), "    a = 1\n      b = 2\nc = 3");
+    QTest::keyClick(&form->Memo1, Qt::Key_BracketLeft, Qt::ControlModifier);
+    QTest::keyClick(&form->Memo1, Qt::Key_BracketLeft, Qt::ControlModifier);
+    EXPECT_EQ(Text(), "a = 1\nb = 2\nc = 3");
+    QTest::keyClick(&form->Memo1, Qt::Key_Slash, Qt::ControlModifier);
+    EXPECT_EQ(Text(), "// a = 1\n// b = 2\nc = 3");
+    QTest::keyClick(&form->Memo1, Qt::Key_Slash, Qt::ControlModifier);
+    EXPECT_EQ(Text(), "a = 1\nb = 2\nc = 3");
+    form->Memo1.undo();
+    EXPECT_EQ(Text(), "// a = 1\n// b = 2\nc = 3") << "each is one undo step";
+}
+
+TEST_F(EditingTest, FindAndReplaceIgnoreLetterCaseAsTheLanguageDoes) {
+    Type("Икс = 1\nикс = ИКС + 1\nигрек = 2");
+    auto& find = form->FindDialog1;
+    QTest::keyClick(&form->Memo1, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(find.isVisible());
+    find.What.setText("икс");
+    EXPECT_TRUE(find.Find());
+    EXPECT_EQ(Selected(), "Икс");
+    QTest::keyClick(&form->Memo1, Qt::Key_F3);
+    EXPECT_EQ(CursorAt(), 8);
+    QTest::keyClick(&form->Memo1, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(CursorAt(), 0);
+    find.MatchCase.setChecked(true);
+    find.What.setText("ИКС");
+    EXPECT_TRUE(find.Find());
+    EXPECT_EQ(CursorAt(), 14);
+    find.What.setText("нет такого");
+    EXPECT_FALSE(find.Find());
+    EXPECT_EQ(find.Result.text().toStdString(), "Не найдено");
+    find.MatchCase.setChecked(false);
+    find.What.setText("икс");
+    find.With.setText("x");
+    EXPECT_EQ(find.ReplaceAll(), 3);
+    EXPECT_EQ(Text(), "x = 1\nx = x + 1\nигрек = 2");
+    form->Memo1.undo();
+    EXPECT_EQ(Text(), "Икс = 1\nикс = ИКС + 1\nигрек = 2") << "one undo step";
+    QTest::keyClick(&form->Memo1, Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(find.focusWidget(), &find.With) << "Ctrl+H starts with what to put in";
+}
+
+TEST_F(EditingTest, ZoomChangesTheFontAndTheLineNumbersFollow) {
+    const int size = form->Memo1.font().pointSize();
+    const int numbers = form->Memo1.LineNumberAreaWidth();
+    QTest::keyClick(&form->Memo1, Qt::Key_Plus, Qt::ControlModifier);
+    QTest::keyClick(&form->Memo1, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(form->Memo1.font().pointSize(), size + 2);
+    EXPECT_GT(form->Memo1.LineNumberAreaWidth(), numbers);
+    QTest::keyClick(&form->Memo1, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(form->Memo1.font().pointSize(), size + 1);
+    QTest::keyClick(&form->Memo1, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(form->Memo1.font().pointSize(), size);
+    QWheelEvent wheel(QPointF(10, 10), form->Memo1.mapToGlobal(QPointF(10, 10)), QPoint(),
+                      QPoint(0, 240), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(form->Memo1.viewport(), &wheel);
+    EXPECT_EQ(form->Memo1.font().pointSize(), size + 2) << "Ctrl and the wheel, two notches";
+}
