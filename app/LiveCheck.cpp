@@ -20,7 +20,7 @@ std::string CheckBytes(const QString& text) {
     std::string bytes;
     bytes.reserve(static_cast<size_t>(text.size()) + static_cast<size_t>(text.size()) / 16);
     for (QChar ch : text) {
-        if (ch == QChar('\n')) {
+        if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator || ch == QChar('\n')) {
             bytes += "\r\n";
             continue;
         }
@@ -42,7 +42,7 @@ QString MarkText(const ruscript::CheckMark& mark) {
 
 // One check on its own thread: the text it reads and what it finds.
 struct LiveCheck::Job {
-    std::string text;
+    QString text; // the editor's, shared: the check's thread turns it into bytes
     int revision = 0;
     ruscript::CheckResult result;
     std::unique_ptr<rtl::StackThread> thread;
@@ -78,11 +78,11 @@ void LiveCheck::Start() {
         return;
     }
     job_ = std::make_unique<Job>();
-    job_->text = CheckBytes(memo_.PlainText());
+    job_->text = memo_.document()->toRawText();
     job_->revision = memo_.document()->revision();
     Job* job = job_.get();
     job_->thread = std::make_unique<rtl::StackThread>(ruscript::kRunStackBytes / 8, [this, job] {
-        job->result = ruscript::CheckText(job->text);
+        job->result = ruscript::CheckText(CheckBytes(job->text));
         QMetaObject::invokeMethod(
             this, [this] { Finished(); }, Qt::QueuedConnection);
     });

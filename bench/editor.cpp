@@ -47,8 +47,18 @@ void Measure(const char* name, const std::string& bytes) {
         worst = std::max(worst, key);
         total += key;
     }
-    std::printf("%-28s %9.1f KB  open %8.1f ms  keystroke mean %7.2f ms, worst %7.2f ms\n", name,
-                bytes.size() / 1024.0, open, total / keys, worst);
+    // The check after a pause in typing: what the window's thread spends to hand the text
+    // over, and how long until the marks are there (the check itself runs on its own thread).
+    QElapsedTimer clock;
+    clock.start();
+    form.Checking().CheckNow();
+    const double handOver = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    while (form.Checking().Busy())
+        QApplication::processEvents(QEventLoop::AllEvents, 1);
+    const double marks = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    std::printf("%-28s %9.1f KB  open %8.1f ms  keystroke mean %7.2f ms, worst %7.2f ms  "
+                "check: hand-over %.1f ms, marks after %.1f ms\n",
+                name, bytes.size() / 1024.0, open, total / keys, worst, handOver, marks);
     std::fflush(stdout);
     std::filesystem::remove(path);
     form.Memo1.document()->setModified(false);
