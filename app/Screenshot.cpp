@@ -1,12 +1,15 @@
 // ruscript-screenshot: pictures of the window for the README. The program itself takes no
 // arguments; this helper opens a file in the window and grabs what the user would see.
-//   ruscript-screenshot window FILE PNG        the window with FILE open
+//   ruscript-screenshot window FILE PNG        the window with FILE open, its line 14's last
+//                                              quote taken away (a mark) and the cursor on
+//                                              line 7's ПОКА (its partners lit)
 //   ruscript-screenshot open-dialog FILE PNG   the same with the open dialog over it
 //   ruscript-screenshot stepping FILE PNG      FILE paused in its loop, the variables beside
 #include <QApplication>
 #include <QFileDialog>
 #include <QPixmap>
 #include <QScreen>
+#include <QTextBlock>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -74,7 +77,17 @@ int main(int argc, char** argv) {
             QApplication::quit();
         });
     } else {
-        QTimer::singleShot(500, [&] {
+        QTextCursor edit(Form1->Memo1.document()->findBlockByNumber(13));
+        edit.movePosition(QTextCursor::EndOfBlock);
+        edit.deletePreviousChar();
+        Form1->Memo1.document()->setModified(false); // the helper's own edit: nothing to ask
+        Form1->Checking().CheckNow();
+        QTimer::singleShot(300, [] {
+            QTextCursor at(Form1->Memo1.document()->findBlockByNumber(6));
+            at.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, 5);
+            Form1->Memo1.setTextCursor(at);
+        });
+        QTimer::singleShot(800, [&] {
             saved = Form1->grab().save(png);
             QApplication::quit();
         });
