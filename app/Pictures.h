@@ -8,5 +8,6 @@ extern const char* const kOpenPicture[];
 extern const char* const kSavePicture[];
 extern const char* const kStopPicture[];
 extern const char* const kAppIcon[];
+extern const char* const kAppIcon48[];
 
 } // namespace app
