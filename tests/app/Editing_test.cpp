@@ -11,14 +11,8 @@ using namespace window_support;
 
 namespace {
 
-class EditingTest : public WindowTest {
+class EditingTest : public ShownWindowTest {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        form->Memo1.setFocus();
-    }
     // The check's marks once it has run: each as the text it underlines.
     std::vector<std::string> Underlined() {
         form->Checking().CheckNow();

@@ -10,14 +10,8 @@ using Boxes = std::vector<Box>;
 
 namespace {
 
-class SteppingTest : public WindowTest {
+class SteppingTest : public ShownWindowTest {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        form->Memo1.setFocus();
-    }
     // A key, then the run's next pause or end. A button's key clicks it a moment later, as a
     // click that the user sees.
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {

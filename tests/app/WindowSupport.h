@@ -2,6 +2,7 @@
 // names a test chooses, and runs are waited for.
 #pragma once
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <deque>
@@ -119,6 +120,17 @@ protected:
 };
 
 // A "СООБЩИТЬ" box, which can stop the run; the run's fault box, which cannot.
+// The same window shown, active and with the focus in the memo, for tests that use the keys.
+class ShownWindowTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        form->Memo1.setFocus();
+    }
+};
+
 inline Box Message(const std::string& text) {
     return {vcl::BoxKind::Message, text, true};
 }
