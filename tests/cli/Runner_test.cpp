@@ -15,7 +15,12 @@ namespace {
 struct Result {
     std::string out, err;
     int status = -1;
+    bool operator==(const Result&) const = default;
 };
+
+void PrintTo(const Result& r, std::ostream* os) {
+    *os << "{out \"" << r.out << "\", err \"" << r.err << "\", status " << r.status << "}";
+}
 
 class Runner : public testing::Test {
 protected:
@@ -71,10 +76,7 @@ TEST_F(Runner, MessagesFaultsAndResults) {
     };
     for (const auto& row : rows) {
         Write("p.txt", Cp(row.program));
-        Result r = Run("p.txt");
-        EXPECT_EQ(r.out, row.out) << row.program;
-        EXPECT_EQ(r.err, row.err) << row.program;
-        EXPECT_EQ(r.status, row.status) << row.program;
+        EXPECT_EQ(Run("p.txt"), (Result{row.out, row.err, row.status})) << row.program;
     }
 }
 
@@ -108,26 +110,19 @@ TEST_F(Runner, Encodings) {
     };
     for (const auto& row : rows) {
         Write("p.txt", row.bytes);
-        Result r = Run(row.args);
-        EXPECT_EQ(r.out, row.out) << row.args;
-        EXPECT_EQ(r.err, row.err) << row.args;
-        EXPECT_EQ(r.status, row.status) << row.args;
+        EXPECT_EQ(Run(row.args), (Result{row.out, row.err, row.status})) << row.args;
     }
 }
 
 TEST_F(Runner, StandardInput) {
-    Result r = Shell("printf 'x = 1\\n\\ny z' | \"$RUN\" -");
-    EXPECT_EQ(r.out, "Результат = \n");
-    EXPECT_EQ(r.err, "-:3: Ожидается оператор присваивания\n");
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(Shell("printf 'x = 1\\n\\ny z' | \"$RUN\" -"),
+              (Result{"Результат = \n", "-:3: Ожидается оператор присваивания\n", 1}));
 }
 
 TEST_F(Runner, TimeLimitAndNoResult) {
     Write("loop.txt", Cp("РЕЗУЛЬТАТ = 'идёт'\r\nПОКА 1 ЦИКЛ КОНЕЦЦИКЛА"));
-    Result r = Run("-t 0.2 loop.txt");
-    EXPECT_EQ(r.out, "Результат = идёт\n");
-    EXPECT_EQ(r.err, "loop.txt:2: Выполнение прервано\n");
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(Run("-t 0.2 loop.txt"),
+              (Result{"Результат = идёт\n", "loop.txt:2: Выполнение прервано\n", 1}));
     Write("p.txt", Cp("СООБЩИТЬ 1 РЕЗУЛЬТАТ = 2"));
     EXPECT_EQ(Run("-q p.txt").out, "1\n");
 }
@@ -227,10 +222,8 @@ TEST_F(Runner, RunningOutOfMemoryIsAFaultNotACrash) {
     GTEST_SKIP() << "AddressSanitizer cannot start in a limited address space";
 #endif
     Write("grow.txt", Cp("s = 'xxxxxxxx'\r\nПОКА 1 ЦИКЛ s = s + s КОНЕЦЦИКЛА"));
-    Result r = Shell("ulimit -v 300000; \"$RUN\" grow.txt");
-    EXPECT_EQ(r.out, "Результат = \n");
-    EXPECT_EQ(r.err, "grow.txt:2: Недостаточно памяти\n");
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(Shell("ulimit -v 300000; \"$RUN\" grow.txt"),
+              (Result{"Результат = \n", "grow.txt:2: Недостаточно памяти\n", 1}));
 }
 
 TEST_F(Runner, CannotRun) {
