@@ -69,7 +69,9 @@ bool EditorAssist::BeforeKey(QKeyEvent* event) {
     if (memo_.isReadOnly()) return false;
     const auto mods = event->modifiers() & ~Qt::KeypadModifier;
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (!enter || mods != Qt::NoModifier) return false;
+    // Shift+Enter too: Qt would break the line inside itself, which the line numbers and the
+    // run would count differently.
+    if (!enter || (mods != Qt::NoModifier && mods != Qt::ShiftModifier)) return false;
     NewLine();
     return true;
 }

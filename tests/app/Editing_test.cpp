@@ -100,12 +100,14 @@ TEST_F(EditingTest, EnterKeepsTheIndentationAndClosingKeywordsGoBack) {
     Keys("ПОКА y < 3 ЦИКЛ");
     QTest::keyClick(&form->Memo1, Qt::Key_Return);
     Keys("y = y + 1");
-    QTest::keyClick(&form->Memo1, Qt::Key_Return);
+    // Shift+Enter as well: a line of its own, with its number, not a break inside the line.
+    QTest::keyClick(&form->Memo1, Qt::Key_Return, Qt::ShiftModifier);
     Keys("КОНЕЦЦИКЛА");
     QTest::keyClick(&form->Memo1, Qt::Key_Return);
     Keys("КОНЕЦЕСЛИ");
     EXPECT_EQ(Text(), "ЕСЛИ x ТОГДА\n    y = 1\nИНАЧЕ\n    ПОКА y < 3 ЦИКЛ\n        y = y + 1\n"
                       "    КОНЕЦЦИКЛА\nКОНЕЦЕСЛИ");
+    EXPECT_EQ(form->Memo1.blockCount(), 7);
 }
 
 TEST_F(EditingTest, SelectedLinesAreIndentedUnindentedAndCommentedOut) {
