@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextBlock>
@@ -218,6 +219,17 @@ void TMemo::ClickOnLineNumbers(QPoint where) {
 }
 
 // ---- keys ----
+
+// Pasted text: Unicode's line and paragraph separators become line breaks, so that each line
+// the run counts is a line with its own number.
+void TMemo::insertFromMimeData(const QMimeData* source) {
+    if (!source->hasText()) return QPlainTextEdit::insertFromMimeData(source);
+    QString text = source->text();
+    text.replace(QChar::LineSeparator, QChar('\n')).replace(QChar::ParagraphSeparator, QChar('\n'));
+    QMimeData plain;
+    plain.setText(text);
+    QPlainTextEdit::insertFromMimeData(&plain);
+}
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
     if (BeforeKey && BeforeKey(event)) return;

@@ -1,5 +1,6 @@
 // The editor's help for a learner: marks as the text is typed, partners of block keywords,
 // indentation, find and replace, zoom.
+#include <QClipboard>
 #include <QTest>
 #include <QTextBlock>
 #include <QToolTip>
@@ -108,6 +109,14 @@ TEST_F(EditingTest, EnterKeepsTheIndentationAndClosingKeywordsGoBack) {
     EXPECT_EQ(Text(), "ЕСЛИ x ТОГДА\n    y = 1\nИНАЧЕ\n    ПОКА y < 3 ЦИКЛ\n        y = y + 1\n"
                       "    КОНЕЦЦИКЛА\nКОНЕЦЕСЛИ");
     EXPECT_EQ(form->Memo1.blockCount(), 7);
+}
+
+TEST_F(EditingTest, PastedLineSeparatorsBecomeLines) {
+    form->Memo1.setPlainText("");
+    QApplication::clipboard()->setText(QString::fromUtf8("a = 1\u2028b = 2\u2029c = 3"));
+    form->Memo1.paste();
+    EXPECT_EQ(Text(), "a = 1\nb = 2\nc = 3");
+    EXPECT_EQ(form->Memo1.blockCount(), 3);
 }
 
 TEST_F(EditingTest, SelectedLinesAreIndentedUnindentedAndCommentedOut) {
