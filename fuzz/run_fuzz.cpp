@@ -1,13 +1,16 @@
 // Arbitrary bytes run as a program through the run harness, with a step budget so that endless
 // loops end: once with the lexer's memory and once without it, which must see the same
 // messages, result and fault at the same place. Every way a run can end must leave the state
-// as the run found it.
+// as the run found it. A fault of form that the run reports is among the marks of the check
+// of the text (or follows a mark earlier on its line, after which the check skips the line).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "interpreter/Check.h"
 #include "interpreter/Run.h"
 
 namespace {
@@ -28,6 +31,8 @@ struct Seen {
     rtl::AnsiString result;
     bool hasResult = false;
     int32_t position = 0;
+    std::optional<ruscript::ErrorCode> code;
+    int32_t line = 0;
 };
 
 Seen RunOnce(const rtl::AnsiString& program, bool remember) {
@@ -55,9 +60,23 @@ Seen RunOnce(const rtl::AnsiString& program, bool remember) {
               std::move(host.faults),
               {},
               outcome.Result.has_value(),
-              outcome.Fault ? outcome.Fault->Position : 0};
+              outcome.Fault ? outcome.Fault->Position : 0,
+              outcome.Fault ? outcome.Fault->Code : std::nullopt,
+              outcome.Fault ? outcome.Fault->Line : 0};
     if (outcome.Result) seen.result = rtl::VarToStr(*outcome.Result);
     return seen;
+}
+
+bool Marked(const rtl::AnsiString& program, const Seen& run) {
+    using ruscript::ErrorCode;
+    if (!run.code || *run.code == ErrorCode::UnknownVariable) return true; // not a fault of form
+    const bool unclosed =
+        *run.code == ErrorCode::MissingEndIf || *run.code == ErrorCode::MissingEndLoop;
+    for (const ruscript::CheckMark& mark : ruscript::CheckText(program.View()).Marks) {
+        if (mark.Code == *run.code && (mark.Position == run.position || unclosed)) return true;
+        if (mark.Line == run.line && mark.Position <= run.position) return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -75,5 +94,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(remembered.messages == read.messages && remembered.faults == read.faults &&
           remembered.hasResult == read.hasResult && remembered.result == read.result &&
           remembered.position == read.position);
+    Check(Marked(program, read));
     return 0;
 }
