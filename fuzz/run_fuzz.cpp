@@ -1,11 +1,13 @@
 // Arbitrary bytes run as a program through the run harness, with a step budget so that endless
-// loops end: once with the lexer's memory and once without it, which must see the same
-// messages, result and fault at the same place. Every way a run can end must leave the state
-// as the run found it. A fault of form that the run reports is among the marks of the check
-// of the text (or follows a mark earlier on its line, after which the check skips the line).
+// loops end: once with the lexer's memory, once without it and once stepped through, every
+// kind of step in turn, which must all see the same messages, result and fault at the same
+// place. Every way a run can end must leave the state as the run found it. A fault of form
+// that the run reports is among the marks of the check of the text (or follows a mark earlier
+// on its line, after which the check skips the line).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,9 +23,26 @@ void Check(bool ok) {
 
 class RecordingHost : public ruscript::RunHost {
 public:
+    explicit RecordingHost(const rtl::AnsiString& program) : program_(program) {}
     void Message(const rtl::AnsiString& text) override { messages.push_back(text); }
     void Fault(const ruscript::RunFault& fault) override { faults.push_back(fault.Message()); }
+    // When stepping: every kind of step in turn, at points that lie in the text.
+    ruscript::StepCommand Pause(const ruscript::PausePoint& point) override {
+        using Kind = ruscript::PausePoint::Kind;
+        const auto size = static_cast<int32_t>(program_.size());
+        Check(point.Start >= 1 && point.Start <= size + 1 && point.Vars);
+        Check(point.Line == ruscript::LineOfPos(program_.View(), point.Start));
+        if (point.What == Kind::Value) Check(point.Value && point.End >= point.Start);
+        static constexpr ruscript::StepCommand kTurns[] = {
+            ruscript::StepCommand::NextOperation, ruscript::StepCommand::NextStatement,
+            ruscript::StepCommand::NextOperation, ruscript::StepCommand::StepOver};
+        return kTurns[pauses_++ % std::size(kTurns)];
+    }
     std::vector<rtl::AnsiString> messages, faults;
+
+private:
+    const rtl::AnsiString& program_;
+    size_t pauses_ = 0;
 };
 
 struct Seen {
@@ -35,12 +54,13 @@ struct Seen {
     int32_t line = 0;
 };
 
-Seen RunOnce(const rtl::AnsiString& program, bool remember) {
+Seen RunOnce(const rtl::AnsiString& program, bool remember, bool stepping = false) {
     ruscript::State s;
-    RecordingHost host;
+    RecordingHost host(program);
     ruscript::RunLimits limits;
     limits.StepLimit = 20000;
     limits.Remember = remember;
+    limits.StartPaused = stepping;
     ruscript::RunOutcome outcome = ruscript::RunOn(s, program, host, limits);
     Check(host.faults.size() == (outcome.Fault ? 1u : 0u)); // one fault at most, always told
     if (outcome.Result) {
@@ -91,9 +111,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const rtl::AnsiString program(std::string(reinterpret_cast<const char*>(data), size));
     const Seen remembered = RunOnce(program, true);
     const Seen read = RunOnce(program, false);
-    Check(remembered.messages == read.messages && remembered.faults == read.faults &&
-          remembered.hasResult == read.hasResult && remembered.result == read.result &&
-          remembered.position == read.position);
+    const Seen stepped = RunOnce(program, true, true);
+    for (const Seen* other : {&read, &stepped})
+        Check(remembered.messages == other->messages && remembered.faults == other->faults &&
+              remembered.hasResult == other->hasResult && remembered.result == other->result &&
+              remembered.position == other->position);
     Check(Marked(program, read));
     return 0;
 }
