@@ -57,60 +57,60 @@ std::optional<std::string> SecondsProblem(std::string_view text, double& value) 
     return std::nullopt;
 }
 
+// One option other than help, version and "--", with `value` giving the argument after it
+// when it takes one: sets it in `options`, or says what is wrong.
+template <typename NextArgument>
+std::optional<std::string> ApplyOption(std::string_view arg, NextArgument value, Options& options) {
+    if (arg == "-q" || arg == "--no-result") {
+        options.printResult = false;
+    } else if (arg == "--trace") {
+        options.trace = true;
+    } else if (arg == "--vars") {
+        options.vars = true;
+    } else if (arg == "--check") {
+        options.check = true;
+    } else if (arg == "-e" || arg == "--encoding") {
+        auto name = value();
+        if (!name) return "после " + std::string(arg) + " не указана кодировка";
+        auto encoding = EncodingNamed(*name);
+        if (!encoding) return "неизвестная кодировка: " + std::string(*name);
+        options.encoding = *encoding;
+    } else if (arg == "-t" || arg == "--time-limit") {
+        auto text = value();
+        if (!text) return "после " + std::string(arg) + " не указано время";
+        double seconds = 0;
+        if (auto problem = SecondsProblem(*text, seconds))
+            return "неверное время: " + std::string(*text) + " (" + *problem + ")";
+        options.timeLimit = seconds;
+    } else {
+        return "неизвестный параметр: " + std::string(arg);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 Command ParseCommandLine(int argc, const char* const* argv) {
     Command command;
-    Options& options = command.options;
     bool haveFile = false;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
-        auto value = [&]() -> std::optional<std::string_view> {
-            if (i + 1 >= argc) return std::nullopt;
-            return std::string_view(argv[++i]);
-        };
         if (optionsEnded || arg == "-" || arg.size() < 2 || arg[0] != '-') {
             if (haveFile) return Bad("лишний аргумент: " + std::string(arg));
-            options.file = std::string(arg);
+            command.options.file = std::string(arg);
             haveFile = true;
-            continue;
-        }
-        if (arg == "--") {
+        } else if (arg == "--") {
             optionsEnded = true;
-            continue;
-        }
-        if (arg == "-h" || arg == "--help") {
-            command.kind = Command::Help;
+        } else if (arg == "-h" || arg == "--help" || arg == "--version") {
+            command.kind = arg == "--version" ? Command::Version : Command::Help;
             return command;
-        }
-        if (arg == "--version") {
-            command.kind = Command::Version;
-            return command;
-        }
-        if (arg == "-q" || arg == "--no-result") {
-            options.printResult = false;
-        } else if (arg == "--trace") {
-            options.trace = true;
-        } else if (arg == "--vars") {
-            options.vars = true;
-        } else if (arg == "--check") {
-            options.check = true;
-        } else if (arg == "-e" || arg == "--encoding") {
-            auto name = value();
-            if (!name) return Bad("после " + std::string(arg) + " не указана кодировка");
-            auto encoding = EncodingNamed(*name);
-            if (!encoding) return Bad("неизвестная кодировка: " + std::string(*name));
-            options.encoding = *encoding;
-        } else if (arg == "-t" || arg == "--time-limit") {
-            auto text = value();
-            if (!text) return Bad("после " + std::string(arg) + " не указано время");
-            double seconds = 0;
-            if (auto problem = SecondsProblem(*text, seconds))
-                return Bad("неверное время: " + std::string(*text) + " (" + *problem + ")");
-            options.timeLimit = seconds;
         } else {
-            return Bad("неизвестный параметр: " + std::string(arg));
+            auto value = [&]() -> std::optional<std::string_view> {
+                if (i + 1 >= argc) return std::nullopt;
+                return std::string_view(argv[++i]);
+            };
+            if (auto problem = ApplyOption(arg, value, command.options)) return Bad(*problem);
         }
     }
     if (!haveFile) return Bad("не указан файл программы");
