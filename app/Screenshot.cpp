@@ -30,6 +30,54 @@ QPixmap GrabAround(QWidget& window, const QWidget* over) {
     return window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
 }
 
+// Each picture: what to do once the window shows FILE, ending with `saved` set and the loop quit.
+void OpenDialogPicture(const QString& png, bool& saved) {
+    QTimer::singleShot(300, [] { Form1->btnOpen.click(); });
+    QTimer::singleShot(1500, [&png, &saved] {
+        auto* open = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        saved = GrabAround(*Form1, open).save(png);
+        if (open) open->reject();
+        QApplication::quit();
+    });
+}
+
+// A breakpoint on the loop's seventh line, its second round, two operations into it.
+void SteppingPicture(const QString& png, bool& saved) {
+    Form1->Memo1.ToggleBreakpoint(7);
+    const std::pair<int, std::function<void()>> steps[] = {
+        {300, [] { Form1->btnRun.click(); }},
+        {700, [] { Form1->btnRun.click(); }},
+        {1100, [] { Form1->actStepExpression.trigger(); }},
+        {1400, [] { Form1->actStepExpression.trigger(); }},
+        {1700, [] { Form1->actStepExpression.trigger(); }},
+    };
+    for (const auto& [at, step] : steps)
+        QTimer::singleShot(at, step);
+    QTimer::singleShot(2300, [&png, &saved] {
+        saved = Form1->grab().save(png);
+        Form1->btnStop.click();
+        QApplication::quit();
+    });
+}
+
+// Line 14's last quote taken away, the cursor on line 7's ПОКА.
+void WindowPicture(const QString& png, bool& saved) {
+    QTextCursor edit(Form1->Memo1.document()->findBlockByNumber(13));
+    edit.movePosition(QTextCursor::EndOfBlock);
+    edit.deletePreviousChar();
+    Form1->Memo1.document()->setModified(false); // the helper's own edit: nothing to ask
+    Form1->Checking().CheckNow();
+    QTimer::singleShot(300, [] {
+        QTextCursor at(Form1->Memo1.document()->findBlockByNumber(6));
+        at.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, 5);
+        Form1->Memo1.setTextCursor(at);
+    });
+    QTimer::singleShot(800, [&png, &saved] {
+        saved = Form1->grab().save(png);
+        QApplication::quit();
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -37,8 +85,6 @@ int main(int argc, char** argv) {
         std::fputs("usage: ruscript-screenshot window|open-dialog|stepping FILE PNG\n", stderr);
         return 2;
     }
-    const bool dialog = std::strcmp(argv[1], "open-dialog") == 0;
-    const bool stepping = std::strcmp(argv[1], "stepping") == 0;
     ruscript::InterpreterTables tables;
     vcl::TApplication application;
     application.Initialize(argc, argv);
@@ -51,47 +97,12 @@ int main(int argc, char** argv) {
     vcl::SetDialogPresenter({});
     Form1->show();
     bool saved = false;
-    if (dialog) {
-        QTimer::singleShot(300, [] { Form1->btnOpen.click(); });
-        QTimer::singleShot(1500, [&] {
-            auto* open = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            saved = GrabAround(*Form1, open).save(png);
-            if (open) open->reject();
-            QApplication::quit();
-        });
-    } else if (stepping) {
-        // A breakpoint on the loop's seventh line, its second round, two operations into it.
-        Form1->Memo1.ToggleBreakpoint(7);
-        const std::pair<int, std::function<void()>> steps[] = {
-            {300, [] { Form1->btnRun.click(); }},
-            {700, [] { Form1->btnRun.click(); }},
-            {1100, [] { Form1->actStepExpression.trigger(); }},
-            {1400, [] { Form1->actStepExpression.trigger(); }},
-            {1700, [] { Form1->actStepExpression.trigger(); }},
-        };
-        for (const auto& [at, step] : steps)
-            QTimer::singleShot(at, step);
-        QTimer::singleShot(2300, [&] {
-            saved = Form1->grab().save(png);
-            Form1->btnStop.click();
-            QApplication::quit();
-        });
-    } else {
-        QTextCursor edit(Form1->Memo1.document()->findBlockByNumber(13));
-        edit.movePosition(QTextCursor::EndOfBlock);
-        edit.deletePreviousChar();
-        Form1->Memo1.document()->setModified(false); // the helper's own edit: nothing to ask
-        Form1->Checking().CheckNow();
-        QTimer::singleShot(300, [] {
-            QTextCursor at(Form1->Memo1.document()->findBlockByNumber(6));
-            at.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, 5);
-            Form1->Memo1.setTextCursor(at);
-        });
-        QTimer::singleShot(800, [&] {
-            saved = Form1->grab().save(png);
-            QApplication::quit();
-        });
-    }
+    if (std::strcmp(argv[1], "open-dialog") == 0)
+        OpenDialogPicture(png, saved);
+    else if (std::strcmp(argv[1], "stepping") == 0)
+        SteppingPicture(png, saved);
+    else
+        WindowPicture(png, saved);
     QApplication::exec();
     return saved ? 0 : 1;
 }
