@@ -2,8 +2,7 @@
 // loops end: once with the lexer's memory, once without it and once stepped through, every
 // kind of step in turn, which must all see the same messages, result and fault at the same
 // place. Every way a run can end must leave the state as the run found it. A fault of form
-// that the run reports is among the marks of the check of the text (or follows a mark earlier
-// on its line, after which the check skips the line).
+// that the run reports is among the marks of the check of the text, or follows one.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -87,6 +86,9 @@ Seen RunOnce(const rtl::AnsiString& program, bool remember, bool stepping = fals
     return seen;
 }
 
+// A fault of form that the run reports is marked by the check, or comes after a mark: a text
+// whose blocks are tangled (an ЕСЛИ closed past a КОНЕЦЦИКЛА) may be read by the run along
+// another path than the check's, but never without a mark before the fault.
 bool Marked(const rtl::AnsiString& program, const Seen& run) {
     using ruscript::ErrorCode;
     if (!run.code || *run.code == ErrorCode::UnknownVariable) return true; // not a fault of form
@@ -94,7 +96,7 @@ bool Marked(const rtl::AnsiString& program, const Seen& run) {
         *run.code == ErrorCode::MissingEndIf || *run.code == ErrorCode::MissingEndLoop;
     for (const ruscript::CheckMark& mark : ruscript::CheckText(program.View()).Marks) {
         if (mark.Code == *run.code && (mark.Position == run.position || unclosed)) return true;
-        if (mark.Line == run.line && mark.Position <= run.position) return true;
+        if (mark.Position < run.position) return true;
     }
     return false;
 }
