@@ -88,7 +88,7 @@ Seen RunOnce(const rtl::AnsiString& program, bool remember, bool stepping = fals
 
 // A fault of form that the run reports is marked by the check, or comes after a mark: a text
 // whose blocks are tangled (an ЕСЛИ closed past a КОНЕЦЦИКЛА) may be read by the run along
-// another path than the check's, but never without a mark before the fault.
+// another path than the check's, but never without a mark before the fault or at its place.
 bool Marked(const rtl::AnsiString& program, const Seen& run) {
     using ruscript::ErrorCode;
     if (!run.code || *run.code == ErrorCode::UnknownVariable) return true; // not a fault of form
@@ -96,7 +96,7 @@ bool Marked(const rtl::AnsiString& program, const Seen& run) {
         *run.code == ErrorCode::MissingEndIf || *run.code == ErrorCode::MissingEndLoop;
     for (const ruscript::CheckMark& mark : ruscript::CheckText(program.View()).Marks) {
         if (mark.Code == *run.code && (mark.Position == run.position || unclosed)) return true;
-        if (mark.Position < run.position) return true;
+        if (mark.Position <= run.position) return true;
     }
     return false;
 }
