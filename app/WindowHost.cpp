@@ -23,8 +23,10 @@ void WindowHost::Ended() {
 
 ruscript::StepCommand WindowHost::Pause(const ruscript::PausePoint& point) {
     PauseView view{point.What, point.Start, point.End, point.Line, {}, RowsOf(*point.Vars)};
-    if (point.Value)
+    if (point.Value) { // a string in quotes, so that its blanks, or its emptiness, show
         view.value = QString::fromStdU16String(rtl::Cp1251ToUtf16(rtl::VarToStr(*point.Value)));
+        if (point.Value->IsString()) view.value = u'\'' + view.value + u'\'';
+    }
     std::unique_lock lock(link_->mutex);
     if (link_->released) return ruscript::StepCommand::Stop;
     link_->command.reset();

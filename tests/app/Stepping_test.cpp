@@ -97,6 +97,18 @@ TEST_F(SteppingTest, ShiftF7StepsThroughTheOperationsOfAnExpression) {
     EXPECT_FALSE(form->Running());
 }
 
+TEST_F(SteppingTest, AStringValueStandsInQuotesSoThatItsBlanksShow) {
+    Type("s = 'да' + ' '");
+    Key(Qt::Key_F7);
+    Key(Qt::Key_F7, Qt::ShiftModifier);
+    EXPECT_EQ(Status(), "'да' → 'да'");
+    Key(Qt::Key_F7, Qt::ShiftModifier);
+    Key(Qt::Key_F7, Qt::ShiftModifier);
+    EXPECT_EQ(Status(), "'да' + ' ' → 'да '");
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(form->Running());
+}
+
 TEST_F(SteppingTest, F8RunsTheCurrentStatementWhole) {
     Type(kLoop);
     Key(Qt::Key_F7);
