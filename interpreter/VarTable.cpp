@@ -19,24 +19,16 @@ int32_t IndexOf(const State& s, std::string_view name) {
     return -1;
 }
 
-TVar* FindVar(const State& s, std::string_view name) {
-    const int32_t index = IndexOf(s, name);
-    return index < 0 ? nullptr : const_cast<TVar*>(&s.Vars[static_cast<size_t>(index)]);
-}
-
 } // namespace
 
 Variant GetVar(const State& s, std::string_view name) {
-    if (const TVar* record = FindVar(s, name)) return record->Value;
-    RaiseInterpError(s, ErrorCode::UnknownVariable, s.Pos - static_cast<int32_t>(name.size()));
+    int32_t index = -1;
+    return FindVarAt(s, name, index);
 }
 
 void SetVar(State& s, std::string_view name, const Variant& value) {
-    if (TVar* record = FindVar(s, name)) {
-        rtl::VarCopy(record->Value, value);
-        return;
-    }
-    s.Vars.push_back(TVar{AnsiString(name), value});
+    int32_t index = -1;
+    CreateVarAt(s, name, value, index);
 }
 
 const Variant& FindVarAt(const State& s, std::string_view name, int32_t& index) {
