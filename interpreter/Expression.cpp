@@ -19,7 +19,7 @@ bool IsBinaryOperator(TokenCode code) {
     return code >= TokenCode::tkOr && code <= TokenCode::tkPower && code != TokenCode::tkNot;
 }
 
-template <bool Stepping> Variant CallFunctionOf(State& s, TokenCode code);
+template <bool Stepping> Variant CallFunction(State& s, TokenCode code);
 
 // A value produced by the text from `start` to `end`: a pause point when stepping.
 template <bool Stepping> void Produced(State& s, int32_t start, int32_t end, const Variant& value) {
@@ -54,7 +54,7 @@ template <bool Stepping> Variant Primary(State& s) {
     }
     case TokenCode::tkInt:
     case TokenCode::tkAbs: {
-        Variant value = CallFunctionOf<Stepping>(s, s.Token);
+        Variant value = CallFunction<Stepping>(s, s.Token);
         Produced<Stepping>(s, start, s.Pos, value);
         NextToken(s);
         return value;
@@ -64,7 +64,7 @@ template <bool Stepping> Variant Primary(State& s) {
         TokenCode code = s.Token;
         Variant operand = Evaluate<Stepping>(s, Priority(code));
         Variant value = UnaryOperation(s, start, code, operand);
-        if constexpr (Stepping) Produced<Stepping>(s, start, s.Pauses.ValueEnd, value);
+        Produced<Stepping>(s, start, s.Pauses.ValueEnd, value);
         return value;
     }
     case TokenCode::tkLParen: {
@@ -128,7 +128,7 @@ template <bool Stepping> Variant Evaluate(State& s, int32_t minPriority) {
         }
         Variant right = Evaluate<Stepping>(s, Priority(code));
         Apply(s, operatorPos, value, code, right);
-        if constexpr (Stepping) Produced<Stepping>(s, start, s.Pauses.ValueEnd, value);
+        Produced<Stepping>(s, start, s.Pauses.ValueEnd, value);
     }
     return value;
 }
@@ -138,7 +138,8 @@ template Variant Evaluate<true>(State& s, int32_t minPriority);
 
 namespace {
 
-template <bool Stepping> Variant CallFunctionOf(State& s, TokenCode code) {
+// Entered on ЦЕЛ or АБС; returns with the closing ")" current.
+template <bool Stepping> Variant CallFunction(State& s, TokenCode code) {
     int32_t namePos = TokenStart(s);
     NextToken(s);
     ExpectToken(s, TokenCode::tkLParen, ErrorCode::ExpectedOpenParen);
@@ -152,10 +153,6 @@ template <bool Stepping> Variant CallFunctionOf(State& s, TokenCode code) {
 
 int32_t Priority(TokenCode code) {
     return Priorities[CodeOf(code) - CodeOf(TokenCode::tkOr)];
-}
-
-Variant CallFunction(State& s, TokenCode code) {
-    return s.Pausing ? CallFunctionOf<true>(s, code) : CallFunctionOf<false>(s, code);
 }
 
 } // namespace ruscript

@@ -23,7 +23,4 @@ inline Variant Expression(State& s, int32_t minPriority) {
     return Evaluate<false>(s, minPriority);
 }
 
-// Entered on ЦЕЛ or АБС; returns with the closing ")" current.
-Variant CallFunction(State& s, TokenCode code);
-
 } // namespace ruscript
