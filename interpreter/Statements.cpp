@@ -170,11 +170,12 @@ void MessageStatement(State& s) {
 
 void IfStatement(State& s) {
     const int32_t keywordPos = TokenStart(s);
+    const int32_t conditionPos = s.Pos;
     Variant condition = Expression(s, 0);
     ExpectToken(s, TokenCode::tkThen, ErrorCode::MissingThen);
     const int32_t thenPos = s.Pos;
     const IfEnds block = IfBlockOf(s, keywordPos);
-    if (Holds(s, keywordPos, keywordPos + 4, condition))
+    if (Holds(s, keywordPos, conditionPos, condition))
         RunFrom(s, thenPos);
     else if (block.ElsePos != 0)
         RunFrom(s, block.ElsePos);
