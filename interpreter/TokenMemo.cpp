@@ -67,13 +67,15 @@ const char* TokenMemo::Intern(std::string_view text) {
     block[0] = -1;
     char* bytes = reinterpret_cast<char*>(block.get()) + kNameHeader;
     std::memcpy(bytes, text.data(), text.size());
-    try {
+    try { // not remembered when memory runs out, see Offer
         names_.push_back(std::move(block));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    try {
         nameIndex_.emplace(std::string_view(bytes, text.size()), bytes);
-    } catch (const std::bad_alloc&) { // not remembered, see Offer
-        if (!names_.empty() &&
-            names_.back().get() == reinterpret_cast<int32_t*>(bytes - kNameHeader))
-            names_.pop_back();
+    } catch (const std::bad_alloc&) {
+        names_.pop_back();
         return nullptr;
     }
     return bytes;
