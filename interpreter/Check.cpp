@@ -6,6 +6,7 @@
 #include "interpreter/Expression.h"
 #include "interpreter/Guards.h"
 #include "interpreter/Lexer.h"
+#include "interpreter/LineIndex.h"
 #include "rtl/Stack.h"
 
 namespace ruscript {
@@ -35,7 +36,8 @@ bool IsBinaryOperator(TokenCode code) {
     return code >= TokenCode::tkOr && code <= TokenCode::tkPower && code != TokenCode::tkNot;
 }
 
-// Lines of positions asked for in increasing order, counted as LineOfPos counts them.
+// Lines of positions asked for in increasing order, counted as LineOfPos counts them: the
+// lexical pass's tokens, one after another, with no search.
 class Lines {
 public:
     explicit Lines(std::string_view text) : text_(text) {}
@@ -363,14 +365,9 @@ CheckResult CheckText(std::string_view text) {
         std::unique(marks.begin(), marks.end(),
                     [](const CheckMark& a, const CheckMark& b) { return a.Start == b.Start; }),
         marks.end());
-    std::vector<size_t> order(marks.size());
-    for (size_t k = 0; k < order.size(); ++k)
-        order[k] = k;
-    std::sort(order.begin(), order.end(),
-              [&](size_t a, size_t b) { return marks[a].Position < marks[b].Position; });
-    Lines lines(text);
-    for (size_t k : order)
-        marks[k].Line = lines.Of(marks[k].Position);
+    const LineIndex lines(text); // the marks' positions are not all in order
+    for (CheckMark& mark : marks)
+        mark.Line = lines.Of(mark.Position);
     return result;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "interpreter/BlockMemo.h"
+#include "interpreter/LineIndex.h"
 #include "interpreter/StepCommand.h"
 #include "interpreter/TokenMemo.h"
 #include "interpreter/Tokens.h"
@@ -57,11 +58,11 @@ struct State {
         int32_t StatementPos = 0;   // the statement in progress, its level, and whether
         int32_t StatementDepth = 0; // it is a loop
         bool StatementIsLoop = false;
-        int32_t OverDepth = 0;           // StepOver: the next statement this shallow pauses,
-        int32_t OverLoop = 0;            // but not the next round of the loop stepped over
-        int32_t ValueEnd = 0;            // one past the text of the latest value
-        std::vector<bool> Breakpoints;   // by line number
-        std::vector<int32_t> LineBreaks; // where each CR LF begins, for the line of a point
+        int32_t OverDepth = 0;         // StepOver: the next statement this shallow pauses,
+        int32_t OverLoop = 0;          // but not the next round of the loop stepped over
+        int32_t ValueEnd = 0;          // one past the text of the latest value
+        std::vector<bool> Breakpoints; // by line number
+        LineIndex Lines;               // of the text, for the line of a point
     } Pauses;
 
     // The front end the run reports to, and its stop request (none outside a run).

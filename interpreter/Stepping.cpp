@@ -1,18 +1,10 @@
 #include "interpreter/Stepping.h"
 
-#include <algorithm>
-
 #include "interpreter/Guards.h"
 #include "interpreter/Host.h"
 
 namespace ruscript {
 namespace {
-
-int32_t LineOf(const State& s, int32_t position) {
-    const auto& breaks = s.Pauses.LineBreaks;
-    return 1 + static_cast<int32_t>(std::upper_bound(breaks.begin(), breaks.end(), position) -
-                                    breaks.begin());
-}
 
 bool IsBreakpoint(const State& s, int32_t line) {
     const auto& lines = s.Pauses.Breakpoints;
@@ -51,10 +43,7 @@ void PrepareStepping(State& s, bool startPaused, const std::vector<int32_t>& bre
         if (p.Breakpoints.size() <= static_cast<size_t>(line)) p.Breakpoints.resize(line + 1);
         p.Breakpoints[static_cast<size_t>(line)] = true;
     }
-    const std::string_view text = s.Source.View();
-    for (size_t at = text.find("\r\n"); at != std::string_view::npos;
-         at = text.find("\r\n", at + 2))
-        p.LineBreaks.push_back(static_cast<int32_t>(at) + 1);
+    p.Lines = LineIndex(s.Source.View());
 }
 
 void CheckSlowly(State& s, bool statement) {
@@ -89,7 +78,7 @@ void PauseAtStatement(State& s, int32_t position, bool loop, bool again) {
         break;
     default: break;
     }
-    const int32_t line = LineOf(s, position);
+    const int32_t line = s.Pauses.Lines.Of(position);
     if (!pause && !IsBreakpoint(s, line)) return;
     PausePoint point;
     point.Start = position;
@@ -104,7 +93,7 @@ void PauseAtValue(State& s, int32_t start, int32_t end, const Variant& value) {
     point.What = PausePoint::Kind::Value;
     point.Start = start;
     point.End = end;
-    point.Line = LineOf(s, start);
+    point.Line = s.Pauses.Lines.Of(start);
     point.Value = &value;
     point.Vars = &s.Vars;
     Follow(s, Ask(s, point), start);
