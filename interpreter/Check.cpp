@@ -32,10 +32,6 @@ bool IsBlockKeyword(TokenCode code) {
     return code >= TokenCode::tkIf && code <= TokenCode::tkEndLoop;
 }
 
-bool IsBinaryOperator(TokenCode code) {
-    return code >= TokenCode::tkOr && code <= TokenCode::tkPower && code != TokenCode::tkNot;
-}
-
 // Lines of positions asked for in increasing order, counted as LineOfPos counts them: the
 // lexical pass's tokens, one after another, with no search.
 class Lines {

@@ -15,10 +15,6 @@ namespace {
 // By code minus 13: ИЛИ И НЕ = <> <= >= < > + - * / ^
 constexpr std::array<int32_t, 14> Priorities = {1, 1, 2, 3, 3, 3, 3, 3, 3, 4, 4, 5, 5, 6};
 
-bool IsBinaryOperator(TokenCode code) {
-    return code >= TokenCode::tkOr && code <= TokenCode::tkPower && code != TokenCode::tkNot;
-}
-
 template <bool Stepping> Variant CallFunction(State& s, TokenCode code);
 
 // A value produced by the text from `start` to `end`: a pause point when stepping.

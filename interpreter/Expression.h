@@ -8,6 +8,11 @@ namespace ruscript {
 // The priority of an operator token, codes 13 to 26.
 int32_t Priority(TokenCode code);
 
+// The operators that join two operands: codes 13 to 26 but НЕ.
+inline bool IsBinaryOperator(TokenCode code) {
+    return code >= TokenCode::tkOr && code <= TokenCode::tkPower && code != TokenCode::tkNot;
+}
+
 // The evaluation in its two forms with the same values and faults: the plain one, and the one
 // a run takes when its host asks for pauses, which reports each value that an operation
 // produces, with the text that produced it, and takes none of the shortcuts.
