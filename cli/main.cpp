@@ -24,29 +24,31 @@ bool WriteLine(std::FILE* out, const std::string& utf8) {
     return std::fflush(out) == 0 && !std::ferror(out);
 }
 
+// FILE:LINE: TEXT on standard error, after everything written to standard output so far.
+bool WriteAt(const std::string& file, int32_t line, const rtl::AnsiString& text) {
+    std::fflush(stdout);
+    return WriteLine(stderr, file + ":" + std::to_string(line) + ": " + rtl::Cp1251ToUtf8(text));
+}
+
 // Messages go to standard output as they come; the fault to standard error as FILE:LINE: TEXT,
 // after everything written to standard output so far. Output that cannot be written stops the
 // run: nobody would see the rest.
 class RunnerHost : public ruscript::RunHost {
 public:
-    explicit RunnerHost(std::string file) : file_(std::move(file)) {}
+    RunnerHost(std::string file, const rtl::AnsiString& program)
+        : file_(std::move(file)), program_(program) {}
     void Message(const rtl::AnsiString& text) override {
         if (!WriteLine(stdout, rtl::Cp1251ToUtf8(text))) OutputFailed();
     }
     void Fault(const ruscript::RunFault& fault) override {
         if (outputError_ != 0) return; // the stop that the failed output asked for
-        std::fflush(stdout);
-        WriteLine(stderr,
-                  file_ + ":" + std::to_string(fault.Line) + ": " + rtl::Cp1251ToUtf8(fault.Text));
+        WriteAt(file_, fault.Line, fault.Text);
     }
     // --trace: each statement, as FILE:LINE: its text to the end of its line (60 at most).
     ruscript::StepCommand Pause(const ruscript::PausePoint& point) override {
-        std::fflush(stdout);
-        WriteLine(stderr, file_ + ":" + std::to_string(point.Line) + ": " +
-                              rtl::Cp1251ToUtf8(StatementText(point.Start)));
+        WriteAt(file_, point.Line, StatementText(point.Start));
         return ruscript::StepCommand::NextStatement;
     }
-    void Show(const rtl::AnsiString& program) { program_ = &program; }
     void OutputFailed() {
         if (outputError_ == 0) outputError_ = errno ? errno : EIO;
         StopRequested.store(true);
@@ -56,7 +58,7 @@ public:
 private:
     rtl::AnsiString StatementText(int32_t start) const {
         constexpr size_t kLongest = 60;
-        std::string_view text = program_->View().substr(static_cast<size_t>(start - 1));
+        std::string_view text = program_.View().substr(static_cast<size_t>(start - 1));
         text = text.substr(0, std::min(text.find_first_of("\r\n"), kLongest));
         while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
             text.remove_suffix(1);
@@ -64,7 +66,7 @@ private:
     }
 
     std::string file_;
-    const rtl::AnsiString* program_ = nullptr;
+    const rtl::AnsiString& program_;
     int outputError_ = 0;
 };
 
@@ -107,16 +109,13 @@ int CheckProgramFile(const cli::Options& options, const rtl::AnsiString& program
                             [&] { result = ruscript::CheckText(program.View()); });
     thread.Join();
     for (const ruscript::CheckMark& mark : result.Marks)
-        if (!WriteLine(stderr, options.file + ":" + std::to_string(mark.Line) + ": " +
-                                   rtl::Cp1251ToUtf8(ruscript::ErrorText(mark.Code))))
-            break;
+        if (!WriteAt(options.file, mark.Line, ruscript::ErrorText(mark.Code))) break;
     return result.Marks.empty() ? kOk : kFault;
 }
 
 int RunProgramFile(const cli::Options& options, const rtl::AnsiString& program) {
     ruscript::InterpreterTables tables;
-    RunnerHost host(options.file);
-    host.Show(program);
+    RunnerHost host(options.file, program);
     ruscript::RunLimits limits;
     limits.StartPaused = options.trace; // every statement is a pause, answered at once
     ruscript::RunOutcome outcome;
