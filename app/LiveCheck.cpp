@@ -6,6 +6,7 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "app/QtText.h"
 #include "app/VclMemo.h"
 #include "interpreter/Guards.h"
 #include "rtl/CodePage.h"
@@ -28,10 +29,6 @@ std::string CheckBytes(const QString& text) {
         bytes += static_cast<char>(byte <= 0 ? 0x01 : byte);
     }
     return bytes;
-}
-
-QString ToQt(const rtl::AnsiString& cp1251) {
-    return QString::fromStdU16String(rtl::Cp1251ToUtf16(cp1251));
 }
 
 QString MarkText(const ruscript::CheckMark& mark) {

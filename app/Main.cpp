@@ -5,21 +5,20 @@
 #include <functional>
 
 #include "app/Pictures.h"
+#include "app/QtText.h"
 #include "interpreter/Lexer.h"
 #include "interpreter/Run.h"
 #include "rtl/CodePage.h"
 
 TForm1* Form1 = nullptr;
 
+using app::ToQt;
+
 namespace {
 
 const QSize kDesignClient(497, 357);
 const QRect kMemoRect(8, 8, 482, 298);
 const QRect kPanelRect(300, 8, 190, 298);
-
-QString ToQt(const rtl::AnsiString& cp1251) {
-    return QString::fromStdU16String(rtl::Cp1251ToUtf16(cp1251));
-}
 
 // How many characters of the token at `position` to select: none at a blank or the end, one
 // at a character that begins no token.

@@ -2,14 +2,10 @@
 
 #include <QHeaderView>
 
-#include "rtl/CodePage.h"
+#include "app/QtText.h"
 
 namespace app {
 namespace {
-
-QString ToQt(const rtl::AnsiString& cp1251) {
-    return QString::fromStdU16String(rtl::Cp1251ToUtf16(cp1251));
-}
 
 QString KindOf(rtl::VarType type) {
     switch (type) {

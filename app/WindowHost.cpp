@@ -3,7 +3,7 @@
 #include <QTimer>
 
 #include "app/Main.h"
-#include "rtl/CodePage.h"
+#include "app/QtText.h"
 
 namespace app {
 
@@ -24,7 +24,7 @@ void WindowHost::Ended() {
 ruscript::StepCommand WindowHost::Pause(const ruscript::PausePoint& point) {
     PauseView view{point.What, point.Start, point.End, point.Line, {}, RowsOf(*point.Vars)};
     if (point.Value) { // a string in quotes, so that its blanks, or its emptiness, show
-        view.value = QString::fromStdU16String(rtl::Cp1251ToUtf16(rtl::VarToStr(*point.Value)));
+        view.value = ToQt(rtl::VarToStr(*point.Value));
         if (point.Value->IsString()) view.value = u'\'' + view.value + u'\'';
     }
     std::unique_lock lock(link_->mutex);
