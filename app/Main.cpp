@@ -305,7 +305,6 @@ void TForm1::FinishRun() {
     Memo1.ClearStep();
     lblStatus.clear();
     if (runState_ == RunState::Closing) { // the question was answered before the stop
-        SetRunState(RunState::Closing);
         close();
         return;
     }
@@ -421,7 +420,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    runState_ = RunState::Closing;
+    SetRunState(RunState::Closing); // nothing more to do but wait for the stop
     run_->host.StopRequested.store(true);
     run_->host.Go(ruscript::StepCommand::Stop); // a paused run goes on to its stop
 }
