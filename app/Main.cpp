@@ -8,6 +8,7 @@
 #include "app/QtText.h"
 #include "interpreter/Lexer.h"
 #include "interpreter/Run.h"
+#include "interpreter/Stepping.h"
 #include "rtl/CodePage.h"
 
 TForm1* Form1 = nullptr;
@@ -281,8 +282,7 @@ void TForm1::ShowPause(const app::PauseView& view) {
     const std::string_view text = lastProgram_.View();
     int32_t end = view.end;
     if (view.kind == ruscript::PausePoint::Kind::Statement) {
-        const size_t lineEnd = text.find("\r\n", static_cast<size_t>(view.start - 1));
-        end = static_cast<int32_t>(lineEnd == std::string_view::npos ? text.size() : lineEnd) + 1;
+        end = view.start + static_cast<int32_t>(ruscript::StatementLine(text, view.start).size());
         lblStatus.setText(QStringLiteral("Строка %1: следующий оператор").arg(view.line));
     } else {
         const auto span = text.substr(static_cast<size_t>(view.start - 1),

@@ -10,6 +10,7 @@
 #include "cli/Watchers.h"
 #include "interpreter/Check.h"
 #include "interpreter/Run.h"
+#include "interpreter/Stepping.h"
 #include "rtl/CodePage.h"
 #include "rtl/TextFile.h"
 
@@ -58,8 +59,8 @@ public:
 private:
     rtl::AnsiString StatementText(int32_t start) const {
         constexpr size_t kLongest = 60;
-        std::string_view text = program_.View().substr(static_cast<size_t>(start - 1));
-        text = text.substr(0, std::min(text.find_first_of("\r\n"), kLongest));
+        std::string_view text = ruscript::StatementLine(program_.View(), start);
+        text = text.substr(0, std::min(text.size(), kLongest));
         while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
             text.remove_suffix(1);
         return rtl::AnsiString(text);

@@ -4,6 +4,7 @@
 // goes on (StepCommand). None of this changes what a run computes or reports.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "interpreter/State.h"
@@ -26,5 +27,12 @@ inline void StatementPoint(State& s, int32_t position, bool loop, bool again = f
 
 // An operation produced `value` from the text [start, end).
 void PauseAtValue(State& s, int32_t start, int32_t end, const Variant& value);
+
+// A statement's text as the front ends show a pause at it: from its first token, at `start`,
+// to the end of its line.
+inline std::string_view StatementLine(std::string_view text, int32_t start) {
+    const std::string_view rest = text.substr(static_cast<size_t>(start - 1));
+    return rest.substr(0, rest.find_first_of("\r\n"));
+}
 
 } // namespace ruscript
