@@ -264,8 +264,7 @@ void TMemo::Zoom(int steps) {
     zoomIn(steps - zoom_);
     zoom_ = steps;
     setViewportMargins(LineNumberAreaWidth(), 0, 0, 0);
-    QRect area = contentsRect();
-    lineNumbers_->setGeometry(QRect(area.left(), area.top(), LineNumberAreaWidth(), area.height()));
+    PlaceLineNumbers();
     lineNumbers_->update();
 }
 
@@ -280,7 +279,12 @@ int TMemo::LineNumberAreaWidth() const {
 
 void TMemo::resizeEvent(QResizeEvent* event) {
     QPlainTextEdit::resizeEvent(event);
-    QRect area = contentsRect();
+    PlaceLineNumbers();
+}
+
+// The line-number area down the left of the memo, as wide as its numbers need.
+void TMemo::PlaceLineNumbers() {
+    const QRect area = contentsRect();
     lineNumbers_->setGeometry(QRect(area.left(), area.top(), LineNumberAreaWidth(), area.height()));
 }
 

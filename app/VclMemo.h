@@ -84,6 +84,7 @@ private:
     class LineNumberArea;
     void ClickOnLineNumbers(QPoint where);
     void WrapFor(int longestLine);
+    void PlaceLineNumbers();
     void PaintLineNumbers(QPaintEvent* event);
     void UpdateLineNumberArea(const QRect& rect, int dy);
     std::unique_ptr<LineNumberArea> lineNumbers_;
