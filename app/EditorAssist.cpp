@@ -3,27 +3,16 @@
 #include <QKeyEvent>
 #include <QTextBlock>
 
+#include "app/QtText.h"
 #include "app/VclMemo.h"
 #include "interpreter/Lexer.h"
-#include "rtl/CodePage.h"
 
 namespace app {
 namespace {
 
-// The bytes of a line as the lexer reads them (what has no CP1251 byte begins no token).
-std::string LineBytes(const QString& text) {
-    std::string bytes;
-    bytes.reserve(static_cast<size_t>(text.size()));
-    for (QChar ch : text) {
-        const int byte = rtl::UnicodeToCp1251(ch.unicode());
-        bytes += static_cast<char>(byte <= 0 ? 0x01 : byte);
-    }
-    return bytes;
-}
-
 // The tokens of a line's text, comments left out, until the end or a lexical fault.
 template <typename Visit> void EachToken(const QString& text, Visit visit) {
-    const std::string bytes = LineBytes(text);
+    const std::string bytes = LexerBytes(text);
     for (int32_t pos = 1;;) {
         const ruscript::Scan scan = ruscript::ScanAt(bytes, pos);
         if (scan.Fault || scan.Token == ruscript::TokenCode::tkEnd) return;

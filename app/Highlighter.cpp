@@ -3,26 +3,14 @@
 #include <QTextDocument>
 #include <optional>
 
+#include "app/QtText.h"
 #include "app/VclMemo.h"
 #include "interpreter/Lexer.h"
-#include "rtl/CodePage.h"
 
 namespace app {
 namespace {
 
 constexpr int kInsideBraceComment = 1;
-
-// The line as the lexer reads it: one CP1251 byte per UTF-16 unit (what has no byte reads as a
-// character that begins no token).
-std::string LineBytes(const QString& text) {
-    std::string bytes;
-    bytes.reserve(static_cast<size_t>(text.size()));
-    for (QChar ch : text) {
-        int byte = rtl::UnicodeToCp1251(ch.unicode());
-        bytes += static_cast<char>(byte < 0 || byte == 0 ? '\x01' : byte);
-    }
-    return bytes;
-}
 
 std::optional<TokenClass> ClassOf(ruscript::TokenCode token) {
     using ruscript::TokenCode;
@@ -65,7 +53,7 @@ const QTextCharFormat& Highlighter::FormatOf(TokenClass tokenClass) const {
 // Each line is scanned with the lexer's own scan, which reports a fault instead of raising it.
 // A brace comment left open at the end of a line goes on in the next (the block state says so).
 void Highlighter::highlightBlock(const QString& text) {
-    const std::string bytes = LineBytes(text);
+    const std::string bytes = LexerBytes(text);
     const auto length = static_cast<int32_t>(bytes.size());
     setCurrentBlockState(0);
     const bool lastBlock = !currentBlock().next().isValid();

@@ -9,7 +9,6 @@
 #include "app/QtText.h"
 #include "app/VclMemo.h"
 #include "interpreter/Guards.h"
-#include "rtl/CodePage.h"
 
 namespace app {
 namespace {
@@ -25,8 +24,7 @@ std::string CheckBytes(const QString& text) {
             bytes += "\r\n";
             continue;
         }
-        const int byte = rtl::UnicodeToCp1251(ch.unicode());
-        bytes += static_cast<char>(byte <= 0 ? 0x01 : byte);
+        bytes += LexerByte(ch);
     }
     return bytes;
 }
