@@ -52,9 +52,7 @@ bool FindDialog::Find(bool backward) {
     Result.clear();
     const QString text = What.text();
     if (text.isEmpty()) return false;
-    QTextDocument::FindFlags flags;
-    if (backward) flags |= QTextDocument::FindBackward;
-    if (MatchCase.isChecked()) flags |= QTextDocument::FindCaseSensitively;
+    const QTextDocument::FindFlags flags = Flags(backward);
     QTextDocument* document = memo_.document();
     QTextCursor found = document->find(text, memo_.textCursor(), flags);
     if (found.isNull()) { // round the end of the text
@@ -69,6 +67,13 @@ bool FindDialog::Find(bool backward) {
     memo_.setTextCursor(found);
     memo_.ensureCursorVisible();
     return true;
+}
+
+QTextDocument::FindFlags FindDialog::Flags(bool backward) const {
+    QTextDocument::FindFlags flags;
+    if (backward) flags |= QTextDocument::FindBackward;
+    if (MatchCase.isChecked()) flags |= QTextDocument::FindCaseSensitively;
+    return flags;
 }
 
 bool FindDialog::Matches(const QTextCursor& selection) const {
@@ -90,8 +95,7 @@ bool FindDialog::ReplaceOne() {
 
 int FindDialog::ReplaceAll() {
     if (memo_.isReadOnly() || What.text().isEmpty()) return 0;
-    QTextDocument::FindFlags flags;
-    if (MatchCase.isChecked()) flags |= QTextDocument::FindCaseSensitively;
+    const QTextDocument::FindFlags flags = Flags(false);
     QTextCursor edit(memo_.document());
     edit.beginEditBlock(); // one undo step
     int count = 0;

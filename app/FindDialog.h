@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextDocument>
 
 namespace vcl {
 class TMemo;
@@ -32,6 +33,7 @@ public:
     QPushButton btnNext, btnPrevious, btnReplace, btnReplaceAll, btnClose;
 
 private:
+    QTextDocument::FindFlags Flags(bool backward) const; // the case as asked for
     bool Matches(const QTextCursor& selection) const;
     vcl::TMemo& memo_;
 };
