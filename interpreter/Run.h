@@ -23,6 +23,10 @@ struct RunLimits {
     // Pauses (Stepping.h): at the first statement, and at statements on these lines.
     bool StartPaused = false;
     std::vector<int32_t> Breakpoints;
+    // How often, in steps, the run polls its host (RunHost::Poll) while it goes on; 0: only
+    // after its pauses. A front end that shows the run's progress, or lets its breakpoints
+    // change during the run, asks for it.
+    uint64_t PollEvery = 0;
 };
 
 struct RunOutcome {

@@ -59,20 +59,20 @@ TEST_F(SteppingTest, F7StepsThroughStatementsWithTheVariablesBeside) {
     EXPECT_TRUE(form->Variables.isVisible());
     EXPECT_LT(form->Memo1.width(), memoWidth) << "the memo narrows for the panel";
     EXPECT_TRUE(form->Memo1.isReadOnly());
-    EXPECT_EQ(Panel(), Rows{"РЕЗУЛЬТАТ=:строка*"});
+    EXPECT_EQ(Panel(), Rows{"РЕЗУЛЬТАТ=:строка"}) << "nothing assigned it yet";
     Key(Qt::Key_F7);
     Key(Qt::Key_F7);
     EXPECT_EQ(Step(), "ПОКА d < 4 ЦИКЛ");
     EXPECT_EQ(Status(), "Строка 3: следующий оператор");
-    EXPECT_EQ(Panel(), (Rows{"РЕЗУЛЬТАТ=:строка", "N=7:число", "D=2:число*"}));
+    EXPECT_EQ(Panel(), (Rows{"РЕЗУЛЬТАТ=:строка", "n=7:число", "d=2:число*"}));
     Key(Qt::Key_F7);
     EXPECT_EQ(Step(), "x = n / d");
     Key(Qt::Key_F7);
-    EXPECT_EQ(Panel(), (Rows{"РЕЗУЛЬТАТ=:строка", "N=7:число", "D=2:число", "X=3.5:число*"}));
+    EXPECT_EQ(Panel(), (Rows{"РЕЗУЛЬТАТ=:строка", "n=7:число", "d=2:число", "x=3.5:число*"}));
     Key(Qt::Key_F5); // on to the end
     EXPECT_FALSE(form->Running());
     EXPECT_EQ(boxes, Boxes{Result("")});
-    EXPECT_EQ(Panel()[2], "D=4:число*") << "the final values stay after the run";
+    EXPECT_EQ(Panel()[2], "d=4:число*") << "the final values stay after the run";
     EXPECT_EQ(Step(), "");
     EXPECT_FALSE(form->Memo1.isReadOnly());
 }
@@ -137,10 +137,10 @@ TEST_F(SteppingTest, BreakpointsByF9AndByAClickOnTheLineNumber) {
     Key(Qt::Key_F5); // runs to the breakpoint, every round of the loop
     ASSERT_TRUE(form->Paused());
     EXPECT_EQ(Step(), "x = n / d");
-    EXPECT_EQ(Panel()[2], "D=2:число*");
+    EXPECT_EQ(Panel()[2], "d=2:число*");
     Key(Qt::Key_F5);
     ASSERT_TRUE(form->Paused());
-    EXPECT_EQ(Panel()[2], "D=3:число*");
+    EXPECT_EQ(Panel()[2], "d=3:число*");
     Key(Qt::Key_F5);
     EXPECT_FALSE(form->Running());
     EXPECT_EQ(boxes, Boxes{Result("")});

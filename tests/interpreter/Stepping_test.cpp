@@ -31,12 +31,22 @@ public:
         ++next_;
         return command;
     }
+    // The breakpoints, changed at each poll by the next of `polls` (then left as they are).
+    std::optional<std::vector<int32_t>> Poll(uint64_t steps) override {
+        EXPECT_GE(steps, lastSteps);
+        lastSteps = steps;
+        if (polled_ >= polls.size()) return std::nullopt;
+        return polls[polled_++];
+    }
     std::vector<std::string> pauses;
     size_t vars = 0;
+    std::vector<std::optional<std::vector<int32_t>>> polls;
+    uint64_t lastSteps = 0;
 
 private:
     std::vector<StepCommand> commands_;
     size_t next_ = 0;
+    size_t polled_ = 0;
     AnsiString program_;
 };
 
@@ -46,13 +56,16 @@ struct Stepped {
 };
 
 Stepped Step(std::string_view utf8, std::vector<StepCommand> commands,
-             std::vector<int32_t> breakpoints = {}, bool startPaused = true) {
+             std::vector<int32_t> breakpoints = {}, bool startPaused = true,
+             std::vector<std::optional<std::vector<int32_t>>> polls = {}, uint64_t pollEvery = 0) {
     Stepped stepped;
     const AnsiString program = Cp(utf8);
     ScriptedHost host(stepped.out, std::move(commands), program);
+    host.polls = std::move(polls);
     RunLimits limits;
     limits.StartPaused = startPaused;
     limits.Breakpoints = std::move(breakpoints);
+    limits.PollEvery = pollEvery;
     RunOutcome run = Run(program, host, limits);
     stepped.out = Describe(std::move(stepped.out), run);
     stepped.pauses = host.pauses;
@@ -89,8 +102,32 @@ TEST(Stepping, OperationByOperationWithTheirValues) {
     EXPECT_EQ(s.pauses,
               (P{"1: x = (1 + 2) * 3", "1 = 1", "2 = 2", "1 + 2 = 3", "3 = 3", "(1 + 2) * 3 = 9",
                  "2: ЕСЛИ x = 9 ТОГДА СООБЩИТЬ -x КОНЕЦЕСЛИ", "x = 9", "9 = 9", "x = 9 = Истина",
-                 "x = 9 = Истина", "2: СООБЩИТЬ -x КОНЕЦЕСЛИ", "x = 9", "-x = -9"}));
+                 "2: СООБЩИТЬ -x КОНЕЦЕСЛИ", "x = 9", "-x = -9"}));
     EXPECT_EQ(s.out.boxes, P{"-9"});
+}
+
+// A condition pauses once for its value: a comparison's boolean is the condition itself, a
+// number read as a condition is a value of its own, true or not.
+TEST(Stepping, AConditionPausesOnceForEachValue) {
+    struct Row {
+        std::string program;
+        P pauses;
+    } rows[] = {
+        {"i = 1\r\nПОКА i <= 1 ЦИКЛ i = 2 КОНЕЦЦИКЛА",
+         {"1: i = 1", "1 = 1", "2: ПОКА i <= 1 ЦИКЛ i = 2 КОНЕЦЦИКЛА", "i = 1", "1 = 1",
+          "i <= 1 = Истина", "2: i = 2 КОНЕЦЦИКЛА", "2 = 2", "2: ПОКА i <= 1 ЦИКЛ i = 2 КОНЕЦЦИКЛА",
+          "i = 2", "1 = 1", "i <= 1 = Ложь"}},
+        {"ЕСЛИ (1 < 2) ТОГДА КОНЕЦЕСЛИ",
+         {"1: ЕСЛИ (1 < 2) ТОГДА КОНЕЦЕСЛИ", "1 = 1", "2 = 2", "1 < 2 = Истина"}},
+        {"n = 5 ЕСЛИ n ТОГДА КОНЕЦЕСЛИ",
+         {"1: n = 5 ЕСЛИ n ТОГДА КОНЕЦЕСЛИ", "5 = 5", "1: ЕСЛИ n ТОГДА КОНЕЦЕСЛИ", "n = 5",
+          "n = Истина"}},
+        {"b = 1 < 2 ЕСЛИ b ТОГДА КОНЕЦЕСЛИ",
+         {"1: b = 1 < 2 ЕСЛИ b ТОГДА КОНЕЦЕСЛИ", "1 = 1", "2 = 2", "1 < 2 = Истина",
+          "1: ЕСЛИ b ТОГДА КОНЕЦЕСЛИ", "b = Истина"}},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(Step(row.program, {kOperation}).pauses, row.pauses) << row.program;
 }
 
 TEST(Stepping, OverALoopAndOverAStatementThatHoldsOne) {
@@ -111,6 +148,26 @@ TEST(Stepping, ABreakpointInsideALoopIsHitEveryRound) {
     EXPECT_EQ(s.out.result, "real 2");
     // A line with no statement on it never pauses; one past the end neither.
     EXPECT_TRUE(Step(kLoop, {kContinue}, {4, 99}, false).pauses.empty());
+}
+
+// Breakpoints that the host changes count from the next statement on: after a pause, and,
+// when the run polls, while it goes on without pausing.
+TEST(Stepping, BreakpointsChangedDuringTheRunCountAtOnce) {
+    using Lines = std::optional<std::vector<int32_t>>;
+    const Lines unchanged, none = std::vector<int32_t>{};
+    auto on = [](int32_t line) { return Lines{std::vector<int32_t>{line}}; };
+    // Paused at line 3, the breakpoint moves to line 5: the loop's second round goes by.
+    EXPECT_EQ(Step(kLoop, {kContinue}, {3}, false, {on(5)}).pauses,
+              (P{"3: i = i + 1", "5: РЕЗУЛЬТАТ = i"}));
+    // Paused at line 3, stepping on, every breakpoint taken away: the next F5 runs to the end.
+    EXPECT_EQ(Step(kLoop, {kStatement, kContinue}, {3}, false, {unchanged, none}).pauses,
+              (P{"3: i = i + 1", "2: ПОКА i < 2 ЦИКЛ"}));
+    // A run that started with none polls every step: the breakpoint set then pauses it.
+    Stepped running = Step(kLoop, {kContinue}, {}, false, {unchanged, on(3), none}, 1);
+    EXPECT_EQ(running.pauses, P{"3: i = i + 1"});
+    EXPECT_EQ(running.out.result, "real 2");
+    // Without PollEvery a run that never pauses never asks.
+    EXPECT_TRUE(Step(kLoop, {kContinue}, {}, false, {on(3)}).pauses.empty());
 }
 
 TEST(Stepping, StopWhilePausedEndsTheRunThere) {

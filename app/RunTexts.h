@@ -1,0 +1,31 @@
+// The texts in which the window tells of a run: a line's fault, the running indicator, a long
+// text cut to what can be shown.
+#pragma once
+
+#include <QFontMetrics>
+#include <QSize>
+#include <QString>
+#include <cstdint>
+
+#include "rtl/AnsiString.h"
+
+namespace app {
+
+// "Строка N: text", as the output panel and the line under the editor write a fault.
+QString LineText(int32_t line, const QString& text);
+
+// "Выполняется… 1 234 567 операторов, 2,1 с".
+QString ProgressText(uint64_t statements, int64_t milliseconds);
+
+// A number with its thousands apart, as Russian writes it: "1 234 567".
+QString Grouped(uint64_t number);
+
+// A line of the output panel: a text longer than `longest` characters is cut there, and its
+// length stated ("… (всего 10 485 760 символов)"). Only what is shown is converted.
+QString PanelLine(const rtl::AnsiString& text, size_t longest);
+
+// A tooltip that fits `room` (the screen): the text in lines that fit its width, as many as
+// fit its height, and "…" where it is cut.
+QString FitToolTip(const QString& text, const QFontMetrics& metrics, QSize room);
+
+} // namespace app
