@@ -45,7 +45,8 @@ template <typename Done> void WindowHost::WaitUntil(std::unique_lock<std::mutex>
     changed_.wait(lock, [&] { return released_ || done(); });
 }
 
-void WindowHost::Message(const rtl::AnsiString& text, int32_t position, int32_t line) {
+void WindowHost::MessageAt(const rtl::AnsiString& text, int32_t position) {
+    const int32_t line = lines_.Of(program_.View(), position);
     std::unique_lock lock(mutex_);
     if (released_) return;
     const bool boxed = boxes_;

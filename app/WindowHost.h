@@ -51,7 +51,8 @@ public:
     WindowHost(rtl::AnsiString program, std::function<void()> wake);
 
     // The run's side.
-    void Message(const rtl::AnsiString& text, int32_t position, int32_t line) override;
+    void Message(const rtl::AnsiString& text) override { MessageAt(text, 0); }
+    void MessageAt(const rtl::AnsiString& text, int32_t position) override;
     void Fault(const ruscript::RunFault& fault) override;
     void Ended() override;
     ruscript::StepCommand Pause(const ruscript::PausePoint& point) override;
@@ -77,6 +78,7 @@ private:
     template <typename Done> void WaitUntil(std::unique_lock<std::mutex>& lock, Done done);
 
     const rtl::AnsiString program_;
+    ruscript::RunLines lines_; // of the program, for the messages' lines
     std::function<void()> wake_;
     std::mutex mutex_;
     std::condition_variable changed_;

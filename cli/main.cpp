@@ -38,7 +38,7 @@ class RunnerHost : public ruscript::RunHost {
 public:
     RunnerHost(std::string file, const rtl::AnsiString& program)
         : file_(std::move(file)), program_(program) {}
-    void Message(const rtl::AnsiString& text, int32_t, int32_t) override {
+    void Message(const rtl::AnsiString& text) override {
         if (!WriteLine(stdout, rtl::Cp1251ToUtf8(text))) OutputFailed();
     }
     void Fault(const ruscript::RunFault& fault) override {

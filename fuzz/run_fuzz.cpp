@@ -23,9 +23,7 @@ void Check(bool ok) {
 class RecordingHost : public ruscript::RunHost {
 public:
     explicit RecordingHost(const rtl::AnsiString& program) : program_(program) {}
-    void Message(const rtl::AnsiString& text, int32_t, int32_t) override {
-        messages.push_back(text);
-    }
+    void Message(const rtl::AnsiString& text) override { messages.push_back(text); }
     void Fault(const ruscript::RunFault& fault) override { faults.push_back(fault.Message); }
     // When stepping: every kind of step in turn, at points that lie in the text.
     ruscript::StepCommand Pause(const ruscript::PausePoint& point) override {

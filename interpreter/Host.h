@@ -46,9 +46,11 @@ struct PausePoint {
 class RunHost {
 public:
     virtual ~RunHost() = default;
-    // Each "СООБЩИТЬ", whose keyword stands at `position` on `line`; returns once the text
-    // has been shown.
-    virtual void Message(const AnsiString& text, int32_t position, int32_t line) = 0;
+    // Each "СООБЩИТЬ"; returns once the text has been shown.
+    virtual void Message(const AnsiString& text) = 0;
+    // The same, with the position of the statement's keyword, for a host that reports where
+    // each message came from.
+    virtual void MessageAt(const AnsiString& text, int32_t /*position*/) { Message(text); }
     // The run's fault, once, before the run returns.
     virtual void Fault(const RunFault& fault) = 0;
     // The very last thing a run does on its thread, once its outcome is complete.

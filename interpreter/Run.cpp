@@ -137,7 +137,7 @@ std::function<void()> RunJob(RunOutcome& outcome, AnsiString text, RunHost& host
 // RunProgram's own host: messages, and the faults that RunProgram reports, go to ShowMessage.
 class ShowMessageHost : public RunHost {
 public:
-    void Message(const AnsiString& text, int32_t, int32_t) override { rtl::ShowMessage(text); }
+    void Message(const AnsiString& text) override { rtl::ShowMessage(text); }
     void Fault(const RunFault& fault) override {
         if (!fault.FirstToken) rtl::ShowMessage(fault.Message);
     }

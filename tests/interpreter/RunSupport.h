@@ -22,9 +22,7 @@ struct Outcome {
 class RecordingHost : public ruscript::RunHost {
 public:
     explicit RecordingHost(Outcome& out) : out_(out) {}
-    void Message(const rtl::AnsiString& text, int32_t, int32_t) override {
-        out_.boxes.push_back(Utf(text));
-    }
+    void Message(const rtl::AnsiString& text) override { out_.boxes.push_back(Utf(text)); }
     void Fault(const ruscript::RunFault& fault) override {
         if (fault.FirstToken)
             out_.escaped = Utf(fault.Message);

@@ -110,13 +110,12 @@ TEST(RunProgram, ReportsTheFaultItShowed) {
     EXPECT_FALSE(RunText("x = 1").fault);
 }
 
-TEST(RunProgram, EachMessageKnowsItsStatementAndItsLine) {
+TEST(RunProgram, EachMessageKnowsItsStatement) {
     class Places : public RecordingHost {
     public:
         using RecordingHost::RecordingHost;
-        void Message(const rtl::AnsiString& text, int32_t position, int32_t line) override {
-            places.push_back(Utf(text) + "@" + std::to_string(position) + ":" +
-                             std::to_string(line));
+        void MessageAt(const rtl::AnsiString& text, int32_t position) override {
+            places.push_back(Utf(text) + "@" + std::to_string(position));
         }
         std::vector<std::string> places;
     };
@@ -125,7 +124,7 @@ TEST(RunProgram, EachMessageKnowsItsStatementAndItsLine) {
     ruscript::Run(Cp("СООБЩИТЬ 1\r\ni = 0 ПОКА i < 2 ЦИКЛ\r\n  i = i + 1 СООБЩИТЬ\r\n i\r\n"
                      "КОНЕЦЦИКЛА"),
                   host);
-    EXPECT_EQ(host.places, (std::vector<std::string>{"1@1:1", "1@48:3", "2@48:3"}));
+    EXPECT_EQ(host.places, (std::vector<std::string>{"1@1", "1@48", "2@48"}));
 }
 
 TEST(RunLimits, TenThousandLevelsOfNestingRun) {
@@ -182,8 +181,8 @@ TEST(RunLimits, AStopRequestFromAnotherThreadEndsTheRun) {
     class StoppedAfterTheFirstMessage : public RecordingHost {
     public:
         using RecordingHost::RecordingHost;
-        void Message(const rtl::AnsiString& text, int32_t position, int32_t line) override {
-            RecordingHost::Message(text, position, line);
+        void Message(const rtl::AnsiString& text) override {
+            RecordingHost::Message(text);
             started.store(true);
         }
         std::atomic<bool> started{false};
