@@ -213,6 +213,12 @@ QStringList OutputPanel::Lines() {
     return view_->document()->toPlainText().split(QChar('\n'));
 }
 
+int32_t OutputPanel::LineNumberAt(int row) {
+    Flush();
+    const LineData* data = DataOf(view_->document()->findBlockByNumber(row));
+    return data ? data->Line : 0;
+}
+
 int64_t OutputPanel::Dropped() {
     Flush();
     return added_ - Shown();

@@ -36,8 +36,10 @@ public:
 
     // Shows the lines that wait (they show by themselves a moment after they come).
     void Flush();
-    // The lines shown, as text; how many earlier ones were dropped.
+    // The lines shown, as text; the line number beside one (0: none); how many earlier lines
+    // were dropped.
     QStringList Lines();
+    int32_t LineNumberAt(int row);
     int64_t Dropped();
     QPlainTextEdit& View();
     // A line with a number was clicked: the position of its statement in the run's text.

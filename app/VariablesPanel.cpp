@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QScreen>
+#include <QToolTip>
 
 #include "app/QtText.h"
 #include "app/RunTexts.h"
@@ -78,7 +79,7 @@ void VariablesPanel::Show(const std::vector<VariableRow>& rows) {
         const bool changed = static_cast<size_t>(r) >= before.size() || !(before[r] == row);
         for (int c = 0; c < 3; ++c) {
             auto* item = new QTableWidgetItem(cells[c]); // the table owns its items
-            item->setToolTip(FitToolTip(cells[c], fontMetrics(), room));
+            item->setToolTip(FitToolTip(cells[c], QFontMetrics(QToolTip::font()), room));
             QFont font = item->font();
             font.setBold(changed);
             item->setFont(font);

@@ -1,7 +1,10 @@
 // Stepping through a run in the window: the keys, what is marked while paused, the variables
 // panel, breakpoints, and stopping or closing while paused.
+#include <QHeaderView>
+#include <QScreen>
 #include <QTest>
 #include <QTextBlock>
+#include <QToolTip>
 
 #include "WindowSupport.h"
 
@@ -169,4 +172,68 @@ TEST_F(SteppingTest, ClosingWhilePausedAsksAndOtmenaLeavesItPaused) {
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(boxes, (Boxes{{vcl::BoxKind::Question, "Сохранить изменения?", false},
                             {vcl::BoxKind::Question, "Сохранить изменения?", false}}));
+}
+
+// Breakpoints set or cleared while paused, or while the run goes on, count at once.
+TEST_F(SteppingTest, BreakpointsChangedDuringARunCountAtOnce) {
+    Type("i = 0\nПОКА i < 3 ЦИКЛ\n  i = i + 1\n  j = i\n  k = j\n  l = k\n  m = l\n  n = m\n"
+         "КОНЕЦЦИКЛА");
+    form->Memo1.ToggleBreakpoint(4);
+    Key(Qt::Key_F5);
+    ASSERT_TRUE(form->Paused());
+    EXPECT_EQ(Step(), "j = i");
+    form->Memo1.ToggleBreakpoint(8);
+    form->Memo1.ToggleBreakpoint(4);
+    Key(Qt::Key_F5);
+    ASSERT_TRUE(form->Paused());
+    EXPECT_EQ(Step(), "n = m") << "line 8 of the same round, not line 4 again";
+    form->Memo1.ToggleBreakpoint(8);
+    Key(Qt::Key_F5);
+    EXPECT_FALSE(form->Running()) << "no breakpoint is left";
+
+    // A run that started without breakpoints stops at one set while it goes on.
+    Type("i = 0\nПОКА 1 ЦИКЛ\n  i = i + 1\nКОНЕЦЦИКЛА");
+    form->btnRun.click();
+    LetItRun(200);
+    ASSERT_TRUE(form->Running());
+    EXPECT_FALSE(form->Paused());
+    form->Memo1.ToggleBreakpoint(3);
+    WaitForPauseOrEnd();
+    ASSERT_TRUE(form->Paused());
+    EXPECT_EQ(Step(), "i = i + 1");
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(form->Running());
+}
+
+TEST_F(SteppingTest, ShiftF7PausesOnceForEachValueOfACondition) {
+    Type("i = 1\nПОКА i <= 3 ЦИКЛ\n  i = i + 5\nКОНЕЦЦИКЛА");
+    Key(Qt::Key_F7);
+    Key(Qt::Key_F7); // at the ПОКА
+    std::vector<std::string> seen;
+    for (int i = 0; i < 4; ++i) {
+        Key(Qt::Key_F7, Qt::ShiftModifier);
+        seen.push_back(Status());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"i → 1", "3 → 3", "i <= 3 → Истина",
+                                              "Строка 3: следующий оператор"}));
+    Key(Qt::Key_Escape);
+}
+
+// The panel's columns are never narrower than their headers, and a long value's tooltip fits
+// the screen.
+TEST_F(SteppingTest, ThePanelsColumnsFitTheirHeadersAndLongValuesTheScreen) {
+    Type("s = 'абвгд ' i = 0 ПОКА i < 10 ЦИКЛ s = s + s i = i + 1 КОНЕЦЦИКЛА\nx = 1");
+    form->Memo1.ToggleBreakpoint(2);
+    Key(Qt::Key_F5);
+    ASSERT_TRUE(form->Paused());
+    QHeaderView* header = form->Variables.horizontalHeader();
+    for (int c = 0; c < 3; ++c)
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << c;
+    const QString tip = form->Variables.item(1, 1)->toolTip(); // s, 6,144 characters
+    EXPECT_TRUE(tip.endsWith(u'…'));
+    const QRect screen = form->screen()->availableGeometry();
+    const QRect needs = QFontMetrics(QToolTip::font()).boundingRect(screen, Qt::AlignLeft, tip);
+    EXPECT_LE(needs.width(), screen.width());
+    EXPECT_LE(needs.height(), screen.height());
+    Key(Qt::Key_Escape);
 }
