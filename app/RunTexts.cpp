@@ -13,7 +13,7 @@ const QLocale& Russian() {
     return russian;
 }
 
-// The form of a noun after `count`: 1 оператор, 2 оператора, 5 операторов, 21 оператор.
+// The form of a noun after `count`: 1 шаг, 2 шага, 5 шагов, 21 шаг.
 QString Counted(uint64_t count, const QString& one, const QString& few, const QString& many) {
     const uint64_t last = count % 10, lastTwo = count % 100;
     if (last == 1 && lastTwo != 11) return one;
@@ -34,11 +34,10 @@ QString Grouped(uint64_t number) {
     return digits;
 }
 
-QString ProgressText(uint64_t statements, int64_t milliseconds) {
+QString ProgressText(uint64_t steps, int64_t milliseconds) {
     return QStringLiteral("Выполняется… %1 %2, %3 с")
-        .arg(Grouped(statements),
-             Counted(statements, QStringLiteral("оператор"), QStringLiteral("оператора"),
-                     QStringLiteral("операторов")),
+        .arg(Grouped(steps),
+             Counted(steps, QStringLiteral("шаг"), QStringLiteral("шага"), QStringLiteral("шагов")),
              Russian().toString(static_cast<double>(milliseconds) / 1000.0, 'f', 1));
 }
 

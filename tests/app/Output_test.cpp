@@ -205,7 +205,7 @@ TEST_F(OutputTest, ALongRunSaysUnderTheEditorThatItIsRunning) {
     const QString status = form->lblStatus.text();
     const auto match =
         QRegularExpression(
-            QStringLiteral("^Выполняется… ([\\d\u00A0]+) оператор(а|ов)?, (\\d+),\\d с$"))
+            QStringLiteral("^Выполняется… ([\\d\u00A0]+) шаг(а|ов)?, (\\d+),\\d с$"))
             .match(status);
     ASSERT_TRUE(match.hasMatch()) << status.toStdString();
     EXPECT_GT(match.captured(1).remove(QChar(0x00A0)).toLongLong(), 1000);
@@ -221,11 +221,12 @@ TEST(RunTexts, NumbersAndWordsAsRussianWritesThem) {
         int64_t ms;
         std::string text;
     } rows[] = {
-        {1, 500, "Выполняется… 1 оператор, 0,5 с"},
-        {3, 2100, "Выполняется… 3 оператора, 2,1 с"},
-        {12, 1000, "Выполняется… 12 операторов, 1,0 с"},
-        {21, 1000, "Выполняется… 21 оператор, 1,0 с"},
-        {1234567, 62345, "Выполняется… 1 234 567 операторов, 62,3 с"},
+        {1, 500, "Выполняется… 1 шаг, 0,5 с"},
+        {3, 2100, "Выполняется… 3 шага, 2,1 с"},
+        {12, 1000, "Выполняется… 12 шагов, 1,0 с"},
+        {21, 1000, "Выполняется… 21 шаг, 1,0 с"},
+        {111, 1000, "Выполняется… 111 шагов, 1,0 с"},
+        {1234567, 62345, "Выполняется… 1 234 567 шагов, 62,3 с"},
     };
     for (const Row& row : rows)
         EXPECT_EQ(app::ProgressText(row.statements, row.ms).toStdString(), Nbsp(row.text));
