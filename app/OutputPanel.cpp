@@ -172,16 +172,14 @@ void OutputPanel::AddResult(const QString& text) {
 void OutputPanel::Add(Line line) {
     ++added_;
     waiting_.push_back(std::move(line));
-    if (waiting_.size() >= static_cast<size_t>(2 * kMostLines)) // never more than is shown
-        waiting_.erase(waiting_.begin(), waiting_.end() - kMostLines);
+    if (waiting_.size() >= kBatchLines) return Flush();
     if (!batch_.isActive()) batch_.start();
 }
 
 void OutputPanel::Flush() {
     batch_.stop();
     if (waiting_.empty()) return;
-    auto first = waiting_.begin();
-    if (waiting_.size() > static_cast<size_t>(kMostLines)) first = waiting_.end() - kMostLines;
+    const auto first = waiting_.begin();
     QScrollBar& scroll = *view_->verticalScrollBar();
     const bool atEnd = scroll.value() == scroll.maximum();
     const bool dark = IsDark(palette());
@@ -189,19 +187,29 @@ void OutputPanel::Flush() {
     faint.setForeground(palette().color(QPalette::PlaceholderText));
     red.setForeground(dark ? QColor(255, 120, 120) : QColor(190, 0, 0));
     bold.setFontWeight(QFont::Bold);
-    QTextCursor cursor(view_->document());
+    // Lines of one kind go in together, as one text: far quicker than a block at a time.
+    QTextDocument& document = *view_->document();
+    QTextCursor cursor(&document);
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
-    for (auto line = first; line != waiting_.end(); ++line) {
-        if (!view_->document()->isEmpty()) cursor.insertBlock();
-        const QTextCharFormat& format = line->kind == Kind::Separator ? faint
-                                        : line->kind == Kind::Fault   ? red
-                                        : line->kind == Kind::Result  ? bold
-                                                                      : plain;
-        cursor.insertText(line->text, format);
-        if (line->line > 0) cursor.block().setUserData(new LineData(line->position, line->line));
+    for (auto run = first; run != waiting_.end();) {
+        auto end = run;
+        QString text;
+        for (; end != waiting_.end() && end->kind == run->kind; ++end)
+            text += (end == run ? QString() : QStringLiteral("\n")) + end->text;
+        if (!document.isEmpty()) cursor.insertBlock();
+        cursor.insertText(text, run->kind == Kind::Separator ? faint
+                                : run->kind == Kind::Fault   ? red
+                                : run->kind == Kind::Result  ? bold
+                                                             : plain);
+        run = end;
     }
     cursor.endEditBlock();
+    // The statements of the new lines, once the old ones have been dropped from the top.
+    const int count = static_cast<int>(waiting_.end() - first);
+    QTextBlock block = document.findBlockByNumber(document.blockCount() - count);
+    for (auto line = first; line != waiting_.end() && block.isValid(); ++line, block = block.next())
+        if (line->line > 0) block.setUserData(new LineData(line->position, line->line));
     waiting_.clear();
     if (atEnd) scroll.setValue(scroll.maximum());
     ShowDropped();

@@ -2,9 +2,9 @@
 // time, each "СООБЩИТЬ" as one line with its statement's line number beside it, the fault in
 // red as "Строка N: text", the result as the last line. The text can be selected and copied; a
 // click on a line with a number puts the editor's cursor on that statement. It keeps the last
-// kMostLines lines and says how many earlier ones it dropped, and it takes what a run prints in
-// batches, so that a program that prints without end neither fills the memory nor holds up
-// the window.
+// kMostLines lines and says how many earlier ones it dropped. It shows the lines in batches, a
+// few milliseconds' work each: a program that prints without end waits for them (the run
+// controller lets it get only so far ahead), so neither the memory nor the window is held up.
 #pragma once
 
 #include <QDateTime>
@@ -24,7 +24,8 @@ class OutputPanel : public QWidget {
 public:
     static constexpr int kMostLines = 10000;
     static constexpr size_t kLongestLine = 1000; // characters of one line shown
-    static constexpr int kBatchMs = 40;          // lines wait this long to be shown together
+    static constexpr int kBatchMs = 40;          // lines wait this long to be shown together,
+    static constexpr size_t kBatchLines = 256;   // or until there are this many
 
     explicit OutputPanel(QWidget* parent);
     ~OutputPanel() override;

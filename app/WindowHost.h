@@ -44,8 +44,9 @@ using RunEvent = std::variant<MessageEvent, FaultEvent, PauseEvent, EndedEvent>;
 
 class WindowHost : public ruscript::RunHost {
 public:
-    // Events that wait unread beyond this make the run wait.
-    static constexpr size_t kMostWaiting = 4096;
+    // Events that wait unread beyond this make the run wait: a program that prints without
+    // end goes as fast as the window shows its lines, and a stop is shown soon after.
+    static constexpr size_t kMostWaiting = 1024;
 
     // `wake` is called, on the run's thread, when an event arrives where none was waiting.
     WindowHost(rtl::AnsiString program, std::function<void()> wake);
