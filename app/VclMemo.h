@@ -30,8 +30,9 @@ public:
     int IndexOf(int32_t position) const;
     int32_t PositionOf(int index) const;
 
-    // Marks over the text, by what they show; each kind is replaced as a whole.
-    enum class MarkKind { Check, Match, Fault, Step, Count };
+    // Marks over the text, by what they show; each kind is replaced as a whole. The check's
+    // faults (Check) and its warnings (Warning) are underlined in colours of their own.
+    enum class MarkKind { Check, Warning, Match, Fault, Step, Count };
     void SetMarks(MarkKind kind, QList<QTextEdit::ExtraSelection> marks);
     const QList<QTextEdit::ExtraSelection>& Marks(MarkKind kind) const;
     // Puts the cursor at `start` and marks the text up to `end` (positions of Text(); at least

@@ -1,8 +1,10 @@
 // Arbitrary bytes run as a program through the run harness, with a step budget so that endless
 // loops end: once with the lexer's memory, once without it and once stepped through, every
 // kind of step in turn, which must all see the same messages, result and fault at the same
-// place; every pause's span lies in the text and covers its statement's first token. Every way a run can end must leave the state as the run found it. A fault of form
-// that the run reports is among the marks of the check of the text, or follows one.
+// place; every pause's span lies in the text and covers its statement's first token. Every way
+// a run can end must leave the state as the run found it. A fault of form that the run reports
+// is among the marks of the check of the text, or follows one; in a text with no mark, every
+// statement a run pauses before is one the check read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -38,6 +40,7 @@ public:
         if (point.What == Kind::Statement) {
             const ruscript::Scan first = ruscript::ScanAt(program_.View(), point.Start);
             Check(!first.Fault && first.Start == point.Start && point.End >= first.End);
+            statements.push_back(point.Start);
         }
         static constexpr ruscript::StepCommand kTurns[] = {
             ruscript::StepCommand::NextOperation, ruscript::StepCommand::NextStatement,
@@ -45,6 +48,7 @@ public:
         return kTurns[pauses_++ % std::size(kTurns)];
     }
     std::vector<rtl::AnsiString> messages, faults;
+    std::vector<int32_t> statements; // where it paused before a statement
 
 private:
     const rtl::AnsiString& program_;
@@ -53,6 +57,7 @@ private:
 
 struct Seen {
     std::vector<rtl::AnsiString> messages, faults;
+    std::vector<int32_t> statements;
     rtl::AnsiString result;
     bool hasResult = false;
     int32_t position = 0;
@@ -84,6 +89,7 @@ Seen RunOnce(const rtl::AnsiString& program, bool remember, bool stepping = fals
     Check(s.Vars.empty() && s.Depth == 0 && s.Host == nullptr && s.Memo.IsEmpty());
     Seen seen{std::move(host.messages),
               std::move(host.faults),
+              std::move(host.statements),
               {},
               outcome.Result.has_value(),
               outcome.Fault ? outcome.Fault->Position : 0,
@@ -126,5 +132,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               remembered.hasResult == other->hasResult && remembered.result == other->result &&
               remembered.position == other->position);
     Check(Marked(program, read));
+    // In a text the check finds no fault in, it reads every statement a run pauses before.
+    const ruscript::CheckResult check = ruscript::CheckText(program.View());
+    if (check.Marks.empty())
+        for (int32_t start : stepped.statements)
+            Check(check.StatementAt(start) != nullptr);
     return 0;
 }
