@@ -191,6 +191,11 @@ bool TMemo::HasBreakpoint(int line) const {
 void TMemo::ToggleBreakpoint(int line) {
     QTextBlock block = document()->findBlockByNumber(line - 1);
     if (!block.isValid()) return;
+    if (!Marked(block) && BreakpointPlace) {
+        const int place = BreakpointPlace(line);
+        block = document()->findBlockByNumber(place - 1);
+        if (place < 1 || !block.isValid() || Marked(block)) return;
+    }
     // The block takes ownership of its mark, as QTextBlock::setUserData says.
     block.setUserData(Marked(block) ? nullptr : new BreakpointMark);
     lineNumbers_->update();

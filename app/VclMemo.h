@@ -51,8 +51,11 @@ public:
     // The line-number area, and where on it a line's number stands (its middle).
     QWidget& LineNumbers() const;
     int LineNumberY(int line) const;
+    // Clears the line's breakpoint, or sets one where BreakpointPlace puts it.
     void ToggleBreakpoint(int line);
     bool HasBreakpoint(int line) const;
+    // The line a breakpoint asked for on `line` goes to; 0: none (none set, the line is kept).
+    std::function<int(int line)> BreakpointPlace;
     // Called whenever a breakpoint is set or cleared.
     std::function<void()> BreakpointsChanged;
 

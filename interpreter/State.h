@@ -65,6 +65,13 @@ struct State {
         int LastValue = 0;             // the latest value paused at, if a boolean: 1 true,
                                        // -1 false; 0 none, or a statement paused at since
         std::vector<bool> Breakpoints; // by line number
+        // Each statement's first character and the end of what a pause at it shows, in the
+        // order of the text, read by the check at the first pause (SpansRead).
+        struct Span {
+            int32_t Start, End;
+        };
+        std::vector<Span> Spans;
+        bool SpansRead = false;
     } Pauses;
 
     // The front end the run reports to, and its stop request (none outside a run).

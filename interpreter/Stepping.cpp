@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
+#include "interpreter/Check.h"
 #include "interpreter/Guards.h"
 #include "interpreter/Host.h"
+#include "interpreter/Lexer.h"
 
 namespace ruscript {
 namespace {
@@ -62,9 +65,27 @@ StepCommand Ask(State& s, const PausePoint& point) {
     return command;
 }
 
-// One past the statement that starts at `position`, as a pause shows it.
-int32_t StatementEnd(const State& s, int32_t position) {
-    return position + static_cast<int32_t>(StatementLine(s.Source.View(), position).size());
+// The statements' extents as the check reads the text, which evaluates nothing: a pause shows
+// an assignment or a СООБЩИТЬ whole, across lines and nothing after it, an ЕСЛИ or a ПОКА up to
+// its ТОГДА or ЦИКЛ. Where the check read no statement (a text whose blocks are tangled may be
+// run along another path), or could not read the text, the first token.
+int32_t StatementEnd(State& s, int32_t position) {
+    auto& p = s.Pauses;
+    if (!p.SpansRead) {
+        p.SpansRead = true;
+        try {
+            for (const StatementSpan& span : CheckText(s.Source.View()).Statements)
+                p.Spans.push_back({span.Start, span.HeadEnd});
+        } catch (const std::bad_alloc&) {
+            p.Spans.clear();
+        }
+    }
+    const auto found =
+        std::lower_bound(p.Spans.begin(), p.Spans.end(), position,
+                         [](const auto& span, int32_t start) { return span.Start < start; });
+    const int32_t token = ScanAt(s.Source.View(), position).End;
+    if (found == p.Spans.end() || found->Start != position) return token;
+    return std::max(found->End, token);
 }
 
 } // namespace

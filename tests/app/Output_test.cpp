@@ -208,8 +208,7 @@ TEST_F(OutputTest, ALongRunSaysUnderTheEditorThatItIsRunning) {
     LetItRun(900);
     const QString status = form->lblStatus.text();
     const auto match =
-        QRegularExpression(
-            QStringLiteral("^Выполняется… ([\\d\u00A0]+) шаг(а|ов)?, (\\d+),\\d с$"))
+        QRegularExpression(QStringLiteral("^Выполняется… ([\\d\u00A0]+) шаг(а|ов)?, (\\d+),\\d с$"))
             .match(status);
     ASSERT_TRUE(match.hasMatch()) << status.toStdString();
     EXPECT_GT(match.captured(1).remove(QChar(0x00A0)).toLongLong(), 1000);

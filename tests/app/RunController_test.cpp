@@ -80,7 +80,7 @@ TEST_F(ControllerTest, TellsWhatTheRunSaysInOrderWithNoWindow) {
     WaitFor([&] { return !run.Running(); });
     EXPECT_EQ(
         recorder.said,
-        (Said{"state Running", "started", "state Paused", "paused [1,13)", "state Running",
+        (Said{"state Running", "started", "state Paused", "paused [1,6)", "state Running",
               "resumed", "state Paused", "paused [8,13)", "state Running", "resumed",
               "fault Выполнение прервано [8,9) line 1", "state Idle", "finished  2 variables"}));
 }

@@ -237,3 +237,66 @@ TEST_F(SteppingTest, ThePanelsColumnsFitTheirHeadersAndLongValuesTheScreen) {
     EXPECT_LE(needs.height(), screen.height());
     Key(Qt::Key_Escape);
 }
+
+// The paused statement's mark covers exactly that statement, across lines, and nothing after
+// it; an ЕСЛИ or a ПОКА up to its ТОГДА or ЦИКЛ.
+TEST_F(SteppingTest, ThePausedStatementsMarkCoversItAndNothingMore) {
+    const std::string kBreak = "\u2029"; // how a selection writes a line break
+    struct Row {
+        std::string program;
+        std::vector<std::string> marks;
+    } rows[] = {
+        {"x = 1; y = 2 // и ещё\nz = x +\n   y", {"x = 1", "y = 2", "z = x +" + kBreak + "   y"}},
+        {"z = 2 ЕСЛИ z > 1 ТОГДА СООБЩИТЬ z ИНАЧЕ СООБЩИТЬ 0 КОНЕЦЕСЛИ",
+         {"z = 2", "ЕСЛИ z > 1 ТОГДА", "СООБЩИТЬ z"}},
+        {"z = 0 ЕСЛИ z > 1 ТОГДА СООБЩИТЬ z ИНАЧЕ СООБЩИТЬ 0 КОНЕЦЕСЛИ",
+         {"z = 0", "ЕСЛИ z > 1 ТОГДА", "СООБЩИТЬ 0"}},
+        {"i = 0 ПОКА\n i < 1 ЦИКЛ i = i + 1 КОНЕЦЦИКЛА",
+         {"i = 0", "ПОКА" + kBreak + " i < 1 ЦИКЛ", "i = i + 1", "ПОКА" + kBreak + " i < 1 ЦИКЛ"}},
+    };
+    for (const Row& row : rows) {
+        Type(row.program);
+        std::vector<std::string> marks;
+        for (Key(Qt::Key_F7); form->Paused(); Key(Qt::Key_F7))
+            marks.push_back(Step());
+        EXPECT_EQ(marks, row.marks) << row.program;
+        boxes.clear();
+    }
+}
+
+// A breakpoint asked for where no statement starts goes to the next line where one does, or
+// nowhere; the line under the editor says which.
+TEST_F(SteppingTest, ABreakpointWhereNoStatementStartsMovesOnOrIsRefused) {
+    Type("i = 0\nПОКА i < 2 ЦИКЛ\n  i = i + 1\nКОНЕЦЦИКЛА\n// готово\nРЕЗУЛЬТАТ = i\n\n// конец");
+    struct Row {
+        int asked;
+        std::vector<int32_t> breakpoints;
+        std::string status;
+    } rows[] = {
+        {3, {3}, ""},
+        {4, {6}, "Точка останова — на строке 6: на строке 4 не начинается ни один оператор"},
+        {5, {6}, "Точка останова — на строке 6: на строке 5 не начинается ни один оператор"},
+        {7, {}, "Точка останова не поставлена: начиная со строки 7 нет ни одного оператора"},
+    };
+    for (const Row& row : rows) {
+        for (int32_t line : form->Memo1.Breakpoints())
+            form->Memo1.ToggleBreakpoint(line);
+        form->lblStatus.clear();
+        QTextCursor cursor(form->Memo1.document()->findBlockByNumber(row.asked - 1));
+        form->Memo1.setTextCursor(cursor);
+        QTest::keyClick(&form->Memo1, Qt::Key_F9);
+        EXPECT_EQ(form->Memo1.Breakpoints(), row.breakpoints) << row.asked;
+        EXPECT_EQ(Status(), row.status) << row.asked;
+    }
+    // A click beside a comment's line number too; the breakpoint then pauses the run there.
+    for (int32_t line : form->Memo1.Breakpoints())
+        form->Memo1.ToggleBreakpoint(line);
+    QTest::mouseClick(&form->Memo1.LineNumbers(), Qt::LeftButton, {},
+                      QPoint(5, form->Memo1.LineNumberY(5)));
+    EXPECT_EQ(form->Memo1.Breakpoints(), std::vector<int32_t>{6});
+    Key(Qt::Key_F5);
+    ASSERT_TRUE(form->Paused());
+    EXPECT_EQ(Step(), "РЕЗУЛЬТАТ = i");
+    Key(Qt::Key_F5);
+    EXPECT_FALSE(form->Running());
+}

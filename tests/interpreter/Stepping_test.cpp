@@ -10,7 +10,7 @@ using namespace testing_support;
 namespace {
 
 // Answers each pause with the next command (the last one over and over) and writes down the
-// pauses: "3: i = i + 1" for a statement (its line and text up to the end of the line), and
+// pauses: "3: i = i + 1" for a statement (its line and the text the pause shows), and
 // "(1 + 2) = 3" for a value (the text that produced it, and the value).
 class ScriptedHost : public RecordingHost {
 public:
@@ -19,8 +19,7 @@ public:
     StepCommand Pause(const PausePoint& point) override {
         const std::string_view text = program_.View();
         if (point.What == PausePoint::Kind::Statement) {
-            size_t end = text.find("\r\n", static_cast<size_t>(point.Start - 1));
-            std::string_view statement = text.substr(point.Start - 1, end - (point.Start - 1));
+            std::string_view statement = text.substr(point.Start - 1, point.End - point.Start);
             pauses.push_back(std::to_string(point.Line) + ": " + Utf(statement));
         } else {
             pauses.push_back(Utf(text.substr(point.Start - 1, point.End - point.Start)) + " = " +
@@ -89,6 +88,28 @@ TEST(Stepping, StatementByStatementComesBackToTheLoop) {
     EXPECT_EQ(s.out.result, "real 2");
 }
 
+// What a pause at a statement shows: the statement, from its first token to its last, across
+// lines, and nothing after it; an ЕСЛИ or a ПОКА up to its ТОГДА or ЦИКЛ.
+TEST(Stepping, APauseShowsItsStatementAndNothingMore) {
+    struct Row {
+        std::string program;
+        P pauses;
+    } rows[] = {
+        {"x = 1; y = 2 // и ещё\r\nz = x +\r\n   y",
+         {"1: x = 1", "1: y = 2", "2: z = x +\r\n   y"}},
+        {"z = 2 ЕСЛИ z > 1 ТОГДА СООБЩИТЬ z ИНАЧЕ СООБЩИТЬ 0 КОНЕЦЕСЛИ РЕЗУЛЬТАТ = z",
+         {"1: z = 2", "1: ЕСЛИ z > 1 ТОГДА", "1: СООБЩИТЬ z", "1: РЕЗУЛЬТАТ = z"}},
+        {"z = 0 ЕСЛИ z > 1 ТОГДА СООБЩИТЬ z ИНАЧЕ СООБЩИТЬ 0 КОНЕЦЕСЛИ",
+         {"1: z = 0", "1: ЕСЛИ z > 1 ТОГДА", "1: СООБЩИТЬ 0"}},
+        {"i = 0 ПОКА\r\n i < 1 ЦИКЛ i = i + 1 КОНЕЦЦИКЛА",
+         {"1: i = 0", "1: ПОКА\r\n i < 1 ЦИКЛ", "2: i = i + 1", "1: ПОКА\r\n i < 1 ЦИКЛ"}},
+        {"СООБЩИТЬ (1 +\r\n2) * 3;;x = 'a' // СООБЩИТЬ\r\n{ комментарий } y = x",
+         {"1: СООБЩИТЬ (1 +\r\n2) * 3", "2: x = 'a'", "3: y = x"}},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(Step(row.program, {kStatement}).pauses, row.pauses) << row.program;
+}
+
 TEST(Stepping, IntoTheBranchThatRuns) {
     const std::string program = " ЕСЛИ x > 0 ТОГДА\r\n y = 1\r\nИНАЧЕ\r\n y = 2\r\nКОНЕЦЕСЛИ";
     EXPECT_EQ(Step("x = 1\r\n" + program, {kStatement}).pauses,
@@ -99,10 +120,9 @@ TEST(Stepping, IntoTheBranchThatRuns) {
 
 TEST(Stepping, OperationByOperationWithTheirValues) {
     Stepped s = Step("x = (1 + 2) * 3\r\nЕСЛИ x = 9 ТОГДА СООБЩИТЬ -x КОНЕЦЕСЛИ", {kOperation});
-    EXPECT_EQ(s.pauses,
-              (P{"1: x = (1 + 2) * 3", "1 = 1", "2 = 2", "1 + 2 = 3", "3 = 3", "(1 + 2) * 3 = 9",
-                 "2: ЕСЛИ x = 9 ТОГДА СООБЩИТЬ -x КОНЕЦЕСЛИ", "x = 9", "9 = 9", "x = 9 = Истина",
-                 "2: СООБЩИТЬ -x КОНЕЦЕСЛИ", "x = 9", "-x = -9"}));
+    EXPECT_EQ(s.pauses, (P{"1: x = (1 + 2) * 3", "1 = 1", "2 = 2", "1 + 2 = 3", "3 = 3",
+                           "(1 + 2) * 3 = 9", "2: ЕСЛИ x = 9 ТОГДА", "x = 9", "9 = 9",
+                           "x = 9 = Истина", "2: СООБЩИТЬ -x", "x = 9", "-x = -9"}));
     EXPECT_EQ(s.out.boxes, P{"-9"});
 }
 
@@ -114,17 +134,14 @@ TEST(Stepping, AConditionPausesOnceForEachValue) {
         P pauses;
     } rows[] = {
         {"i = 1\r\nПОКА i <= 1 ЦИКЛ i = 2 КОНЕЦЦИКЛА",
-         {"1: i = 1", "1 = 1", "2: ПОКА i <= 1 ЦИКЛ i = 2 КОНЕЦЦИКЛА", "i = 1", "1 = 1",
-          "i <= 1 = Истина", "2: i = 2 КОНЕЦЦИКЛА", "2 = 2", "2: ПОКА i <= 1 ЦИКЛ i = 2 КОНЕЦЦИКЛА",
-          "i = 2", "1 = 1", "i <= 1 = Ложь"}},
+         {"1: i = 1", "1 = 1", "2: ПОКА i <= 1 ЦИКЛ", "i = 1", "1 = 1", "i <= 1 = Истина",
+          "2: i = 2", "2 = 2", "2: ПОКА i <= 1 ЦИКЛ", "i = 2", "1 = 1", "i <= 1 = Ложь"}},
         {"ЕСЛИ (1 < 2) ТОГДА КОНЕЦЕСЛИ",
-         {"1: ЕСЛИ (1 < 2) ТОГДА КОНЕЦЕСЛИ", "1 = 1", "2 = 2", "1 < 2 = Истина"}},
+         {"1: ЕСЛИ (1 < 2) ТОГДА", "1 = 1", "2 = 2", "1 < 2 = Истина"}},
         {"n = 5 ЕСЛИ n ТОГДА КОНЕЦЕСЛИ",
-         {"1: n = 5 ЕСЛИ n ТОГДА КОНЕЦЕСЛИ", "5 = 5", "1: ЕСЛИ n ТОГДА КОНЕЦЕСЛИ", "n = 5",
-          "n = Истина"}},
+         {"1: n = 5", "5 = 5", "1: ЕСЛИ n ТОГДА", "n = 5", "n = Истина"}},
         {"b = 1 < 2 ЕСЛИ b ТОГДА КОНЕЦЕСЛИ",
-         {"1: b = 1 < 2 ЕСЛИ b ТОГДА КОНЕЦЕСЛИ", "1 = 1", "2 = 2", "1 < 2 = Истина",
-          "1: ЕСЛИ b ТОГДА КОНЕЦЕСЛИ", "b = Истина"}},
+         {"1: b = 1 < 2", "1 = 1", "2 = 2", "1 < 2 = Истина", "1: ЕСЛИ b ТОГДА", "b = Истина"}},
     };
     for (const Row& row : rows)
         EXPECT_EQ(Step(row.program, {kOperation}).pauses, row.pauses) << row.program;
