@@ -1,5 +1,7 @@
 #include "app/Highlighter.h"
 
+#include <QGuiApplication>
+#include <QPalette>
 #include <QTextDocument>
 #include <optional>
 
@@ -34,15 +36,20 @@ QTextCharFormat Format(QColor colour, bool bold = false, bool italic = false) {
 
 } // namespace
 
+// The colours stand out from the editor's background, a light or a dark one.
 Highlighter::Highlighter(QTextDocument* document) : QSyntaxHighlighter(document) {
-    formats_[int(TokenClass::Keyword)] = Format(QColor(0, 0, 160), true);
-    formats_[int(TokenClass::Operator)] = Format(QColor(128, 0, 64));
-    formats_[int(TokenClass::String)] = Format(QColor(0, 128, 0));
-    formats_[int(TokenClass::Number)] = Format(QColor(160, 80, 0));
-    formats_[int(TokenClass::Comment)] = Format(QColor(110, 110, 110), false, true);
-    QTextCharFormat error = Format(QColor(200, 0, 0));
+    const bool dark = QGuiApplication::palette().color(QPalette::Base).lightness() < 128;
+    formats_[int(TokenClass::Keyword)] =
+        Format(dark ? QColor(130, 170, 255) : QColor(0, 0, 160), true);
+    formats_[int(TokenClass::Operator)] = Format(dark ? QColor(235, 130, 180) : QColor(128, 0, 64));
+    formats_[int(TokenClass::String)] = Format(dark ? QColor(120, 210, 120) : QColor(0, 128, 0));
+    formats_[int(TokenClass::Number)] = Format(dark ? QColor(235, 170, 90) : QColor(160, 80, 0));
+    formats_[int(TokenClass::Comment)] =
+        Format(dark ? QColor(160, 160, 160) : QColor(110, 110, 110), false, true);
+    const QColor red = dark ? QColor(255, 110, 110) : QColor(200, 0, 0);
+    QTextCharFormat error = Format(red);
     error.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-    error.setUnderlineColor(QColor(200, 0, 0));
+    error.setUnderlineColor(red);
     formats_[int(TokenClass::Error)] = error;
 }
 

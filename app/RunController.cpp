@@ -43,8 +43,7 @@ void RunController::Start(const rtl::AnsiString& program, bool paused,
     limits.Breakpoints = std::move(breakpoints);
     limits.PollEvery = kPollEvery;
     ranMs_ = 0;
-    clock_.start();
-    ticker_.start();
+    StartClock();
     SetState(State::Running);
     emit Started(QDateTime::currentDateTime());
     session_->run = std::make_unique<ruscript::BackgroundRun>(program, session_->host, limits);
@@ -52,8 +51,7 @@ void RunController::Start(const rtl::AnsiString& program, bool paused,
 
 void RunController::Go(ruscript::StepCommand command) {
     if (state_ != State::Paused) return;
-    clock_.start();
-    ticker_.start();
+    StartClock();
     SetState(State::Running);
     emit Resumed();
     session_->host.Go(command);
@@ -74,7 +72,7 @@ void RunController::Close() {
         emit CloseReady();
         return;
     }
-    ticker_.stop();
+    StopClock();
     SetState(State::Closing);
     session_->host.Stop();
 }
@@ -116,9 +114,11 @@ void RunController::On(MessageEvent& event) {
     if (state_ != State::Closing) {
         emit Message(event.text, event.position, event.line);
         if (event.boxed) {
+            StopClock();
             const vcl::BoxAnswer answer =
                 vcl::ShowBox({vcl::BoxKind::Message, ToQt(event.text), true});
             if (answer == vcl::BoxAnswer::Stop && session_) session_->host.Stop();
+            if (state_ == State::Running) StartClock();
         }
     }
     if (event.boxed && session_) session_->host.Answer();
@@ -126,6 +126,7 @@ void RunController::On(MessageEvent& event) {
 
 void RunController::On(FaultEvent& event) {
     if (state_ == State::Closing) return;
+    StopClock(); // the run has ended; only its box is left to close
     const ruscript::RunFault& fault = event.fault;
     emit Fault({fault.Position, fault.End, fault.Line, ToQt(fault.Text)});
     vcl::ShowBox({vcl::BoxKind::Error, ToQt(fault.Message), false});
@@ -133,14 +134,13 @@ void RunController::On(FaultEvent& event) {
 
 void RunController::On(PauseEvent& event) {
     if (state_ == State::Closing || session_->host.StopRequested.load()) return; // answered so
-    ranMs_ = RunningMs();
-    ticker_.stop();
+    StopClock();
     SetState(State::Paused);
     emit Paused(event.view);
 }
 
 void RunController::On(EndedEvent&) {
-    ticker_.stop();
+    StopClock();
     std::unique_ptr<Session> session = std::move(session_); // goes once its run is waited for
     const bool closing = state_ == State::Closing;
     SetState(State::Idle);
@@ -162,12 +162,24 @@ void RunController::SetState(State state) {
     emit StateChanged(state);
 }
 
+void RunController::StartClock() {
+    clock_.start();
+    ticker_.start();
+}
+
+void RunController::StopClock() {
+    if (!clock_.isValid()) return;
+    ranMs_ += clock_.elapsed();
+    clock_.invalidate();
+    ticker_.stop();
+}
+
 qint64 RunController::RunningMs() const {
-    return ranMs_ + (state_ == State::Running ? clock_.elapsed() : 0);
+    return ranMs_ + (clock_.isValid() ? clock_.elapsed() : 0);
 }
 
 void RunController::Tick() {
-    if (state_ != State::Running || !session_) return;
+    if (state_ != State::Running || !session_ || !clock_.isValid()) return;
     const qint64 ms = RunningMs();
     if (ms >= kProgressAfterMs) emit Progress(session_->host.Steps(), ms);
 }

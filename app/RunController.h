@@ -38,7 +38,7 @@ public:
     // stopped for the window to close, shows nothing more, and CloseReady follows its end.
     enum class State { Idle, Running, Paused, Closing };
     static constexpr int kProgressAfterMs = 500, kProgressEveryMs = 250;
-    static constexpr uint64_t kPollEvery = uint64_t{1} << 16; // steps between two looks
+    static constexpr uint64_t kPollEvery = uint64_t{1} << 12; // steps between two looks
     static constexpr size_t kEventsAtOnce = 512; // then the window's own events come first
 
     explicit RunController(QObject* parent = nullptr);
@@ -91,6 +91,10 @@ private:
     void On(PauseEvent& event);
     void On(EndedEvent& event);
     void SetState(State state);
+    // The run's time counts while it goes on: not while paused, nor while a box waits for the
+    // user, nor after its fault.
+    void StartClock();
+    void StopClock();
     void Tick();
     qint64 RunningMs() const;
 
@@ -100,7 +104,7 @@ private:
     int asking_ = 0;
     bool draining_ = false, again_ = false; // a box is open in the middle of the events
     QTimer ticker_;
-    QElapsedTimer clock_; // since the run last went on
+    QElapsedTimer clock_; // since the run last went on, while it goes on
     qint64 ranMs_ = 0;    // before that
 };
 

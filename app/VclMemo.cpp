@@ -159,6 +159,7 @@ void TMemo::MarkStep(int32_t start, int32_t end) {
     mark.cursor.setPosition(IndexOf(start));
     mark.cursor.setPosition(std::max(IndexOf(start), IndexOf(end)), QTextCursor::KeepAnchor);
     mark.format.setBackground(QColor(255, 236, 150));
+    mark.format.setForeground(QColor(Qt::black)); // on the light mark, in a dark palette too
     SetMarks(MarkKind::Step, {mark});
     QTextCursor cursor = textCursor();
     cursor.setPosition(mark.cursor.selectionStart());

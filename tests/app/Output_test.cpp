@@ -218,6 +218,22 @@ TEST_F(OutputTest, ALongRunSaysUnderTheEditorThatItIsRunning) {
     EXPECT_EQ(Status().rfind("Выполняется", 0), std::string::npos) << Status();
 }
 
+// The indicator counts the run's own time: not while a box waits for the user, and its fault's
+// text stays under the editor while the fault's box is open.
+TEST_F(OutputTest, TheIndicatorStopsAtABoxAndAtTheFault) {
+    std::vector<std::string> statuses;
+    vcl::SetBoxPresenter([&](const vcl::BoxRequest& request) {
+        boxes.push_back({request.kind, request.text.toStdString(), request.offerStop});
+        LetItRun(800);
+        statuses.push_back(Status());
+        return vcl::BoxAnswer::Ok;
+    });
+    Type("СООБЩИТЬ 1\nx = 1 / 0");
+    RunAndWait();
+    EXPECT_EQ(statuses, (std::vector<std::string>{"", "Строка 2: Деление на ноль",
+                                                  "Строка 2: Деление на ноль"}));
+}
+
 TEST(RunTexts, NumbersAndWordsAsRussianWritesThem) {
     struct Row {
         uint64_t statements;
