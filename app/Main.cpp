@@ -6,11 +6,10 @@
 #include <QToolTip>
 #include <functional>
 
+#include "app/BreakpointPlace.h"
 #include "app/Pictures.h"
 #include "app/QtText.h"
 #include "app/RunTexts.h"
-#include "interpreter/Check.h"
-#include "rtl/CodePage.h"
 
 TForm1* Form1 = nullptr;
 
@@ -125,7 +124,11 @@ void TForm1::ConnectHandlers() {
         if (!Memo1.isReadOnly()) ShowFaultText();
     });
     Memo1.viewport()->installEventFilter(this); // after the check's: it is asked first
-    Memo1.BreakpointPlace = [this](int line) { return BreakpointPlace(line); };
+    Memo1.BreakpointPlace = [this](int line) {
+        const app::BreakpointPlace place = app::PlaceBreakpoint(Memo1, check_.Current(), line);
+        if (!place.note.isEmpty()) lblStatus.setText(place.note);
+        return place.line;
+    };
     Memo1.BreakpointsChanged = [this] { run_.SetBreakpoints(Memo1.Breakpoints()); };
     Output.LineClicked = [this](int32_t position) { PutCursor(position); };
 }
@@ -376,43 +379,6 @@ void TForm1::PutCursor(int32_t position) {
     Memo1.setTextCursor(cursor);
     Memo1.ensureCursorVisible();
     Memo1.setFocus();
-}
-
-// A breakpoint pauses before a statement that starts on its line: asked for on a line where
-// none starts (a КОНЕЦЦИКЛА, a comment), it goes to the next line where one does, or nowhere,
-// and the line under the editor says so. The statements are the check's: its last result
-// while it matches the text, or a check made now.
-int TForm1::BreakpointPlace(int line) {
-    std::vector<int32_t> starts;
-    auto take = [&](const ruscript::CheckResult& result) {
-        for (const ruscript::StatementSpan& span : result.Statements)
-            starts.push_back(span.Start);
-    };
-    if (const ruscript::CheckResult* known = check_.Current()) {
-        take(*known);
-    } else {
-        try {
-            take(ruscript::CheckText(Memo1.Text().View()));
-        } catch (const std::exception&) { // a character with no CP1251 byte, the memory
-            return line;                  // nothing to go by: the line as asked
-        }
-    }
-    const int32_t lineStart =
-        Memo1.PositionOf(Memo1.document()->findBlockByNumber(line - 1).position());
-    const auto next = std::lower_bound(starts.begin(), starts.end(), lineStart);
-    if (next == starts.end()) {
-        lblStatus.setText(QStringLiteral("Точка останова не поставлена: начиная со строки %1 "
-                                         "нет ни одного оператора")
-                              .arg(line));
-        return 0;
-    }
-    const int place = Memo1.document()->findBlock(Memo1.IndexOf(*next)).blockNumber() + 1;
-    if (place != line)
-        lblStatus.setText(QStringLiteral("Точка останова — на строке %1: на строке %2 не "
-                                         "начинается ни один оператор")
-                              .arg(place)
-                              .arg(line));
-    return place;
 }
 
 // ---- files ----

@@ -85,7 +85,6 @@ private:
     void ShowOutput();
     void ShowFaultText(); // under the editor, while the cursor is on the fault's mark
     void PutCursor(int32_t position);
-    int BreakpointPlace(int line);
     bool MayDropText();
 
     vcl::Anchors anchors_;
