@@ -61,7 +61,15 @@ TForm1::TForm1(QWidget* Owner)
     ShowRunState(RunController::State::Idle);
 }
 
-TForm1::~TForm1() = default; // the controller stops and waits for a run still going
+// The controller stops and waits for a run still going. The memo goes after the members that
+// its signals reach, so they are cut first.
+TForm1::~TForm1() {
+    Memo1.viewport()->removeEventFilter(this);
+    disconnect(Memo1.document(), nullptr, this, nullptr);
+    disconnect(&Memo1, nullptr, this, nullptr);
+    Memo1.BreakpointPlace = nullptr;
+    Memo1.BreakpointsChanged = nullptr;
+}
 
 void TForm1::SetUpWindow() {
     setWindowTitle(vcl::kTitle);
