@@ -5,19 +5,24 @@
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
 
+#include "app/Theme.h"
+
 namespace app {
 
 enum class TokenClass { Keyword, Operator, String, Number, Comment, Error };
 
 class Highlighter : public QSyntaxHighlighter {
 public:
-    explicit Highlighter(QTextDocument* document);
+    explicit Highlighter(QTextDocument* document, const Theme& theme = LightTheme());
+    // The colours of `theme`, the text coloured again with them.
+    void SetTheme(const Theme& theme);
     const QTextCharFormat& FormatOf(TokenClass tokenClass) const;
 
 protected:
     void highlightBlock(const QString& text) override;
 
 private:
+    void SetFormats(const Theme& theme);
     QTextCharFormat formats_[6];
 };
 

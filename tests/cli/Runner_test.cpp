@@ -272,9 +272,14 @@ TEST_F(Runner, EveryExampleRunsClean) {
         {"powers.txt", "Результат = 0.333333333333333", 3},
     };
     size_t seen = 0;
-    for (const auto& entry : fs::directory_iterator(RUSCRIPT_EXAMPLES_DIR))
-        seen += entry.path().extension() == ".txt";
-    EXPECT_EQ(seen, std::size(rows)) << "every example has a row here";
+    for (const auto& entry : fs::directory_iterator(RUSCRIPT_EXAMPLES_DIR)) {
+        if (entry.path().extension() != ".txt") continue;
+        ++seen;
+        Result r = Run("'" + entry.path().string() + "'");
+        EXPECT_EQ(r.status, 0) << entry.path();
+        EXPECT_EQ(r.err, "") << entry.path();
+    }
+    EXPECT_GE(seen, std::size(rows));
     for (const auto& row : rows) {
         Result r = Run("'" RUSCRIPT_EXAMPLES_DIR "/" + row.file + "'");
         EXPECT_EQ(r.status, 0) << row.file;
