@@ -59,7 +59,9 @@ HelpPane::HelpPane(QWidget* parent) : QWidget(parent), splitter_(this) {
 void HelpPane::FillContents() {
     QTreeWidgetItem* section = nullptr;
     for (const help::Entry& entry : LanguageHelp().Entries) {
-        auto* item = new QTreeWidgetItem({Utf8(help::PlainInline(entry.Title))});
+        const QString title = Utf8(help::PlainInline(entry.Title));
+        auto* item = new QTreeWidgetItem({title});
+        item->setToolTip(0, title); // a long fault's text is cut in the narrow contents
         item->setData(0, kAnchorRole, Utf8(entry.Anchor));
         item->setData(0, kTextRole, Utf8(help::PlainText(entry)));
         if (entry.Level == 1 || !section) {
