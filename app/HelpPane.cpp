@@ -2,7 +2,9 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "app/Help.h"
 #include "app/HelpFormat.h"
@@ -81,11 +83,19 @@ void HelpPane::ShowAnchor(const QString& anchor) {
         contents_.scrollToItem(*it);
         break;
     }
+    pending_ = isVisible() ? QString() : anchor;
     if (anchor.isEmpty() || !contents_.currentItem()) {
         browser_.verticalScrollBar()->setValue(0);
         return;
     }
     browser_.scrollToAnchor(anchor);
+}
+
+void HelpPane::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (pending_.isEmpty()) return;
+    // Once the browser has its size, and its text is laid out for it.
+    QTimer::singleShot(0, this, [this] { ShowAnchor(std::exchange(pending_, QString())); });
 }
 
 void HelpPane::ShowWord(const QString& text, int cursor) {

@@ -22,7 +22,7 @@ public:
     explicit HelpPane(QWidget* parent = nullptr);
 
     // Scrolls the entry with this anchor to the top and selects it in the contents; an empty
-    // or unknown anchor shows the beginning.
+    // or unknown anchor shows the beginning. Asked before the pane is shown, it is done then.
     void ShowAnchor(const QString& anchor);
     // F1: the entry for the word at `cursor` of the editor's `text`.
     void ShowWord(const QString& text, int cursor);
@@ -35,6 +35,9 @@ public:
     QTreeWidget& Contents() { return contents_; }
     QTextBrowser& Browser() { return browser_; }
     QLabel& SearchNote() { return note_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 signals:
     // One click on an example: its program's text, to open in the editor.
@@ -52,6 +55,7 @@ private:
     QLabel note_;
     QTreeWidget contents_;
     QTextBrowser browser_;
+    QString pending_; // an entry asked for before the pane was shown, which lays it out
 };
 
 } // namespace app

@@ -252,6 +252,10 @@ private:
     std::vector<std::pair<std::string, int>> links_;
 };
 
+// The marks that enclose their text.
+constexpr std::pair<std::string_view, Span::Kind> kEnclosing[] = {{"`", Span::Kind::Code},
+                                                                  {"**", Span::Kind::Bold}};
+
 } // namespace
 
 Document Parse(std::string_view source) {
@@ -290,24 +294,18 @@ std::vector<Span> Spans(std::string_view text, std::string* error) {
         }
         plain(text.substr(at, next - at));
         const std::string_view rest = text.substr(next);
-        if (rest[0] == '`') {
-            const size_t close = rest.find('`', 1);
+        const auto mark = std::find_if(std::begin(kEnclosing), std::end(kEnclosing),
+                                       [&](const auto& m) { return StartsWith(rest, m.first); });
+        if (mark != std::end(kEnclosing)) {
+            const size_t width = mark->first.size();
+            const size_t close = rest.find(mark->first, width);
             if (close == std::string_view::npos) {
-                unclosed("`");
+                unclosed(mark->first);
                 plain(rest);
                 break;
             }
-            spans.push_back({Span::Kind::Code, std::string(rest.substr(1, close - 1)), {}});
-            at = next + close + 1;
-        } else if (StartsWith(rest, "**")) {
-            const size_t close = rest.find("**", 2);
-            if (close == std::string_view::npos) {
-                unclosed("**");
-                plain(rest);
-                break;
-            }
-            spans.push_back({Span::Kind::Bold, std::string(rest.substr(2, close - 2)), {}});
-            at = next + close + 2;
+            spans.push_back({mark->second, std::string(rest.substr(width, close - width)), {}});
+            at = next + close + width;
         } else if (rest[0] == '[') {
             const size_t middle = rest.find("](#");
             const size_t close = middle == std::string_view::npos ? middle : rest.find(')', middle);

@@ -8,52 +8,43 @@
 namespace app {
 namespace {
 
-Theme MakeLight() {
-    Theme t;
-    t.Background = QColor("#ffffff");
-    t.Text = QColor("#1a1a1a");
-    t.Margin = QColor("#f0f0f0");
-    t.LineNumber = QColor("#505050");
-    t.Keyword = QColor("#00008c");
-    t.Operator = QColor("#7a003d");
-    t.String = QColor("#005c00");
-    t.Number = QColor("#7f3f00");
-    t.Comment = QColor("#555555");
-    t.Error = QColor("#a80000");
-    t.FaultMark = QColor("#ffd9d9");
-    t.PauseMark = QColor("#ffeb99");
-    t.PartnersMark = QColor("#cdebcd");
-    t.ChangedValue = QColor("#ffeb99");
-    t.FaultUnderline = QColor("#c80000");
-    t.WarningUnderline = QColor("#8c5a00");
-    t.Breakpoint = QColor("#c81e1e");
-    t.Heat = {QColor("#ffefd6"), QColor("#ffe4c0"), QColor("#ffd8a8"), QColor("#ffcd90"),
-              QColor("#ffc27a")};
-    return t;
-}
+// Both sets side by side, a colour a row: light, dark.
+struct ColourRow {
+    QColor Theme::*Field;
+    const char *Light, *Dark;
+};
+constexpr ColourRow kColours[] = {
+    {&Theme::Background, "#ffffff", "#1e1e1e"},
+    {&Theme::Text, "#1a1a1a", "#dcdcdc"},
+    {&Theme::Margin, "#f0f0f0", "#252526"},
+    {&Theme::LineNumber, "#505050", "#a8a8a8"},
+    {&Theme::Keyword, "#00008c", "#7cb8ff"},
+    {&Theme::Operator, "#7a003d", "#f0a0d0"},
+    {&Theme::String, "#005c00", "#90d890"},
+    {&Theme::Number, "#7f3f00", "#f0b878"},
+    {&Theme::Comment, "#555555", "#b4b4b4"},
+    {&Theme::Error, "#a80000", "#ff9a90"},
+    {&Theme::FaultMark, "#ffd9d9", "#4a1f1f"},
+    {&Theme::PauseMark, "#ffeb99", "#4a4000"},
+    {&Theme::PartnersMark, "#cdebcd", "#1f4027"},
+    {&Theme::ChangedValue, "#ffeb99", "#4a4000"},
+    {&Theme::FaultUnderline, "#c80000", "#ff6666"},
+    {&Theme::WarningUnderline, "#8c5a00", "#e6b800"},
+    {&Theme::Breakpoint, "#c81e1e", "#ff6b6b"},
+};
+// The heat of line counts, from the least to the most.
+constexpr const char* kLightHeat[] = {"#ffefd6", "#ffe4c0", "#ffd8a8", "#ffcd90", "#ffc27a"};
+constexpr const char* kDarkHeat[] = {"#2a2620", "#33291a", "#3d2d14", "#47300f", "#52330a"};
+static_assert(std::size(kLightHeat) == std::tuple_size_v<decltype(Theme::Heat)>);
+static_assert(std::size(kDarkHeat) == std::tuple_size_v<decltype(Theme::Heat)>);
 
-Theme MakeDark() {
-    Theme t;
-    t.Background = QColor("#1e1e1e");
-    t.Text = QColor("#dcdcdc");
-    t.Margin = QColor("#252526");
-    t.LineNumber = QColor("#a8a8a8");
-    t.Keyword = QColor("#7cb8ff");
-    t.Operator = QColor("#f0a0d0");
-    t.String = QColor("#90d890");
-    t.Number = QColor("#f0b878");
-    t.Comment = QColor("#b4b4b4");
-    t.Error = QColor("#ff9a90");
-    t.FaultMark = QColor("#4a1f1f");
-    t.PauseMark = QColor("#4a4000");
-    t.PartnersMark = QColor("#1f4027");
-    t.ChangedValue = QColor("#4a4000");
-    t.FaultUnderline = QColor("#ff6666");
-    t.WarningUnderline = QColor("#e6b800");
-    t.Breakpoint = QColor("#ff6b6b");
-    t.Heat = {QColor("#2a2620"), QColor("#33291a"), QColor("#3d2d14"), QColor("#47300f"),
-              QColor("#52330a")};
-    return t;
+Theme MakeTheme(bool dark) {
+    Theme theme;
+    for (const ColourRow& row : kColours)
+        theme.*row.Field = QColor(dark ? row.Dark : row.Light);
+    for (size_t i = 0; i < theme.Heat.size(); ++i)
+        theme.Heat[i] = QColor(dark ? kDarkHeat[i] : kLightHeat[i]);
+    return theme;
 }
 
 // A colour channel's share of the light, as WCAG defines relative luminance.
@@ -75,12 +66,12 @@ const QColor& Theme::HeatOf(long long count, long long most) const {
 }
 
 const Theme& LightTheme() {
-    static const Theme theme = MakeLight();
+    static const Theme theme = MakeTheme(false);
     return theme;
 }
 
 const Theme& DarkTheme() {
-    static const Theme theme = MakeDark();
+    static const Theme theme = MakeTheme(true);
     return theme;
 }
 

@@ -87,6 +87,20 @@ TEST_F(HelpPaneTest, AnEntryShowsAtTheTopAndInTheContents) {
     EXPECT_EQ(CurrentAnchor(), QString());
 }
 
+TEST(HelpPane, AnEntryAskedForBeforeThePaneIsShownShowsWhenItIs) {
+    app::HelpPane pane;
+    pane.resize(900, 600);
+    pane.ShowAnchor("R5");
+    pane.show();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    ASSERT_GT(pane.Browser().verticalScrollBar()->value(), 0);
+    QTextCursor heading =
+        pane.Browser().document()->find(QString::fromUtf8("Дробная степень отрицательного числа"));
+    ASSERT_FALSE(heading.isNull());
+    EXPECT_LT(pane.Browser().cursorRect(heading).top(), pane.Browser().fontMetrics().height() * 3);
+}
+
 TEST_F(HelpPaneTest, AClickInTheContentsShowsTheEntry) {
     QTreeWidgetItem* item = nullptr;
     for (QTreeWidgetItemIterator it(&pane.Contents()); *it; ++it)
