@@ -66,6 +66,10 @@ QString FaultAnchor(rtl::RtlError error) {
     return Utf8(help::FaultAnchor(error));
 }
 
+QString WarningAnchor(ruscript::WarningKind kind) {
+    return Utf8(help::WarningAnchor(kind));
+}
+
 QString FaultExplanation(const ruscript::RunFault& fault) {
     if (fault.Code) return FaultExplanation(*fault.Code);
     if (fault.RuntimeError) return FaultExplanation(*fault.RuntimeError);

@@ -7,6 +7,7 @@
 
 #include "app/HelpText.h"
 #include "app/Theme.h"
+#include "interpreter/Check.h"
 #include "interpreter/Host.h"
 
 namespace app {
@@ -25,6 +26,9 @@ QString HelpAnchorAt(const QString& text, int cursor);
 QString FaultAnchor(const ruscript::RunFault& fault);
 QString FaultAnchor(ruscript::ErrorCode code);
 QString FaultAnchor(rtl::RtlError error);
+
+// The entry on the trap that a warning of the check speaks of.
+QString WarningAnchor(ruscript::WarningKind kind);
 
 // What the fault means, in one sentence; empty for a fault without an entry.
 QString FaultExplanation(const ruscript::RunFault& fault);

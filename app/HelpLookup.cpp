@@ -81,6 +81,16 @@ std::string FaultAnchor(rtl::RtlError error) {
     return "R" + std::to_string(static_cast<int>(error));
 }
 
+std::string WarningAnchor(ruscript::WarningKind kind) {
+    switch (kind) {
+    case ruscript::WarningKind::SplitName: return std::string(kPrefixAnchor);
+    case ruscript::WarningKind::SecondEquals: return "double-eq";
+    case ruscript::WarningKind::UnchangingLoop: return "endless";
+    case ruscript::WarningKind::StringWithNumber: return "mixing";
+    }
+    return "traps";
+}
+
 std::string AnchorAt(const Document& doc, std::string_view text, size_t index) {
     PieceReader reader(text);
     std::optional<Piece> before, current, after;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/HelpText.h"
+#include "interpreter/Check.h"
 #include "interpreter/Errors.h"
 #include "rtl/RuntimeError.h"
 
@@ -22,6 +23,8 @@ inline constexpr std::string_view kFaultsAnchor = "faults";     // the list of f
 // run-time errors ("E13", "R2").
 std::string FaultAnchor(ruscript::ErrorCode code);
 std::string FaultAnchor(rtl::RtlError error);
+// The trap a warning of the check speaks of.
+std::string WarningAnchor(ruscript::WarningKind kind);
 
 // The entry for the token that `text` (CP1251 bytes, as the lexer reads them) has at `index`
 // (0-based), or just before it when the cursor stands right after a token: a keyword's or an

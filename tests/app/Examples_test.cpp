@@ -8,6 +8,7 @@
 
 #include "TestSupport.h"
 #include "app/Examples.h"
+#include "interpreter/Check.h"
 #include "interpreter/RunSupport.h"
 #include "rtl/TextEncoding.h"
 
@@ -43,6 +44,10 @@ TEST(Examples, EachRunsToItsEndWithItsStatedResult) {
         EXPECT_EQ(bytes.find("\r\n"), bytes.find('\r'));
         EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
         EXPECT_NE(example.Title, QFileInfo(example.Path).fileName()) << "a first comment line";
+
+        const ruscript::CheckResult check = ruscript::CheckText(bytes);
+        EXPECT_TRUE(check.Marks.empty()) << "the editor marks nothing in an example";
+        EXPECT_TRUE(check.Warnings.empty()) << "nor warns of anything";
 
         ruscript::RunLimits limits;
         limits.StepLimit = 10'000'000; // each ends long before

@@ -13,6 +13,7 @@
 #include "app/Help.h"
 #include "app/HelpFormat.h"
 #include "app/HelpLookup.h"
+#include "interpreter/Check.h"
 #include "interpreter/Lexer.h"
 #include "interpreter/Run.h"
 
@@ -217,6 +218,28 @@ TEST(Help, AFaultOfNeitherKindLeadsToTheListOfFaults) {
     fault.RuntimeError = RtlError::DivisionByZero;
     EXPECT_EQ(app::FaultAnchor(fault).toStdString(), "R2");
     EXPECT_EQ(app::FaultExplanation(fault), app::FaultExplanation(RtlError::DivisionByZero));
+}
+
+TEST(Help, EveryWarningOfTheCheckLeadsToItsTrap) {
+    using ruscript::WarningKind;
+    struct Row {
+        WarningKind kind;
+        std::string program; // that the check warns of
+    } rows[] = {
+        {WarningKind::SplitName, "сумма = 0\r\nиндекс = 1"},
+        {WarningKind::SecondEquals, "a = 1\r\nb = a = 1"},
+        {WarningKind::UnchangingLoop, "i = 1\r\nПОКА i < 3 ЦИКЛ СООБЩИТЬ i КОНЕЦЦИКЛА"},
+        {WarningKind::StringWithNumber, "РЕЗУЛЬТАТ = 1 < '5'"},
+    };
+    for (const Row& row : rows) {
+        const auto warnings = ruscript::CheckText(Cp(row.program).View()).Warnings;
+        ASSERT_FALSE(warnings.empty()) << row.program;
+        EXPECT_EQ(warnings.front().Kind, row.kind) << row.program;
+        const std::string anchor = app::WarningAnchor(row.kind).toStdString();
+        const app::help::Entry* entry = LanguageHelp().Find(anchor);
+        ASSERT_NE(entry, nullptr) << anchor;
+        EXPECT_EQ(entry->Level, 2) << anchor;
+    }
 }
 
 TEST(Help, EveryKeywordAndOperatorHasItsEntry) {
