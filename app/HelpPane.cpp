@@ -47,7 +47,7 @@ HelpPane::HelpPane(QWidget* parent) : QWidget(parent), splitter_(this) {
     splitter_.setSizes({220, 600});
 
     FillContents();
-    SetTheme(ThemeFor(ThemeChoice::System, palette()));
+    SetTheme(ThemeFor(ThemeChoice::System));
 
     connect(&search_, &QLineEdit::textChanged, this, &HelpPane::Filter);
     connect(&search_, &QLineEdit::returnPressed, this, &HelpPane::FindNext);

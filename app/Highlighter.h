@@ -13,7 +13,9 @@ enum class TokenClass { Keyword, Operator, String, Number, Comment, Error };
 
 class Highlighter : public QSyntaxHighlighter {
 public:
-    explicit Highlighter(QTextDocument* document, const Theme& theme = LightTheme());
+    // Coloured for the application's palette, a light or a dark one, unless told otherwise.
+    explicit Highlighter(QTextDocument* document,
+                         const Theme& theme = ThemeFor(ThemeChoice::System));
     // The colours of `theme`, the text coloured again with them.
     void SetTheme(const Theme& theme);
     const QTextCharFormat& FormatOf(TokenClass tokenClass) const;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <algorithm>
 #include <cmath>
 
@@ -110,6 +111,10 @@ const Theme& ThemeFor(ThemeChoice choice, const QPalette& palette) {
     case ThemeChoice::System: break;
     }
     return IsDarkPalette(palette) ? DarkTheme() : LightTheme();
+}
+
+const Theme& ThemeFor(ThemeChoice choice) {
+    return ThemeFor(choice, QGuiApplication::palette());
 }
 
 QPalette EditorPalette(const Theme& theme, QPalette palette) {

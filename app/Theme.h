@@ -44,6 +44,8 @@ std::optional<ThemeChoice> ThemeChoiceFromKey(const QString& key);
 // A palette is dark when its base (the editor's background) is darker than its text.
 bool IsDarkPalette(const QPalette& palette);
 const Theme& ThemeFor(ThemeChoice choice, const QPalette& palette);
+// The same for the application's palette.
+const Theme& ThemeFor(ThemeChoice choice);
 
 // The editor's palette under a theme: `palette` with its base, text and window colours taken
 // from the theme, so that the text and the marks stand on the background they were made for.

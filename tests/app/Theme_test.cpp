@@ -3,6 +3,7 @@
 // font.
 #include <QCoreApplication>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTextBlock>
@@ -148,4 +149,19 @@ TEST(Theme, TheHighlighterTakesItsColoursFromTheTheme) {
     EXPECT_EQ(colourAt(0), app::LightTheme().Keyword) << "coloured again";
     EXPECT_EQ(highlighter.FormatOf(app::TokenClass::Error).underlineColor(),
               app::LightTheme().FaultUnderline);
+}
+
+TEST(Theme, ANewHighlighterFollowsTheApplicationsPalette) {
+    const QPalette before = QGuiApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::Base, QColor("#202020"));
+    dark.setColor(QPalette::Text, QColor("#f0f0f0"));
+    QGuiApplication::setPalette(dark);
+    QTextDocument document;
+    const QColor keyword =
+        app::Highlighter(&document).FormatOf(app::TokenClass::Keyword).foreground().color();
+    QGuiApplication::setPalette(before);
+    EXPECT_EQ(keyword, app::DarkTheme().Keyword);
+    EXPECT_EQ(app::Highlighter(&document).FormatOf(app::TokenClass::Keyword).foreground().color(),
+              app::ThemeFor(app::ThemeChoice::System, before).Keyword);
 }
