@@ -125,26 +125,43 @@ public:
     }
 };
 
+// Memory that ran out outside the statements' handlers (preparing the run, its first token,
+// the copies of what it leaves) is the run's memory fault too, told once.
+void OutOfMemory(State& s, RunHost& host, RunOutcome& outcome, bool started) {
+    if (!outcome.Fault) {
+        const auto id = rtl::RtlError::OutOfMemory;
+        outcome.Fault = RuntimeFault(s, id, started ? TokenStart(s) : 1, rtl::RuntimeErrorText(id));
+        host.Fault(*outcome.Fault);
+    }
+    if (!outcome.Result) outcome.Result = Variant(); // no string can be made now
+}
+
 } // namespace
 
 RunOutcome RunOn(State& s, AnsiString text, RunHost& host, const RunLimits& limits) {
     RunCleanup cleanup(s);
-    PrepareRun(s, host, limits, std::move(text));
     RunOutcome outcome;
+    bool started = false;
     try {
-        s.Pos = 1;
-        NextToken(s);
-    } catch (const EInterpError& e) { // the first token: the program does not start
-        outcome.Fault = InterpreterFault(s, e);
-        outcome.Fault->FirstToken = true;
-        host.Fault(*outcome.Fault);
+        PrepareRun(s, host, limits, std::move(text));
+        try {
+            s.Pos = 1;
+            NextToken(s);
+        } catch (const EInterpError& e) { // the first token: the program does not start
+            outcome.Fault = InterpreterFault(s, e);
+            outcome.Fault->FirstToken = true;
+            host.Fault(*outcome.Fault);
+            outcome.Vars = s.Vars;
+            return outcome;
+        }
+        started = true;
+        outcome.Fault = RunStatements(s);
+        if (outcome.Fault) host.Fault(*outcome.Fault);
+        outcome.Result = GetVar(s, kResultName);
         outcome.Vars = s.Vars;
-        return outcome;
+    } catch (const std::bad_alloc&) {
+        OutOfMemory(s, host, outcome, started);
     }
-    outcome.Fault = RunStatements(s);
-    if (outcome.Fault) host.Fault(*outcome.Fault);
-    outcome.Result = GetVar(s, kResultName);
-    outcome.Vars = s.Vars;
     return outcome;
 }
 
