@@ -19,6 +19,7 @@
 #include "rtl/TextFile.h"
 
 using namespace rtl;
+using namespace std::string_literals;
 using testing_support::Cp;
 using testing_support::ErrorOf;
 namespace fs = std::filesystem;
@@ -127,19 +128,16 @@ TEST(TextEncoding, TheRunnersRule) {
     struct Refused {
         std::string bytes, message;
     } refused[] = {
-        {std::string("\xFF\xFE\0\0x\0\0\0", 8), utf32},
-        {std::string("\0\0\xFE\xFF\0\0\0x", 8), utf32},
-        {std::string("x\0\0\0=\0\0\0"
-                     "1\0\0\0",
-                     12),
+        {"\xFF\xFE\0\0x\0\0\0"s, utf32},
+        {"\0\0\xFE\xFF\0\0\0x"s, utf32},
+        {"x\0\0\0=\0\0\0"
+         "1\0\0\0"s,
          looksUtf32},
-        {std::string("x\0 \0=\0 \0"
-                     "1\0",
-                     10),
+        {"x\0 \0=\0 \0"
+         "1\0"s,
          unmarked}, // little-endian
-        {std::string("\x04\x16\0 \0=\0 \0"
-                     "1\0\r\0\n",
-                     16),
+        {"\x04\x16\0 \0=\0 \0"
+         "1\0\r\0\n"s,
          unmarked}, // big-endian
     };
     for (const auto& row : refused) {
