@@ -134,9 +134,10 @@ int CheckProgramFile(const cli::Options& options, const rtl::AnsiString& program
     } catch (const std::bad_alloc&) {
         return CannotRun(out, options.file + ": недостаточно памяти, чтобы проверить программу");
     }
+    ruscript::LineCounter lines(program.View());
     for (const ruscript::CheckMark& mark : result.Marks)
-        if (!out.Line(Stream::Err, At(options.file, mark.Line),
-                      ruscript::ErrorText(mark.Code).View()))
+        if (!out.Line(Stream::Err, At(options.file, lines.Of(ruscript::LineAnchor(mark))),
+                      ruscript::MarkText(program.View(), mark).View()))
             break;
     return out.Status(result.Marks.empty() ? kOk : kFault);
 }
