@@ -25,19 +25,6 @@ Outcome RunRemembering(std::string_view utf8) {
 
 } // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
-// Past the nesting bound a fault is thrown over 64 MiB deep under the sanitizers, deeper than
-// AddressSanitizer cleans a stack that an exception unwinds: its __asan_handle_no_return gives
-// up ("ASan is ignoring requested __asan_handle_no_return") and leaves the unwound frames'
-// redzones marked. Our frames mark their own anew when called; what reads the stale marks is
-// that same function, on its next call, through the sigaltstack interceptor's check of its
-// own local, and it reports a stack-buffer-overflow of its own making. Suppressing that one
-// check keeps the reports sound: nothing of ours calls sigaltstack.
-extern "C" const char* __asan_default_suppressions() {
-    return "interceptor_name:sigaltstack\n";
-}
-#endif
-
 TEST(Stress, ATwentyMegabyteProgram) {
     std::string program = Repeat("x = x + 1\r\n", 1'900'000); // 20.9 MB
     Outcome out = RunText("x = 0\r\n" + program + "РЕЗУЛЬТАТ = x");
