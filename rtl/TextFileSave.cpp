@@ -154,11 +154,10 @@ void WriteInPlace(const std::string& target, const std::string& path, std::strin
     if (fd.get() < 0) Fail(FileAction::Write, path, IsDenied(errno) ? kNoWriteRight : errno);
     std::string old;
     if (readable && !ReadContent(fd.get(), old)) Fail(FileAction::Write, path, errno);
-    const std::unique_ptr<FileBeside> backup = readable ? Backup(target, old) : nullptr;
+    std::unique_ptr<FileBeside> backup = readable ? Backup(target, old) : nullptr;
     if (Overwrite(fd.get(), bytes)) {
         if (backup) {
-            ::unlink(backup->Name().c_str());
-            backup->Keep();
+            backup.reset(); // removed
             SyncFolder(target);
         }
         return;
