@@ -247,7 +247,8 @@ TEST_F(Runner, SignalsStopTheRunAsCtrlCDoes) {
     Write("loop.txt", Cp("РЕЗУЛЬТАТ = 3\r\nСООБЩИТЬ 'пошёл'\r\nПОКА 1 ЦИКЛ КОНЕЦЦИКЛА"));
     const std::pair<const char*, int> signals[] = {{"INT", 130}, {"TERM", 143}, {"HUP", 129}};
     for (const auto& [signal, status] : signals) {
-        Result r = Shell("timeout 20 \"$RUN\" loop.txt >o.txt 2>e.txt & pid=$!; "
+        // No output of the round before may be taken for this one's.
+        Result r = Shell("rm -f o.txt e.txt; \"$RUN\" -t 20 loop.txt >o.txt 2>e.txt & pid=$!; "
                          "until grep -q . o.txt 2>/dev/null; do sleep 0.01; done; kill -" +
                          std::string(signal) +
                          " $pid; wait $pid; s=$?; cat o.txt; cat e.txt >&2; exit $s");
