@@ -1,7 +1,5 @@
 #include "app/Highlighter.h"
 
-#include <QGuiApplication>
-#include <QPalette>
 #include <QTextDocument>
 #include <optional>
 
@@ -36,20 +34,25 @@ QTextCharFormat Format(QColor colour, bool bold = false, bool italic = false) {
 
 } // namespace
 
-// The colours stand out from the editor's background, a light or a dark one.
-Highlighter::Highlighter(QTextDocument* document) : QSyntaxHighlighter(document) {
-    const bool dark = QGuiApplication::palette().color(QPalette::Base).lightness() < 128;
-    formats_[int(TokenClass::Keyword)] =
-        Format(dark ? QColor(130, 170, 255) : QColor(0, 0, 160), true);
-    formats_[int(TokenClass::Operator)] = Format(dark ? QColor(235, 130, 180) : QColor(128, 0, 64));
-    formats_[int(TokenClass::String)] = Format(dark ? QColor(120, 210, 120) : QColor(0, 128, 0));
-    formats_[int(TokenClass::Number)] = Format(dark ? QColor(235, 170, 90) : QColor(160, 80, 0));
-    formats_[int(TokenClass::Comment)] =
-        Format(dark ? QColor(160, 160, 160) : QColor(110, 110, 110), false, true);
-    const QColor red = dark ? QColor(255, 110, 110) : QColor(200, 0, 0);
-    QTextCharFormat error = Format(red);
+Highlighter::Highlighter(QTextDocument* document, const Theme& theme)
+    : QSyntaxHighlighter(document) {
+    SetFormats(theme);
+}
+
+void Highlighter::SetTheme(const Theme& theme) {
+    SetFormats(theme);
+    rehighlight();
+}
+
+void Highlighter::SetFormats(const Theme& theme) {
+    formats_[int(TokenClass::Keyword)] = Format(theme.Keyword, true);
+    formats_[int(TokenClass::Operator)] = Format(theme.Operator);
+    formats_[int(TokenClass::String)] = Format(theme.String);
+    formats_[int(TokenClass::Number)] = Format(theme.Number);
+    formats_[int(TokenClass::Comment)] = Format(theme.Comment, false, true);
+    QTextCharFormat error = Format(theme.Error);
     error.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-    error.setUnderlineColor(red);
+    error.setUnderlineColor(theme.FaultUnderline);
     formats_[int(TokenClass::Error)] = error;
 }
 

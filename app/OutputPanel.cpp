@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/RunTexts.h"
+#include "app/Theme.h"
 
 namespace app {
 namespace {
@@ -21,10 +22,6 @@ public:
 
 const LineData* DataOf(const QTextBlock& block) {
     return static_cast<const LineData*>(block.userData()); // the only user data of our blocks
-}
-
-bool IsDark(const QPalette& palette) {
-    return palette.color(QPalette::Base).lightness() < 128;
 }
 
 } // namespace
@@ -182,10 +179,10 @@ void OutputPanel::Flush() {
     const auto first = waiting_.begin();
     QScrollBar& scroll = *view_->verticalScrollBar();
     const bool atEnd = scroll.value() == scroll.maximum();
-    const bool dark = IsDark(palette());
+    const Theme& theme = ThemeFor(ThemeChoice::System, palette());
     QTextCharFormat plain, faint, red, bold;
-    faint.setForeground(palette().color(QPalette::PlaceholderText));
-    red.setForeground(dark ? QColor(255, 120, 120) : QColor(190, 0, 0));
+    faint.setForeground(theme.Comment);
+    red.setForeground(theme.Error);
     bold.setFontWeight(QFont::Bold);
     // Lines of one kind go in together, as one text: far quicker than a block at a time.
     QTextDocument& document = *view_->document();

@@ -13,10 +13,10 @@ FileText ReadProgramFile(const QString& fileName) {
     const std::string path = fileName.toStdString();
     const std::string bytes = rtl::ReadFileBytes(path);
     FileText file;
-    file.encoding = rtl::DetectEncoding(bytes);
     try {
+        file.encoding = rtl::DetectEncoding(bytes);
         file.text = QString::fromStdU16String(rtl::DecodeForEditor(bytes, file.encoding));
-    } catch (const rtl::EEncodingError& e) { // a broken UTF-8 file cannot be opened
+    } catch (const rtl::EEncodingError& e) { // broken UTF-8 or UTF-16, or UTF-32: not opened
         throw rtl::EFileError(rtl::FileAction::Open, path, e.what());
     }
     return file;

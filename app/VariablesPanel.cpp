@@ -6,6 +6,7 @@
 
 #include "app/QtText.h"
 #include "app/RunTexts.h"
+#include "app/Theme.h"
 
 namespace app {
 namespace {
@@ -83,8 +84,8 @@ void VariablesPanel::Show(const std::vector<VariableRow>& rows) {
             QFont font = item->font();
             font.setBold(changed);
             item->setFont(font);
-            item->setBackground(changed ? QColor(255, 236, 150) : QColor(Qt::transparent));
-            if (changed) item->setForeground(QColor(Qt::black)); // on the light mark, dark or not
+            item->setBackground(changed ? ThemeFor(ThemeChoice::System).ChangedValue
+                                        : QColor(Qt::transparent));
             setItem(r, c, item);
         }
     }

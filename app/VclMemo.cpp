@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QTextBlock>
 
+#include "app/Theme.h"
 #include "rtl/CodePage.h"
 
 namespace vcl {
@@ -140,8 +141,7 @@ void TMemo::MarkFault(int32_t start, int32_t end, const QString& text) {
     mark.cursor.setPosition(from);
     mark.cursor.setPosition(to == from ? std::min(from + 1, document()->characterCount() - 1) : to,
                             QTextCursor::KeepAnchor);
-    mark.format.setBackground(QColor(255, 214, 214));
-    mark.format.setForeground(QColor(Qt::black)); // on the light mark, in a dark palette too
+    mark.format.setBackground(app::ThemeFor(app::ThemeChoice::System).FaultMark);
     faultText_ = text;
     SetMarks(MarkKind::Fault, {mark});
 }
@@ -158,8 +158,7 @@ void TMemo::MarkStep(int32_t start, int32_t end) {
     mark.cursor = QTextCursor(document());
     mark.cursor.setPosition(IndexOf(start));
     mark.cursor.setPosition(std::max(IndexOf(start), IndexOf(end)), QTextCursor::KeepAnchor);
-    mark.format.setBackground(QColor(255, 236, 150));
-    mark.format.setForeground(QColor(Qt::black)); // on the light mark, in a dark palette too
+    mark.format.setBackground(app::ThemeFor(app::ThemeChoice::System).PauseMark);
     SetMarks(MarkKind::Step, {mark});
     QTextCursor cursor = textCursor();
     cursor.setPosition(mark.cursor.selectionStart());
