@@ -1,6 +1,7 @@
 #include "app/RunController.h"
 
 #include "app/QtText.h"
+#include "app/RunTexts.h"
 #include "app/VclApplication.h"
 #include "app/VclBoxes.h"
 #include "interpreter/Run.h"
@@ -116,7 +117,7 @@ void RunController::On(MessageEvent& event) {
         if (event.boxed) {
             StopClock();
             const vcl::BoxAnswer answer =
-                vcl::ShowBox({vcl::BoxKind::Message, ToQt(event.text), true});
+                vcl::ShowBox({vcl::BoxKind::Message, PanelLine(event.text, kLongestBoxText), true});
             if (answer == vcl::BoxAnswer::Stop && session_) session_->host.Stop();
             if (state_ == State::Running) StartClock();
         }
@@ -150,7 +151,7 @@ void RunController::On(EndedEvent&) {
     }
     ruscript::RunOutcome outcome = session->run->Wait(); // a fault of ours: the error box
     RunEnd end{std::nullopt, session->host.Rows(outcome.Vars)};
-    if (outcome.Result) end.result = ToQt(rtl::VarToStr(*outcome.Result));
+    if (outcome.Result) end.result = PanelLine(rtl::VarToStr(*outcome.Result), kLongestBoxText);
     emit Finished(end);
     if (end.result && boxes_)
         vcl::ShowBox({vcl::BoxKind::Message, QStringLiteral("Результат = ") + *end.result, false});

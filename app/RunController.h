@@ -40,6 +40,9 @@ public:
     static constexpr int kProgressAfterMs = 500, kProgressEveryMs = 250;
     static constexpr uint64_t kPollEvery = uint64_t{1} << 12; // steps between two looks
     static constexpr size_t kEventsAtOnce = 512; // then the window's own events come first
+    // A box shows at most this much of a message or a result, and says how long it is: a box
+    // of megabytes would take the window seconds to lay out.
+    static constexpr size_t kLongestBoxText = 100000;
 
     explicit RunController(QObject* parent = nullptr);
     ~RunController() override; // a run still going is stopped, shows nothing, and is waited for

@@ -21,8 +21,9 @@ QString ProgressText(uint64_t steps, int64_t milliseconds);
 // A number with its thousands apart, as Russian writes it: "1 234 567".
 QString Grouped(uint64_t number);
 
-// A line of the output panel: a text longer than `longest` characters is cut there, and its
-// length stated ("… (всего 10 485 760 символов)"). Only what is shown is converted.
+// A text as a line of the output panel or a box shows it: longer than `longest` characters,
+// it is cut there and its length stated ("… (всего 10 485 760 символов)"). Only what is shown
+// is converted.
 QString PanelLine(const rtl::AnsiString& text, size_t longest);
 
 // A tooltip that fits `room` (the screen): the text in lines that fit its width, as many as

@@ -166,6 +166,20 @@ TEST_F(OutputTest, AHugeMessageIsCutInItsLineWithItsLengthStated) {
     for (int i = 0; i < 100; ++i)
         shown += "0123456789";
     EXPECT_EQ(panel[0], "1|" + shown + "… (всего 10 485 760 символов)") << "as it is copied";
+    // A box shows more of it, but not megabytes, which would take it seconds to lay out; so
+    // does the result's box.
+    form->actMessageBoxes.trigger();
+    Type("s = '0123456789' i = 0 ПОКА i < 20 ЦИКЛ s = s + s i = i + 1 КОНЕЦЦИКЛА СООБЩИТЬ s "
+         "РЕЗУЛЬТАТ = s");
+    RunAndWait();
+    ASSERT_EQ(boxes.size(), 2u);
+    const std::string tail = Nbsp("… (всего 10 485 760 символов)");
+    for (const Box& box : boxes) {
+        const QString text = QString::fromStdString(box.text);
+        EXPECT_EQ(text.size(), 100000 + QString::fromStdString(tail).size() +
+                                   (box.offerStop ? 0 : QStringLiteral("Результат = ").size()));
+        EXPECT_TRUE(text.endsWith(QString::fromStdString(tail)));
+    }
 }
 
 // How soon the window answers is measured by ruscript-window-bench; here, that it answers.
