@@ -324,8 +324,8 @@ void TForm1::ShowPause(const app::PauseView& view) {
     } else {
         const auto span = lastProgram_.View().substr(static_cast<size_t>(view.start - 1),
                                                      static_cast<size_t>(view.end - view.start));
-        lblStatus.setText(app::PanelLine(rtl::AnsiString(span), 200) + QStringLiteral(" → ") +
-                          view.value);
+        lblStatus.setText(app::PanelLine(rtl::AnsiString(span), app::kLongestStatusText) +
+                          QStringLiteral(" → ") + view.value);
     }
     Memo1.MarkStep(view.start, view.end);
     if (!variablesHidden_) ShowVariables(true);

@@ -41,13 +41,24 @@ QString ProgressText(uint64_t steps, int64_t milliseconds) {
              Russian().toString(static_cast<double>(milliseconds) / 1000.0, 'f', 1));
 }
 
+// " (всего 10 485 760 символов)"
+QString LengthNote(size_t length) {
+    return QStringLiteral(" (всего %1 %2)")
+        .arg(Grouped(length), Counted(length, QStringLiteral("символ"), QStringLiteral("символа"),
+                                      QStringLiteral("символов")));
+}
+
 QString PanelLine(const rtl::AnsiString& text, size_t longest) {
     if (text.size() <= longest) return ToQt(text);
-    return ToQt(rtl::AnsiString(text.View().substr(0, longest))) +
-           QStringLiteral("… (всего %1 %2)")
-               .arg(Grouped(text.size()),
-                    Counted(text.size(), QStringLiteral("символ"), QStringLiteral("символа"),
-                            QStringLiteral("символов")));
+    return ToQt(rtl::AnsiString(text.View().substr(0, longest))) + u'…' + LengthNote(text.size());
+}
+
+QString PauseValueText(const rtl::Variant& value, size_t longest) {
+    const rtl::AnsiString text = rtl::VarToStr(value);
+    if (!value.IsString()) return PanelLine(text, longest);
+    if (text.size() <= longest) return u'\'' + ToQt(text) + u'\'';
+    return u'\'' + ToQt(rtl::AnsiString(text.View().substr(0, longest))) + QStringLiteral("…'") +
+           LengthNote(text.size());
 }
 
 QString FitToolTip(const QString& text, const QFontMetrics& metrics, QSize room) {

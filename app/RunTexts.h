@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "rtl/AnsiString.h"
+#include "rtl/Variant.h"
 
 namespace app {
 
@@ -25,6 +26,13 @@ QString Grouped(uint64_t number);
 // it is cut there and its length stated ("… (всего 10 485 760 символов)"). Only what is shown
 // is converted.
 QString PanelLine(const rtl::AnsiString& text, size_t longest);
+
+// How much of a pause's value, and of the text that made it, the line under the editor shows.
+constexpr size_t kLongestStatusText = 200;
+
+// A value as a pause shows it under the editor: a string in quotes, so that its blanks, or its
+// emptiness, show; cut after `longest` characters as PanelLine cuts a line.
+QString PauseValueText(const rtl::Variant& value, size_t longest);
 
 // A tooltip that fits `room` (the screen): the text in lines that fit its width, as many as
 // fit its height, and "…" where it is cut.

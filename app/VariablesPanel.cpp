@@ -22,12 +22,6 @@ QString KindOf(rtl::VarType type) {
     return {};
 }
 
-QString ValueText(const rtl::Variant& value) {
-    const rtl::AnsiString text = rtl::VarToStr(value);
-    if (text.size() <= kLongestValue) return ToQt(text);
-    return ToQt(rtl::AnsiString(text.View().substr(0, kLongestValue))) + u'…';
-}
-
 // The table a run starts with.
 std::vector<VariableRow> FirstRows() {
     return RowsOf({{rtl::Utf8ToCp1251("РЕЗУЛЬТАТ"), rtl::Variant::String("")}});
@@ -42,7 +36,8 @@ std::vector<VariableRow> RowsOf(const std::vector<ruscript::TVar>& vars,
     for (const ruscript::TVar& var : vars) {
         const auto spelled = spellings.find(var.Name);
         rows.push_back({var.Name, spelled == spellings.end() ? ToQt(var.Name) : spelled->second,
-                        ValueText(var.Value), KindOf(var.Value.Type())});
+                        PanelLine(rtl::VarToStr(var.Value), kLongestValue),
+                        KindOf(var.Value.Type())});
     }
     return rows;
 }

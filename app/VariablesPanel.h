@@ -21,7 +21,7 @@ struct VariableRow {
     }
 };
 // The rows of a table; `spellings` gives a name as it is written (the table's name otherwise).
-// A value longer than kLongestValue is cut there, with "…".
+// A value longer than kLongestValue characters is cut there, with its length (PanelLine).
 std::vector<VariableRow> RowsOf(const std::vector<ruscript::TVar>& vars,
                                 const std::map<rtl::AnsiString, QString>& spellings = {});
 constexpr size_t kLongestValue = 10000;

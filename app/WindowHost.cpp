@@ -1,6 +1,7 @@
 #include "app/WindowHost.h"
 
 #include "app/QtText.h"
+#include "app/RunTexts.h"
 #include "interpreter/Lexer.h"
 
 namespace app {
@@ -71,10 +72,7 @@ void WindowHost::Ended() {
 
 ruscript::StepCommand WindowHost::Pause(const ruscript::PausePoint& point) {
     PauseView view{point.What, point.Start, point.End, point.Line, {}, Rows(*point.Vars)};
-    if (point.Value) { // a string in quotes, so that its blanks, or its emptiness, show
-        view.value = ToQt(rtl::VarToStr(*point.Value));
-        if (point.Value->IsString()) view.value = u'\'' + view.value + u'\'';
-    }
+    if (point.Value) view.value = PauseValueText(*point.Value, kLongestStatusText);
     std::unique_lock lock(mutex_);
     if (released_ || StopRequested.load()) return ruscript::StepCommand::Stop;
     command_.reset();

@@ -24,7 +24,7 @@ namespace app {
 struct PauseView {
     ruscript::PausePoint::Kind kind = ruscript::PausePoint::Kind::Statement;
     int32_t start = 0, end = 0, line = 1; // positions of the run's text
-    QString value;                        // a value's text
+    QString value;                        // a value's text, PauseValueText
     std::vector<VariableRow> variables;
 };
 

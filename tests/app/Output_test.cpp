@@ -248,6 +248,22 @@ TEST_F(OutputTest, TheIndicatorStopsAtABoxAndAtTheFault) {
                                                   "Строка 2: Деление на ноль"}));
 }
 
+TEST(RunTexts, APausesValueInQuotesCutWithItsLength) {
+    struct Row {
+        rtl::Variant value;
+        std::string text;
+    } rows[] = {
+        {rtl::Variant::String(""), "''"},
+        {rtl::Variant::String(testing_support::Cp(" да ").Bytes()), "' да '"},
+        {rtl::Variant::String("0123456789"), "'012345…' (всего 10 символов)"},
+        {rtl::Variant::Real(3.5), "3.5"},
+        {rtl::Variant::Real(1234567), "123456… (всего 7 символов)"},
+        {rtl::Variant::Boolean(true), "Истина"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(app::PauseValueText(row.value, 6).toStdString(), row.text);
+}
+
 TEST(RunTexts, NumbersAndWordsAsRussianWritesThem) {
     struct Row {
         uint64_t statements;
