@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/JsonRun.h"
 #include "cli/Options.h"
 #include "cli/ProgramText.h"
 #include "cli/Watchers.h"
@@ -119,6 +120,7 @@ int RunProgramFile(const cli::Options& options, const rtl::AnsiString& program) 
     RunnerHost host(options.file, program);
     ruscript::RunLimits limits;
     limits.StartPaused = options.trace; // every statement is a pause, answered at once
+    limits.StepLimit = options.stepLimit;
     ruscript::RunOutcome outcome;
     {
         cli::InterruptOnSigint sigint(host.StopRequested);
@@ -152,5 +154,6 @@ int main(int argc, char** argv) {
     rtl::AnsiString program;
     if (int status = ReadProgram(command.options, program); status != kOk) return status;
     if (command.options.check) return CheckProgramFile(command.options, program);
+    if (command.options.json) return cli::RunAsJson(command.options, program);
     return RunProgramFile(command.options, program);
 }

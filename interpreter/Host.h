@@ -44,6 +44,9 @@ public:
     virtual ~RunHost() = default;
     // Each "СООБЩИТЬ"; returns once the text has been shown.
     virtual void Message(const AnsiString& text) = 0;
+    // The same, with the position of the statement's keyword, for a host that reports where
+    // each message came from.
+    virtual void MessageAt(const AnsiString& text, int32_t /*position*/) { Message(text); }
     // The run's fault, once, before the run returns.
     virtual void Fault(const RunFault& fault) = 0;
     // The very last thing a run does on its thread, once its outcome is complete.

@@ -139,12 +139,14 @@ RunOutcome RunOn(State& s, AnsiString text, RunHost& host, const RunLimits& limi
         outcome.Fault->FirstToken = true;
         host.Fault(*outcome.Fault);
         outcome.Vars = s.Vars;
+        outcome.Steps = s.Steps;
         return outcome;
     }
     outcome.Fault = RunStatements(s);
     if (outcome.Fault) host.Fault(*outcome.Fault);
     outcome.Result = GetVar(s, kResultName);
     outcome.Vars = s.Vars;
+    outcome.Steps = s.Steps;
     return outcome;
 }
 

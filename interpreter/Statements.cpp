@@ -163,7 +163,7 @@ void AssignStatement(State& s) {
 void MessageStatement(State& s) {
     const int32_t keywordPos = TokenStart(s);
     Variant value = Expression(s, 0);
-    s.Host->Message(rtl::VarToStr(value));
+    s.Host->MessageAt(rtl::VarToStr(value), keywordPos);
     // Stopped while its box was open: the run ends at this statement.
     if (StopWanted(s)) RaiseAt(s, keywordPos, rtl::RtlError::Interrupted);
 }
