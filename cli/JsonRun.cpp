@@ -25,16 +25,16 @@ class Output {
 public:
     void Put(std::string_view bytes) {
         if (error_ != 0) return;
-        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
-            std::ferror(stdout))
-            error_ = errno ? errno : EIO;
+        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size())
+            error_ = errno ? errno : EIO; // a write that fails leaves the count short
     }
     void PutJson(const Json& value) {
         Put(value.dump(-1, ' ', false, Json::error_handler_t::replace));
     }
     void Finish() {
         Put("\n");
-        if (error_ == 0 && std::fflush(stdout) != 0) error_ = errno ? errno : EIO;
+        if (error_ == 0 && (std::fflush(stdout) != 0 || std::ferror(stdout)))
+            error_ = errno ? errno : EIO;
     }
     int Error() const { return error_; }
 
@@ -42,15 +42,18 @@ private:
     int error_ = 0;
 };
 
-// Each message, as it comes, as one element of the "messages" array.
+// Each message, as it comes, as one element of the "messages" array: {"text": T, "line": N}.
+// Only the text needs the library's escaping; its value is kept from one message to the next.
 class JsonHost : public ruscript::RunHost {
 public:
     JsonHost(Output& out, const rtl::AnsiString& program) : out_(out), program_(program) {}
     void Message(const rtl::AnsiString& text) override { MessageAt(text, 0); }
     void MessageAt(const rtl::AnsiString& text, int32_t position) override {
         if (!lines_) lines_.emplace(program_.View()); // only programs that print need it
-        if (count_++ > 0) out_.Put(",");
-        out_.PutJson(Json{{"text", rtl::Cp1251ToUtf8(text)}, {"line", lines_->Of(position)}});
+        text_.get_ref<std::string&>() = rtl::Cp1251ToUtf8(text);
+        out_.Put(count_++ > 0 ? ",{\"text\":" : "{\"text\":");
+        out_.PutJson(text_);
+        out_.Put(",\"line\":" + std::to_string(lines_->Of(position)) + "}");
         if (out_.Error() != 0) StopRequested.store(true);
     }
     void Fault(const ruscript::RunFault&) override {} // written with the rest of the outcome
@@ -59,6 +62,7 @@ private:
     Output& out_;
     const rtl::AnsiString& program_;
     std::optional<ruscript::LineIndex> lines_;
+    Json text_ = "";
     uint64_t count_ = 0;
 };
 

@@ -161,7 +161,7 @@ Grade Grader::GradeOne(const Submission& submission) {
     comparison.End(result, clean ? compare.Vars() : std::vector<std::optional<std::string>>{});
     grade.status = !clean ? ending.status : comparison.AllSame() ? Status::Right : Status::Wrong;
     grade.why = ending.why;
-    grade.difference = comparison.First();
+    if (grade.status != Status::Unreadable) grade.difference = comparison.First();
     if (end.report.fault && grade.status != Status::Crash) grade.fault = end.report.fault;
     if (end.whole) grade.steps = end.report.steps;
     if (end.process.started) grade.timeMs = end.process.milliseconds;

@@ -68,8 +68,7 @@ Command Bad(std::string error) {
 using Problem = std::optional<std::string>;
 
 Problem Wrong(std::string_view what, std::string_view text, std::string_view need) {
-    return "неверно " + std::string(what) + ": " + std::string(text) + " (" + std::string(need) +
-           ")";
+    return std::string(what) + ": " + std::string(text) + " (" + std::string(need) + ")";
 }
 
 // A whole number from `low` up.
@@ -109,33 +108,37 @@ Problem SetCompare(std::string_view value, Options& o) {
 }
 Problem SetTolerance(std::string_view value, Options& o) {
     auto number = Number(value);
-    if (!number || *number < 0) return Wrong("допуск", value, "нужно число не меньше нуля");
+    if (!number || *number < 0)
+        return Wrong("неверный допуск", value, "нужно число не меньше нуля");
     o.tolerance = *number;
     return std::nullopt;
 }
 Problem SetTime(std::string_view value, Options& o) {
     auto number = Number(value);
-    if (!number || !(*number > 0)) return Wrong("время", value, "нужно число секунд больше нуля");
+    if (!number || !(*number > 0))
+        return Wrong("неверное время", value, "нужно число секунд больше нуля");
     o.timeLimit = *number;
     return std::nullopt;
 }
 Problem SetSteps(std::string_view value, Options& o) {
     auto count = Count(value, 1);
-    if (!count) return Wrong("число шагов", value, "нужно целое число больше нуля");
+    if (!count) return Wrong("неверное число шагов", value, "нужно целое число больше нуля");
     o.stepLimit = *count;
     return std::nullopt;
 }
 Problem SetMemory(std::string_view value, Options& o) {
     constexpr uint64_t kMostMb = uint64_t{1} << 40; // beyond it the bytes would not fit
     auto count = Count(value, 0);
-    if (!count || *count > kMostMb) return Wrong("объём памяти", value, "нужно целое число МБ");
+    if (!count || *count > kMostMb)
+        return Wrong("неверный объём памяти", value, "нужно целое число МБ");
     o.memoryMb = *count;
     return std::nullopt;
 }
 Problem SetJobs(std::string_view value, Options& o) {
     constexpr uint64_t kMostJobs = 4096;
     auto count = Count(value, 1);
-    if (!count || *count > kMostJobs) return Wrong("число работ", value, "нужно от 1 до 4096");
+    if (!count || *count > kMostJobs)
+        return Wrong("неверное число работ", value, "нужно от 1 до 4096");
     o.jobs = static_cast<unsigned>(*count);
     return std::nullopt;
 }

@@ -7,6 +7,14 @@
 
 namespace grade {
 
+// A submission's address space, unless given. AddressSanitizer reserves terabytes of it, so
+// under the sanitizer no limit can be set.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr uint64_t kDefaultMemoryMb = 0;
+#else
+constexpr uint64_t kDefaultMemoryMb = 1024;
+#endif
+
 // How a text of a submission is held against the expected one (Compare.h).
 enum class CompareMode { Exact, Spaces, Numbers };
 
