@@ -25,8 +25,10 @@ void KillGroup(pid_t pid) {
     if (::kill(-pid, SIGKILL) != 0) ::kill(pid, SIGKILL); // before its setpgid
 }
 
-// What the new process does before it becomes the runner: only calls that are safe between
-// fork and exec.
+// What the new process does before it becomes the runner. It is made with vfork, sharing the
+// grader's memory until it execs: so it makes only system calls, and writes nothing but errno.
+// (A fork would copy the grader's page tables and make every page the grader then writes a
+// copy of its own: most of the grader's time, with many runs starting at once.)
 struct ChildSetup {
     const char* path;
     char* const* argv;
@@ -58,6 +60,12 @@ struct ChildSetup {
 };
 
 } // namespace
+
+void Children::Known(pid_t pid) {
+    std::lock_guard lock(mutex_);
+    pids_.push_back(pid);
+    if (stopping_) KillGroup(pid);
+}
 
 void Children::Forget(pid_t pid) {
     std::lock_guard lock(mutex_);
@@ -176,7 +184,7 @@ void Process::Start(const std::string& path, const std::vector<std::string>& arg
                            errorsWrite.get(), ::getpid(),  limits.memoryBytes};
     start_ = std::chrono::steady_clock::now();
     pid_ = children_.Add([&] {
-        const pid_t pid = ::fork();
+        const pid_t pid = ::vfork();
         if (pid == 0) setup.Run();
         if (pid > 0) ::setpgid(pid, pid); // so that a kill of the group reaches it at once
         return pid;

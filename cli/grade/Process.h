@@ -17,12 +17,12 @@ namespace grade {
 class Children {
 public:
     // Calls `start`, which starts a process and gives its id, unless the grading is stopping
-    // (then -1); the process is known here until Forget.
+    // (then -1); the process is known here until Forget. Processes start side by side: one
+    // that starts while the grading stops is killed as soon as it is known.
     template <typename Start> pid_t Add(Start start) {
-        std::lock_guard lock(mutex_);
-        if (stopping_) return -1;
+        if (Stopping()) return -1;
         const pid_t pid = start();
-        if (pid > 0) pids_.push_back(pid);
+        if (pid > 0) Known(pid);
         return pid;
     }
     void Forget(pid_t pid);
@@ -31,6 +31,8 @@ public:
     bool Stopping();
 
 private:
+    void Known(pid_t pid);
+
     std::mutex mutex_;
     std::vector<pid_t> pids_;
     bool stopping_ = false;
