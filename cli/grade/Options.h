@@ -28,7 +28,7 @@ struct Options {
     bool partial = false;    // the score is the share of what matches
     double timeLimit = 5;    // seconds, a submission
     uint64_t stepLimit = 100'000'000;
-    uint64_t memoryMb = 1024;             // a submission's address space; 0: no limit
+    uint64_t memoryMb = kDefaultMemoryMb; // a submission's address space; 0: no limit
     unsigned jobs = 1;                    // runs at once; the number of cores unless given
     std::string encoding;                 // given to the runner as -e, when not empty
     std::string csv, json;                // report files; "-" for standard output; empty for none

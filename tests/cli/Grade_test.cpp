@@ -122,20 +122,22 @@ TEST_F(Grade, AClassAgainstAReference) {
         sum += " + 1";
     Write("class/slow.txt", "ПОКА 1 ЦИКЛ x = " + sum + " КОНЕЦЦИКЛА");
     // Seven strings of 64 MB: beyond the address space given (all on one line, so that the
-    // line does not depend on where the memory runs out).
-    Write("class/hog.txt", "s = 'x' i = 0 ПОКА i < 26 ЦИКЛ s = s + s i = i + 1 КОНЕЦЦИКЛА "
-                           "a = s + 'a' b = s + 'b' c = s + 'c' d = s + 'd' e = s + 'e' "
-                           "f = s + 'f' РЕЗУЛЬТАТ = 6");
+    // line does not depend on where the memory runs out). Not under the sanitizer, which takes
+    // no limit.
+    if (!kSanitized)
+        Write("class/hog.txt", "s = 'x' i = 0 ПОКА i < 26 ЦИКЛ s = s + s i = i + 1 КОНЕЦЦИКЛА "
+                               "a = s + 'a' b = s + 'b' c = s + 'c' d = s + 'd' e = s + 'e' "
+                               "f = s + 'f' РЕЗУЛЬТАТ = 6");
     WriteBytes("class/binary.txt", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
     WriteBytes("class/broken.txt", "\xEF\xBB\xBFx = 1\r\nРЕЗУЛЬТАТ = '\xE6'");
     Write("class/group/a.txt", kRight);
     Write("class/group/deeper/b.TXT", "СООБЩИТЬ 'сумма' СООБЩИТЬ 1 СООБЩИТЬ 3 РЕЗУЛЬТАТ = 6");
     Write("class/group/notes.md", "not a submission");
-    const std::string memory = kSanitized ? "0" : "300";
-    Result r = Shell("\"$GRADE\" --reference model.txt -t 1 --steps 1000000 --memory " + memory +
+    Result r = Shell("\"$GRADE\" --reference model.txt -t 1 --steps 1000000 --memory " +
+                     std::string(kSanitized ? "0" : "300") +
                      " -j 4 --csv out.csv --json out.json class missing.txt");
 
-    const std::vector<Row> rows = {
+    std::vector<Row> rows = {
         {"class/right.txt", "right", "1", "верно"},
         {"class/utf8.txt", "right", "1", "верно"},
         {"class/utf8-mark.txt", "right", "1", "верно"},
@@ -155,15 +157,14 @@ TEST_F(Grade, AClassAgainstAReference) {
         {"class/broken.txt", "unreadable", "0",
          "не читается: Неверная последовательность UTF-8 в строке 2"},
         {"missing.txt", "unreadable", "0", "не читается: нет такого файла"},
-        kSanitized ? Row{"class/hog.txt", "right", "1", "верно"}
-                   : Row{"class/hog.txt", "fault", "0", "ошибка: Строка 1: Недостаточно памяти",
-                         "message", "1", "сумма", "", "", "", "9", "1", "Недостаточно памяти"},
     };
+    if (!kSanitized)
+        rows.push_back({"class/hog.txt", "fault", "0", "ошибка: Строка 1: Недостаточно памяти",
+                        "message", "1", "сумма", "", "", "", "9", "1", "Недостаточно памяти"});
     std::vector<std::string> lines;
     for (const Row& row : rows)
         lines.push_back(row.file + ": " + row.verdict);
-    const size_t right = kSanitized ? 5 : 4;
-    ExpectLines(r, lines, std::to_string(right) + " из 13 верно");
+    ExpectLines(r, lines, "4 из " + std::to_string(rows.size()) + " верно");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 1);
 
@@ -410,17 +411,32 @@ TEST_F(Grade, CtrlCEndsEveryRunAndKeepsWhatWasGraded) {
     }
 }
 
-TEST_F(Grade, EndlessOutputAndManyMessagesEachGetTheirStatus) {
+TEST_F(Grade, ManyMessagesEndlessOutputAndHugeFilesEachGetTheirStatus) {
     Write("model.txt", "i = 0\r\nПОКА i < 200000 ЦИКЛ СООБЩИТЬ i i = i + 1 КОНЕЦЦИКЛА");
     Write("many.txt", "i = 0 ПОКА i < 200000 ЦИКЛ СООБЩИТЬ i i = i + 1 КОНЕЦЦИКЛА");
     Write("off.txt", "i = 0 ПОКА i < 200000 ЦИКЛ СООБЩИТЬ i i = i + 1 + (i = 150000) "
                      "КОНЕЦЦИКЛА");
     Write("endless.txt", "ПОКА 1 ЦИКЛ СООБЩИТЬ 'строка' КОНЕЦЦИКЛА");
+    // 200 MB in one comment: read, hashed and run, or stopped when its time is up (with the
+    // reading, which the runner's own limit may not count, the grader's limit ends it).
+    WriteBytes("huge.txt",
+               "{" + std::string(200 << 20, 'x') + "}\r\n" +
+                   testing_support::Cp("i = 0 ПОКА i < 200000 ЦИКЛ СООБЩИТЬ i i = i + 1 КОНЕЦЦИКЛА")
+                       .Bytes());
     Result r = Shell("\"$GRADE\" --reference model.txt -t 2 --steps 1000000000 many.txt "
-                     "off.txt endless.txt");
-    ExpectLines(r,
-                {"many.txt: верно",
-                 "off.txt: неверно: сообщение 150002: ожидалось '150001', получено '150002'",
-                 "endless.txt: превышено время"},
-                "1 из 3 верно");
+                     "off.txt endless.txt huge.txt");
+    std::vector<std::string> lines = Lines(r.out);
+    auto huge = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("huge.txt: ", 0) == 0;
+    });
+    ASSERT_NE(huge, lines.end()) << r.out;
+    EXPECT_TRUE(*huge == "huge.txt: верно" || *huge == "huge.txt: превышено время") << *huge;
+    const bool hugeRight = *huge == "huge.txt: верно";
+    lines.erase(huge);
+    std::sort(lines.begin(), lines.end() - 1);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "endless.txt: превышено время", "many.txt: верно",
+                         "off.txt: неверно: сообщение 150002: ожидалось '150001', получено "
+                         "'150002'",
+                         std::string(hugeRight ? "2" : "1") + " из 4 верно"}));
 }
