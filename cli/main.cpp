@@ -110,8 +110,11 @@ int CheckProgramFile(const cli::Options& options, const rtl::AnsiString& program
     rtl::StackThread thread(ruscript::kRunStackBytes,
                             [&] { result = ruscript::CheckText(program.View()); });
     thread.Join();
+    ruscript::LineCounter lines(program.View());
     for (const ruscript::CheckMark& mark : result.Marks)
-        if (!WriteAt(options.file, mark.Line, ruscript::ErrorText(mark.Code))) break;
+        if (!WriteAt(options.file, lines.Of(ruscript::LineAnchor(mark)),
+                     ruscript::MarkText(program.View(), mark)))
+            break;
     return result.Marks.empty() ? kOk : kFault;
 }
 

@@ -192,9 +192,9 @@ TEST_F(Runner, CheckWithoutRunning) {
                         "ИМЯ = 'a"));
     Result bad = Run("--check bad.txt");
     EXPECT_EQ(bad.out, "") << "nothing runs";
-    EXPECT_EQ(bad.err, "bad.txt:3: Ожидается закрывающая скобка\n"
+    EXPECT_EQ(bad.err, "bad.txt:2: Ожидается закрывающая скобка\n" // right after the 2
                        "bad.txt:3: Ожидается выражение\n"
-                       "bad.txt:4: Неожиданный оператор\n"
+                       "bad.txt:4: Неожиданный оператор — ИМЯ читается как И МЯ: назовите иначе\n"
                        "bad.txt:4: Пропущен конец строки\n"); // the last line: no CR after
     EXPECT_EQ(bad.status, 1);
     Write("good.txt", Cp("x = 1 СООБЩИТЬ x"));
