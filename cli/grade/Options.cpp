@@ -87,14 +87,6 @@ std::optional<double> Number(std::string_view text) {
     return value;
 }
 
-Problem SetReference(std::string_view value, Options& o) {
-    o.reference = value;
-    return std::nullopt;
-}
-Problem SetExpected(std::string_view value, Options& o) {
-    o.expected = value;
-    return std::nullopt;
-}
 Problem SetCompare(std::string_view value, Options& o) {
     if (value == "exact")
         o.compare = CompareMode::Exact;
@@ -148,28 +140,22 @@ Problem SetEncoding(std::string_view value, Options& o) {
     o.encoding = value;
     return std::nullopt;
 }
-Problem SetCsv(std::string_view value, Options& o) {
-    o.csv = value;
-    return std::nullopt;
-}
-Problem SetJson(std::string_view value, Options& o) {
-    o.json = value;
-    return std::nullopt;
-}
 Problem SetPartial(std::string_view, Options& o) {
     o.partial = true;
     return std::nullopt;
 }
 
+// An option: one that takes a text sets `text`, any other is applied by `apply`.
 struct OptionRow {
     std::string_view shortName, longName;
     bool takesValue;
     Problem (*apply)(std::string_view value, Options& options);
+    std::string Options::*text = nullptr;
 };
 
 constexpr std::array kOptions = {
-    OptionRow{"", "--reference", true, SetReference},
-    OptionRow{"", "--expected", true, SetExpected},
+    OptionRow{"", "--reference", true, nullptr, &Options::reference},
+    OptionRow{"", "--expected", true, nullptr, &Options::expected},
     OptionRow{"", "--compare", true, SetCompare},
     OptionRow{"", "--tolerance", true, SetTolerance},
     OptionRow{"", "--partial", false, SetPartial},
@@ -178,8 +164,8 @@ constexpr std::array kOptions = {
     OptionRow{"", "--memory", true, SetMemory},
     OptionRow{"-j", "--jobs", true, SetJobs},
     OptionRow{"-e", "--encoding", true, SetEncoding},
-    OptionRow{"", "--csv", true, SetCsv},
-    OptionRow{"", "--json", true, SetJson},
+    OptionRow{"", "--csv", true, nullptr, &Options::csv},
+    OptionRow{"", "--json", true, nullptr, &Options::json},
 };
 
 // --vars alone, or --vars=NAME,... (the list only after "=", so that a file may follow).
@@ -218,6 +204,10 @@ template <typename Next> Problem ApplyOption(std::string_view arg, Next next, Op
         }
         std::optional<std::string_view> value = attached ? attached : next();
         if (!value) return "после " + std::string(name) + " не указано значение";
+        if (row.text) {
+            options.*row.text = *value;
+            return std::nullopt;
+        }
         return row.apply(*value, options);
     }
     return "неизвестный параметр: " + std::string(arg);
