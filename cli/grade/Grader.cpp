@@ -11,6 +11,11 @@ namespace {
 
 constexpr int kFaultStatus = 1, kCannotRunStatus = 2;
 
+// The name the runner is given: "-" would be its standard input.
+std::string RunnerName(const std::string& file) {
+    return file == "-" ? "./-" : file;
+}
+
 std::vector<std::string> RunnerArgs(const Options& o, bool vars, const std::string& file) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.17g", o.timeLimit);
@@ -18,7 +23,7 @@ std::vector<std::string> RunnerArgs(const Options& o, bool vars, const std::stri
                                      std::to_string(o.stepLimit)};
     if (vars) args.push_back("--vars");
     if (!o.encoding.empty()) args.insert(args.end(), {"-e", o.encoding});
-    args.insert(args.end(), {"--", file == "-" ? "./-" : file}); // "-" would be standard input
+    args.insert(args.end(), {"--", RunnerName(file)});
     return args;
 }
 
@@ -39,20 +44,20 @@ RunEnd RunOnce(const Setup& setup, const std::string& file, bool vars, RunEvents
 }
 
 // The runner's complaint about a program it cannot run, less the file's name and line that
-// begin it ("p.txt:2: ...", "p.txt: не удалось прочитать файл: ...").
-std::string Complaint(std::string errors, const std::string& file) {
-    errors = errors.substr(0, errors.find('\n'));
-    if (errors.rfind(file + ":", 0) == 0) {
-        size_t at = file.size() + 1;
-        while (at < errors.size() && errors[at] >= '0' && errors[at] <= '9')
-            ++at;
-        if (at > file.size() + 1 && at < errors.size() && errors[at] == ':') ++at;
-        if (at < errors.size() && errors[at] == ' ') ++at;
-        errors.erase(0, at);
-    }
+// begin it ("p.txt:2: ...", "p.txt: не удалось прочитать файл: ..."); none when its first line
+// does not name the file (then it is not about the program).
+std::optional<std::string> Complaint(const std::string& errors, const std::string& file) {
+    std::string line = errors.substr(0, errors.find('\n'));
+    if (line.rfind(file + ":", 0) != 0) return std::nullopt;
+    size_t at = file.size() + 1;
+    while (at < line.size() && line[at] >= '0' && line[at] <= '9')
+        ++at;
+    if (at > file.size() + 1 && at < line.size() && line[at] == ':') ++at;
+    if (at < line.size() && line[at] == ' ') ++at;
+    line.erase(0, at);
     const std::string unread = "не удалось прочитать файл: ";
-    if (errors.rfind(unread, 0) == 0) errors.erase(0, unread.size());
-    return errors;
+    if (line.rfind(unread, 0) == 0) line.erase(0, unread.size());
+    return line;
 }
 
 // How a run ended, before anything is compared: Right stands for "to its end, no fault".
@@ -74,8 +79,8 @@ Ending Classify(const RunEnd& end, const std::string& file) {
     }
     if (p.signal != 0)
         return {Status::Crash, "ruscript-run завершился сигналом " + std::to_string(p.signal)};
-    if (p.code == kCannotRunStatus && !end.whole && !p.errors.empty())
-        return {Status::Unreadable, Complaint(p.errors, file)};
+    if (p.code == kCannotRunStatus && !end.whole)
+        if (auto complaint = Complaint(p.errors, file)) return {Status::Unreadable, *complaint};
     std::string why = "ruscript-run завершился с кодом " + std::to_string(p.code);
     if (!p.errors.empty()) why += ": " + p.errors.substr(0, p.errors.find('\n'));
     return {Status::Crash, why};
@@ -121,7 +126,7 @@ std::optional<std::string> RunReference(const Setup& setup, Expected& expected) 
     const std::string& file = setup.options.reference;
     Collect collect(expected);
     const RunEnd end = RunOnce(setup, file, setup.options.vars, collect);
-    const Ending ending = Classify(end, file);
+    const Ending ending = Classify(end, RunnerName(file));
     if (ending.status == Status::Right) {
         expected.result = end.report.result ? end.report.result->text : std::string();
         return std::nullopt;
@@ -154,7 +159,7 @@ Grade Grader::GradeOne(const Submission& submission) {
     Comparison comparison(expected_, rule_);
     Compare compare(comparison, varIndex_, expected_.vars.size());
     const RunEnd end = RunOnce(setup_, submission.file, !expected_.vars.empty(), compare);
-    const Ending ending = Classify(end, submission.file);
+    const Ending ending = Classify(end, RunnerName(submission.file));
     const bool clean = ending.status == Status::Right;
     std::optional<std::string> result;
     if (clean && end.report.result) result = end.report.result->text;
