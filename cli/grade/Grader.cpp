@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <system_error>
 #include <thread>
 
 #include "cli/grade/RunReader.h"
@@ -87,9 +88,9 @@ Ending Classify(const RunEnd& end, const std::string& file) {
 }
 
 // The reference's output, kept whole.
-class Collect : public RunEvents {
+class ReferenceEvents : public RunEvents {
 public:
-    explicit Collect(Expected& expected) : expected_(expected) {}
+    explicit ReferenceEvents(Expected& expected) : expected_(expected) {}
     void Message(std::string& text, int64_t) override {
         expected_.messages.push_back(std::move(text));
     }
@@ -102,10 +103,10 @@ private:
 };
 
 // A submission's output, compared as it comes; of its variables only those compared are kept.
-class Compare : public RunEvents {
+class SubmissionEvents : public RunEvents {
 public:
-    Compare(Comparison& comparison, const std::unordered_map<std::string, size_t>& index,
-            size_t vars)
+    SubmissionEvents(Comparison& comparison, const std::unordered_map<std::string, size_t>& index,
+                     size_t vars)
         : comparison_(comparison), index_(index), vars_(vars) {}
     void Message(std::string& text, int64_t line) override { comparison_.Message(text, line); }
     void Variable(std::string& name, RunValue& value) override {
@@ -120,12 +121,31 @@ private:
     std::vector<std::optional<std::string>> vars_;
 };
 
+// The grade of a run that has ended, its output compared as it came.
+void Judge(const RunEnd& end, const Ending& ending, Comparison& comparison,
+           const std::vector<std::optional<std::string>>& vars, Grade& grade) {
+    const bool clean = ending.status == Status::Right;
+    std::optional<std::string> result;
+    if (clean && end.report.result) result = end.report.result->text;
+    comparison.End(result, clean ? vars : std::vector<std::optional<std::string>>{});
+    grade.status = !clean ? ending.status : comparison.AllSame() ? Status::Right : Status::Wrong;
+    grade.why = ending.why;
+    if (grade.status != Status::Unreadable) grade.difference = comparison.First();
+    if (end.report.fault && grade.status != Status::Crash) grade.fault = end.report.fault;
+    if (end.whole) grade.steps = end.report.steps;
+    if (end.process.started) grade.timeMs = end.process.milliseconds;
+    if (grade.status == Status::Right)
+        grade.score = 1;
+    else if (grade.partial && grade.status != Status::Unreadable)
+        grade.score = comparison.Share();
+}
+
 } // namespace
 
 std::optional<std::string> RunReference(const Setup& setup, Expected& expected) {
     const std::string& file = setup.options.reference;
-    Collect collect(expected);
-    const RunEnd end = RunOnce(setup, file, setup.options.vars, collect);
+    ReferenceEvents events(expected);
+    const RunEnd end = RunOnce(setup, file, setup.options.vars, events);
     const Ending ending = Classify(end, RunnerName(file));
     if (ending.status == Status::Right) {
         expected.result = end.report.result ? end.report.result->text : std::string();
@@ -157,22 +177,9 @@ Grade Grader::GradeOne(const Submission& submission) {
         return grade;
     }
     Comparison comparison(expected_, rule_);
-    Compare compare(comparison, varIndex_, expected_.vars.size());
-    const RunEnd end = RunOnce(setup_, submission.file, !expected_.vars.empty(), compare);
-    const Ending ending = Classify(end, RunnerName(submission.file));
-    const bool clean = ending.status == Status::Right;
-    std::optional<std::string> result;
-    if (clean && end.report.result) result = end.report.result->text;
-    comparison.End(result, clean ? compare.Vars() : std::vector<std::optional<std::string>>{});
-    grade.status = !clean ? ending.status : comparison.AllSame() ? Status::Right : Status::Wrong;
-    grade.why = ending.why;
-    if (grade.status != Status::Unreadable) grade.difference = comparison.First();
-    if (end.report.fault && grade.status != Status::Crash) grade.fault = end.report.fault;
-    if (end.whole) grade.steps = end.report.steps;
-    if (end.process.started) grade.timeMs = end.process.milliseconds;
-    grade.score = grade.status == Status::Right                         ? 1
-                  : grade.partial && grade.status != Status::Unreadable ? comparison.Share()
-                                                                        : 0;
+    SubmissionEvents events(comparison, varIndex_, expected_.vars.size());
+    const RunEnd end = RunOnce(setup_, submission.file, !expected_.vars.empty(), events);
+    Judge(end, Classify(end, RunnerName(submission.file)), comparison, events.Vars(), grade);
     return grade;
 }
 
@@ -193,8 +200,12 @@ bool Grader::GradeAll(const std::vector<Submission>& submissions) {
     };
     std::vector<std::thread> workers;
     const size_t count = std::min<size_t>(setup_.options.jobs, submissions.size());
-    for (size_t i = 0; i < count; ++i)
-        workers.emplace_back(work);
+    try {
+        while (workers.size() < count)
+            workers.emplace_back(work);
+    } catch (const std::system_error&) { // as many as the system gives
+        if (workers.empty()) work();
+    }
     for (std::thread& worker : workers)
         worker.join();
     return !failed;
