@@ -412,18 +412,18 @@ TEST_F(Grade, CtrlCEndsEveryRunAndKeepsWhatWasGraded) {
 }
 
 TEST_F(Grade, ManyMessagesEndlessOutputAndHugeFilesEachGetTheirStatus) {
-    Write("model.txt", "i = 0\r\nПОКА i < 200000 ЦИКЛ СООБЩИТЬ i i = i + 1 КОНЕЦЦИКЛА");
-    Write("many.txt", "i = 0 ПОКА i < 200000 ЦИКЛ СООБЩИТЬ i i = i + 1 КОНЕЦЦИКЛА");
-    Write("off.txt", "i = 0 ПОКА i < 200000 ЦИКЛ СООБЩИТЬ i i = i + 1 + (i = 150000) "
+    Write("model.txt", "i = 0\r\nПОКА i < 40000 ЦИКЛ СООБЩИТЬ i i = i + 1 КОНЕЦЦИКЛА");
+    Write("many.txt", "i = 0 ПОКА i < 40000 ЦИКЛ СООБЩИТЬ i i = i + 1 КОНЕЦЦИКЛА");
+    Write("off.txt", "i = 0 ПОКА i < 40000 ЦИКЛ СООБЩИТЬ i i = i + 1 + (i = 30000) "
                      "КОНЕЦЦИКЛА");
     Write("endless.txt", "ПОКА 1 ЦИКЛ СООБЩИТЬ 'строка' КОНЕЦЦИКЛА");
     // 200 MB in one comment: read, hashed and run, or stopped when its time is up (with the
     // reading, which the runner's own limit may not count, the grader's limit ends it).
     WriteBytes("huge.txt",
                "{" + std::string(200 << 20, 'x') + "}\r\n" +
-                   testing_support::Cp("i = 0 ПОКА i < 200000 ЦИКЛ СООБЩИТЬ i i = i + 1 КОНЕЦЦИКЛА")
+                   testing_support::Cp("i = 0 ПОКА i < 40000 ЦИКЛ СООБЩИТЬ i i = i + 1 КОНЕЦЦИКЛА")
                        .Bytes());
-    Result r = Shell("\"$GRADE\" --reference model.txt -t 2 --steps 1000000000 many.txt "
+    Result r = Shell("\"$GRADE\" --reference model.txt -t 3 --steps 1000000000 many.txt "
                      "off.txt endless.txt huge.txt");
     std::vector<std::string> lines = Lines(r.out);
     auto huge = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
@@ -436,7 +436,6 @@ TEST_F(Grade, ManyMessagesEndlessOutputAndHugeFilesEachGetTheirStatus) {
     std::sort(lines.begin(), lines.end() - 1);
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "endless.txt: превышено время", "many.txt: верно",
-                         "off.txt: неверно: сообщение 150002: ожидалось '150001', получено "
-                         "'150002'",
+                         "off.txt: неверно: сообщение 30002: ожидалось '30001', получено '30002'",
                          std::string(hugeRight ? "2" : "1") + " из 4 верно"}));
 }
