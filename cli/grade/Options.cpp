@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <optional>
+#include <sched.h>
 #include <string_view>
 #include <thread>
 
@@ -213,8 +214,12 @@ template <typename Next> Problem ApplyOption(std::string_view arg, Next next, Op
     return "неизвестный параметр: " + std::string(arg);
 }
 
+// The cores this process may run on (fewer than the machine's under taskset or a container).
 unsigned Cores() {
-    unsigned cores = std::thread::hardware_concurrency();
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    const unsigned cores = std::thread::hardware_concurrency();
     return cores == 0 ? 1 : cores;
 }
 
