@@ -1,70 +1,19 @@
 #include "cli/JsonRun.h"
 
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <nlohmann/json.hpp>
-#include <optional>
-#include <string>
 
 #include "cli/Watchers.h"
-#include "interpreter/LineIndex.h"
-#include "interpreter/Run.h"
 #include "rtl/CodePage.h"
-#include "rtl/TextFile.h"
 
 namespace cli {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr int kOk = 0, kFault = 1, kCannotWrite = 2, kInterrupted = 130;
-
-// Bytes to standard output, buffered; after the first failure nothing more is tried.
-class Output {
-public:
-    void Put(std::string_view bytes) {
-        if (error_ != 0) return;
-        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size())
-            error_ = errno ? errno : EIO; // a write that fails leaves the count short
-    }
-    void PutJson(const Json& value) {
-        Put(value.dump(-1, ' ', false, Json::error_handler_t::replace));
-    }
-    void Finish() {
-        Put("\n");
-        if (error_ == 0 && (std::fflush(stdout) != 0 || std::ferror(stdout)))
-            error_ = errno ? errno : EIO;
-    }
-    int Error() const { return error_; }
-
-private:
-    int error_ = 0;
-};
-
-// Each message, as it comes, as one element of the "messages" array: {"text": T, "line": N}.
-// Only the text needs the library's escaping; its value is kept from one message to the next.
-class JsonHost : public ruscript::RunHost {
-public:
-    JsonHost(Output& out, const rtl::AnsiString& program) : out_(out), program_(program) {}
-    void Message(const rtl::AnsiString& text) override { MessageAt(text, 0); }
-    void MessageAt(const rtl::AnsiString& text, int32_t position) override {
-        if (!lines_) lines_.emplace(program_.View()); // only programs that print need it
-        text_.get_ref<std::string&>() = rtl::Cp1251ToUtf8(text);
-        out_.Put(count_++ > 0 ? ",{\"text\":" : "{\"text\":");
-        out_.PutJson(text_);
-        out_.Put(",\"line\":" + std::to_string(lines_->Of(position)) + "}");
-        if (out_.Error() != 0) StopRequested.store(true);
-    }
-    void Fault(const ruscript::RunFault&) override {} // written with the rest of the outcome
-
-private:
-    Output& out_;
-    const rtl::AnsiString& program_;
-    std::optional<ruscript::LineIndex> lines_;
-    Json text_ = "";
-    uint64_t count_ = 0;
-};
+std::string Dump(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 const char* KindName(rtl::VarType type) {
     switch (type) {
@@ -84,7 +33,7 @@ Json Value(const rtl::Variant& value, Json json = Json::object()) {
     return json;
 }
 
-Json Fault(const ruscript::RunFault& fault) {
+Json FaultObject(const ruscript::RunFault& fault) {
     Json json;
     json["code"] = fault.Code ? Json(static_cast<int>(*fault.Code)) : Json();
     json["runtimeError"] =
@@ -101,61 +50,51 @@ Json Variables(const std::vector<ruscript::TVar>& vars) {
     return list;
 }
 
-// What stopped an interrupted run: Ctrl+C, the step limit, or else the time limit.
+// What stopped an interrupted run: a signal, the step limit, or else the time limit.
 Json InterruptedBy(const ruscript::RunOutcome& outcome, uint64_t stepLimit) {
     if (!outcome.Interrupted()) return {};
-    if (InterruptOnSigint::Happened()) return "signal";
+    if (StopOnSignals::Caught() != 0) return "signal";
     return outcome.Steps > stepLimit ? "steps" : "time";
-}
-
-// Everything after the messages: one member a call, each with its comma before it.
-void WriteTail(Output& out, const Options& options, const ruscript::RunOutcome& outcome,
-               double ms) {
-    auto member = [&](const char* name, const Json& value) {
-        out.Put(",");
-        out.PutJson(name);
-        out.Put(":");
-        out.PutJson(value);
-    };
-    out.Put("]");
-    member("result", outcome.Result ? Value(*outcome.Result) : Json());
-    member("fault", outcome.Fault ? Fault(*outcome.Fault) : Json());
-    if (options.vars) member("variables", Variables(outcome.Vars));
-    member("steps", outcome.Steps);
-    member("interrupted", outcome.Interrupted());
-    member("interruptedBy", InterruptedBy(outcome, options.stepLimit));
-    member("timeMs", ms);
-    out.Put("}");
-    out.Finish();
 }
 
 } // namespace
 
-int RunAsJson(const Options& options, const rtl::AnsiString& program) {
+bool JsonHost::Put(std::string_view utf8) {
+    if (out_.Write(Stream::Out, utf8)) return true;
+    StopRequested.store(true); // nobody would see the rest
+    return false;
+}
+
+// Each message, as it comes, as one element of the "messages" array.
+void JsonHost::MessageAt(const rtl::AnsiString& text, int32_t position) {
+    text_.get_ref<std::string&>() = rtl::Cp1251ToUtf8(text);
+    element_.assign(messages_++ > 0 ? ",{\"text\":" : "{\"text\":");
+    element_ += Dump(text_);
+    element_ += ",\"line\":" + std::to_string(lines_.Of(position)) + "}";
+    Put(element_);
+}
+
+ruscript::RunOutcome JsonHost::Run(rtl::AnsiString program) {
+    lines_ = ruscript::LineIndex(program.View()); // the run takes the text
     ruscript::InterpreterTables tables;
-    Output out;
-    out.Put("{\"file\":");
-    out.PutJson(options.file);
-    out.Put(",\"messages\":[");
-    JsonHost host(out, program);
     ruscript::RunLimits limits;
-    limits.StepLimit = options.stepLimit;
-    ruscript::RunOutcome outcome;
+    limits.StepLimit = options_.stepLimit;
+    Put("{\"file\":" + Dump(options_.file) + ",\"messages\":[");
     const auto start = std::chrono::steady_clock::now();
-    {
-        InterruptOnSigint sigint(host.StopRequested);
-        TimeLimit limit(host.StopRequested, options.timeLimit);
-        outcome = ruscript::Run(program, host, limits);
-    }
+    ruscript::RunOutcome outcome = ruscript::Run(std::move(program), *this, limits);
     const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - start;
-    WriteTail(out, options, outcome, ms.count());
-    if (out.Error() != 0) {
-        std::fprintf(stderr, "ruscript-run: не удалось записать вывод: %s\n",
-                     rtl::FileErrorCause(out.Error()).c_str());
-        return kCannotWrite;
-    }
-    if (InterruptOnSigint::Happened()) return kInterrupted;
-    return outcome.Fault ? kFault : kOk;
+    Json tail;
+    tail["result"] = outcome.Result ? Value(*outcome.Result) : Json();
+    tail["fault"] = outcome.Fault ? FaultObject(*outcome.Fault) : Json();
+    if (options_.vars) tail["variables"] = Variables(outcome.Vars);
+    tail["steps"] = outcome.Steps;
+    tail["interrupted"] = outcome.Interrupted();
+    tail["interruptedBy"] = InterruptedBy(outcome, options_.stepLimit);
+    tail["timeMs"] = ms.count();
+    std::string members = Dump(tail); // {"result":...}: its members follow the messages
+    members.front() = ',';
+    Put("]" + members + "\n");
+    return outcome;
 }
 
 } // namespace cli

@@ -9,13 +9,39 @@
 // messages are written as they come, so a run that prints millions keeps none of them.
 #pragma once
 
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+
 #include "cli/Options.h"
-#include "rtl/AnsiString.h"
+#include "cli/Output.h"
+#include "interpreter/LineIndex.h"
+#include "interpreter/Run.h"
 
 namespace cli {
 
-// Runs the program and writes its outcome; the runner's exit status (0, 1, 2 when the output
-// could not be written, 130 after Ctrl+C).
-int RunAsJson(const Options& options, const rtl::AnsiString& program);
+class JsonHost : public ruscript::RunHost {
+public:
+    JsonHost(const Options& options, Output& out) : options_(options), out_(out) {}
+
+    // Runs the program and writes its outcome, every write checked by `out`; what the run
+    // left, for the exit status.
+    ruscript::RunOutcome Run(rtl::AnsiString program);
+
+    void Message(const rtl::AnsiString& text) override { MessageAt(text, 0); }
+    void MessageAt(const rtl::AnsiString& text, int32_t position) override;
+    void Fault(const ruscript::RunFault&) override {} // written with the rest of the outcome
+
+private:
+    bool Put(std::string_view utf8);
+
+    const Options& options_;
+    Output& out_;
+    ruscript::LineIndex lines_; // of the program, for the messages' lines
+    uint64_t messages_ = 0;
+    // One message's text and element, their buffers kept from one message to the next.
+    nlohmann::ordered_json text_ = "";
+    std::string element_;
+};
 
 } // namespace cli

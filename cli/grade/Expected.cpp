@@ -12,13 +12,9 @@ constexpr std::string_view kResultLine = "Результат = ";
 constexpr std::string_view kResultName = "РЕЗУЛЬТАТ";
 constexpr std::string_view kVarSeparator = " = ";
 
+// The text in UTF-8, read by the runner's rule of encodings (UTF-16 with its mark included).
 std::string AsUtf8(std::string_view bytes) {
-    switch (rtl::DetectEncoding(bytes)) {
-    case rtl::TextEncoding::Utf8WithBom: return std::string(bytes.substr(rtl::kUtf8Bom.size()));
-    case rtl::TextEncoding::Utf8: return std::string(bytes);
-    case rtl::TextEncoding::Cp1251: return rtl::Cp1251ToUtf8(rtl::AnsiString(bytes));
-    }
-    return std::string(bytes);
+    return rtl::Utf16ToUtf8(rtl::DecodeForEditor(bytes, rtl::DetectEncoding(bytes)));
 }
 
 std::vector<std::string> Lines(std::string_view text) {

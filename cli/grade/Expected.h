@@ -13,8 +13,9 @@
 
 namespace grade {
 
-// The text's lines (UTF-8, or CP1251 when it is not UTF-8; CR LF, CR and LF each end one),
-// with every variable line in Expected::vars.
+// The text's lines (decoded as the runner decodes programs: UTF-8, UTF-16 with its mark, or
+// CP1251; CR LF, CR and LF each end one), with every variable line in Expected::vars. Throws
+// rtl::EEncodingError for a text that cannot be read (UTF-32, UTF-16 without its mark).
 Expected ParseExpected(std::string_view bytes);
 
 // A variable's name as the runner shows it: in capitals (Latin and Cyrillic letters).

@@ -78,6 +78,8 @@ Ending Classify(const RunEnd& end, const std::string& file) {
         if (r.interrupted) return {Status::Crash, "ruscript-run прерван извне"};
         return {r.fault ? Status::Fault : Status::Right, {}};
     }
+    // A fault with no outcome: the runner's time limit ended it while it was still reading.
+    if (p.code == kFaultStatus && !end.whole) return {Status::Time, {}};
     if (p.signal != 0)
         return {Status::Crash, "ruscript-run завершился сигналом " + std::to_string(p.signal)};
     if (p.code == kCannotRunStatus && !end.whole)

@@ -10,6 +10,7 @@
 #include "cli/grade/Options.h"
 #include "cli/grade/Report.h"
 #include "cli/grade/Signals.h"
+#include "rtl/CodePage.h"
 #include "rtl/TextFile.h"
 
 namespace {
@@ -46,6 +47,8 @@ std::optional<std::string> Prepare(const grade::Setup& setup, grade::Expected& e
                 rtl::ReadFileBytes(options.expected, rtl::FileKinds::RegularOrPipe));
         } catch (const rtl::EFileError& e) {
             return options.expected + ": не удалось прочитать файл: " + e.Cause;
+        } catch (const rtl::EEncodingError& e) {
+            return options.expected + ": " + e.what();
         }
     }
     return grade::ChooseVars(expected, options);

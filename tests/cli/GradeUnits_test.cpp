@@ -103,9 +103,10 @@ TEST(GradeExpected, TheLinesThatTheRunnerPrints) {
         {"Результат = 1\nРезультат = 2\nРЕЗУЛЬТАТ = 2\nі = 'a = b'\nX = 5\n",
          {"Результат = 1"},
          "2",
-         {"РЕЗУЛЬТАТ=2", "і='a = b'", "X=5"}},                        // і: no capital here
-        {"\xEF\xBB\xBFпривет\nРезультат = да", {"привет"}, "да", {}}, // a byte-order mark
-        {"\xEF\xF0\xE8\xE2\xE5\xF2\n", {"привет"}, std::nullopt, {}}, // CP1251
+         {"РЕЗУЛЬТАТ=2", "і='a = b'", "X=5"}},                             // і: no capital here
+        {"\xEF\xBB\xBFпривет\nРезультат = да", {"привет"}, "да", {}},      // a byte-order mark
+        {"\xEF\xF0\xE8\xE2\xE5\xF2\n", {"привет"}, std::nullopt, {}},      // CP1251
+        {std::string("\xFF\xFE\x3F\x04\n\0", 6), {"п"}, std::nullopt, {}}, // UTF-16 LE
     };
     for (const auto& row : rows) {
         Expected expected = ParseExpected(row.text);
