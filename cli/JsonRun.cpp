@@ -59,19 +59,25 @@ Json InterruptedBy(const ruscript::RunOutcome& outcome, uint64_t stepLimit) {
 
 } // namespace
 
-bool JsonHost::Put(std::string_view utf8) {
-    if (out_.Write(Stream::Out, utf8)) return true;
-    StopRequested.store(true); // nobody would see the rest
-    return false;
+// The pending output is written once it holds this much: a write and a flush a message would
+// cost a reader of the outcome (ruscript-grade) a wake-up a message.
+constexpr size_t kWriteAt = size_t{1} << 16;
+
+bool JsonHost::Put(std::string_view utf8, bool now) {
+    pending_ += utf8;
+    if (!now && pending_.size() < kWriteAt) return true;
+    const bool written = out_.Write(Stream::Out, pending_);
+    pending_.clear();
+    if (!written) StopRequested.store(true); // nobody would see the rest
+    return written;
 }
 
 // Each message, as it comes, as one element of the "messages" array.
 void JsonHost::MessageAt(const rtl::AnsiString& text, int32_t position) {
     text_.get_ref<std::string&>() = rtl::Cp1251ToUtf8(text);
-    element_.assign(messages_++ > 0 ? ",{\"text\":" : "{\"text\":");
-    element_ += Dump(text_);
-    element_ += ",\"line\":" + std::to_string(lines_.Of(position)) + "}";
-    Put(element_);
+    Put(messages_++ > 0 ? ",{\"text\":" : "{\"text\":");
+    Put(Dump(text_));
+    Put(",\"line\":" + std::to_string(lines_.Of(position)) + "}");
 }
 
 ruscript::RunOutcome JsonHost::Run(rtl::AnsiString program) {
@@ -93,7 +99,7 @@ ruscript::RunOutcome JsonHost::Run(rtl::AnsiString program) {
     tail["timeMs"] = ms.count();
     std::string members = Dump(tail); // {"result":...}: its members follow the messages
     members.front() = ',';
-    Put("]" + members + "\n");
+    Put("]" + members + "\n", true);
     return outcome;
 }
 

@@ -33,15 +33,15 @@ public:
     void Fault(const ruscript::RunFault&) override {} // written with the rest of the outcome
 
 private:
-    bool Put(std::string_view utf8);
+    // Adds to the output, written when enough is pending, or `now`.
+    bool Put(std::string_view utf8, bool now = false);
 
     const Options& options_;
     Output& out_;
     ruscript::LineIndex lines_; // of the program, for the messages' lines
     uint64_t messages_ = 0;
-    // One message's text and element, their buffers kept from one message to the next.
-    nlohmann::ordered_json text_ = "";
-    std::string element_;
+    nlohmann::ordered_json text_ = ""; // a message's text, its buffer kept for the next
+    std::string pending_;              // written, but not yet to standard output
 };
 
 } // namespace cli
