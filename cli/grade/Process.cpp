@@ -152,8 +152,11 @@ private:
     std::chrono::steady_clock::time_point deadline_;
     bool overtime_ = false;
     std::string errorText_;
-    char buffer_[1 << 16];
+    // One process at a time reads on a thread: its buffer is the thread's, not made anew.
+    static thread_local char buffer_[1 << 16];
 };
+
+thread_local char Process::Pipes::buffer_[1 << 16];
 
 Process::Process(const std::string& path, const std::vector<std::string>& args,
                  const ProcessLimits& limits, Children& children)
@@ -174,7 +177,7 @@ void Process::Start(const std::string& path, const std::vector<std::string>& arg
         return;
     }
     Fd errorsRead(errors[0]), errorsWrite(errors[1]);
-    Fd input(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    static const Fd input(::open("/dev/null", O_RDONLY | O_CLOEXEC)); // every run's input
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(path.c_str()));
     for (const std::string& arg : args)

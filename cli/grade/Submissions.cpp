@@ -44,7 +44,18 @@ void AddFolder(const std::string& folder, std::vector<Submission>& out) {
 
 struct DigestFree {
     void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+    void operator()(EVP_MD* md) const { EVP_MD_free(md); }
 };
+
+// SHA-256 found once, and a context on each thread used for every file it hashes.
+EVP_MD_CTX* Sha256Context() {
+    static const std::unique_ptr<EVP_MD, DigestFree> sha256(
+        EVP_MD_fetch(nullptr, "SHA256", nullptr));
+    thread_local const std::unique_ptr<EVP_MD_CTX, DigestFree> context(EVP_MD_CTX_new());
+    if (!sha256 || !context || EVP_DigestInit_ex2(context.get(), sha256.get(), nullptr) != 1)
+        return nullptr;
+    return context.get();
+}
 
 std::string Hex(const unsigned char* bytes, unsigned size) {
     static const char digits[] = "0123456789abcdef";
@@ -89,8 +100,8 @@ FileFacts InspectFile(const std::string& file) {
         facts.problem = S_ISDIR(info.st_mode) ? "это папка, а не файл" : "это не обычный файл";
         return facts;
     }
-    std::unique_ptr<EVP_MD_CTX, DigestFree> digest(EVP_MD_CTX_new());
-    if (!digest || EVP_DigestInit_ex(digest.get(), EVP_sha256(), nullptr) != 1) {
+    EVP_MD_CTX* const digest = Sha256Context();
+    if (!digest) {
         facts.problem = "не удалось посчитать SHA-256";
         return facts;
     }
@@ -107,11 +118,11 @@ FileFacts InspectFile(const std::string& file) {
         if (first) wide = StartsWideText(buffer, static_cast<size_t>(got));
         first = false;
         nul = nul || std::memchr(buffer, 0, static_cast<size_t>(got)) != nullptr;
-        EVP_DigestUpdate(digest.get(), buffer, static_cast<size_t>(got));
+        EVP_DigestUpdate(digest, buffer, static_cast<size_t>(got));
     }
     unsigned char hash[EVP_MAX_MD_SIZE];
     unsigned size = 0;
-    EVP_DigestFinal_ex(digest.get(), hash, &size);
+    EVP_DigestFinal_ex(digest, hash, &size);
     facts.sha256 = Hex(hash, size);
     if (nul && !wide) facts.problem = "это не текст: в файле есть нулевой байт";
     return facts;
