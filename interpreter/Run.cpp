@@ -137,8 +137,9 @@ void OutOfMemory(State& s, RunHost& host, RunOutcome& outcome) {
     if (!outcome.Result) outcome.Result = Variant(); // no string can be had now
 }
 
-// The variables as the run leaves them, unless there is no memory for their copy.
+// What the run leaves: its steps, and its variables unless there is no memory for their copy.
 void KeepVars(State& s, RunHost& host, RunOutcome& outcome) {
+    outcome.Steps = s.Steps;
     try {
         outcome.Vars = s.Vars;
     } catch (const std::bad_alloc&) {

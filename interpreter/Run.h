@@ -33,6 +33,7 @@ struct RunOutcome {
     std::optional<Variant> Result; // the final РЕЗУЛЬТАТ; none after a first-token fault
     std::optional<RunFault> Fault; // the fault the host was told of
     std::vector<TVar> Vars;        // the variables as the run left them, in order of creation
+    uint64_t Steps = 0;            // as the step limit counts them; past it when it stopped the run
     bool Interrupted() const { return Fault && Fault->Interrupted(); }
 };
 
