@@ -7,8 +7,11 @@
 //   ruscript-screenshot stepping FILE PNG      FILE paused in its loop, the variables beside
 //   ruscript-screenshot output FILE PNG        FILE run with its messages only in the output
 //                                              panel, a division by zero added at its end
+//   ruscript-screenshot menus FILE PNG         the window with its menu "Файл" open
+//   ruscript-screenshot pdf FILE PDF           FILE exported as PDF, as "Экспорт в PDF…" does
 #include <QApplication>
 #include <QFileDialog>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
 #include <QTextBlock>
@@ -78,6 +81,27 @@ void OutputPicture(const QString& png, bool& saved) {
     });
 }
 
+// The menu "Файл" open over the window, its recent files filled.
+void MenusPicture(const QString& png, bool& saved) {
+    QTimer::singleShot(300,
+                       [] { Form1->menuBar()->setActiveAction(Form1->menuFile.menuAction()); });
+    QTimer::singleShot(1000, [&png, &saved] {
+        saved = GrabAround(*Form1, &Form1->menuFile).save(png);
+        Form1->menuFile.close();
+        QApplication::quit();
+    });
+}
+
+void PdfPicture(const QString& pdf, bool& saved) {
+    QTimer::singleShot(300, [&pdf, &saved] {
+        vcl::Application->Guarded([&] {
+            Form1->ExportPdf(pdf);
+            saved = true;
+        });
+        QApplication::quit();
+    });
+}
+
 // Line 14's last quote taken away, the cursor on line 7's ПОКА.
 void WindowPicture(const QString& png, bool& saved) {
     QTextCursor edit(Form1->Memo1.document()->findBlockByNumber(13));
@@ -100,7 +124,8 @@ void WindowPicture(const QString& png, bool& saved) {
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fputs("usage: ruscript-screenshot window|open-dialog|stepping|output FILE PNG\n",
+        std::fputs("usage: ruscript-screenshot window|open-dialog|stepping|output|menus|pdf FILE "
+                   "PNG\n",
                    stderr);
         return 2;
     }
@@ -122,6 +147,10 @@ int main(int argc, char** argv) {
         SteppingPicture(png, saved);
     else if (std::strcmp(argv[1], "output") == 0)
         OutputPicture(png, saved);
+    else if (std::strcmp(argv[1], "menus") == 0)
+        MenusPicture(png, saved);
+    else if (std::strcmp(argv[1], "pdf") == 0)
+        PdfPicture(png, saved);
     else
         WindowPicture(png, saved);
     QApplication::exec();

@@ -1,6 +1,7 @@
 // Modal boxes: a text with OK (and "Стоп" while a run can be stopped), an error with its icon,
 // or the question "Да / Нет / Отмена". Esc and the close button answer OK, or "Отмена" to the
-// question. They go through a presenter that tests can replace.
+// question, whose buttons have their letters ("&Да", "&Нет", "О&тмена"). They go through a
+// presenter that tests can replace.
 #pragma once
 
 #include <QDialog>
@@ -30,6 +31,10 @@ public:
     BoxAnswer Answer() const { return answer_; }
     // Texts longer than this, or with lines this wide, are shown in a scrolling field.
     static constexpr int kShortText = 400;
+
+protected:
+    // A button's underlined letter, typed alone, presses it, as in Qt's own boxes.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void AddButtons(const BoxRequest& request);

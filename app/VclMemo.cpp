@@ -1,6 +1,7 @@
 #include "app/VclMemo.h"
 
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -45,9 +46,10 @@ private:
 TMemo::TMemo(QWidget* parent)
     : QPlainTextEdit(parent), lineNumbers_(std::make_unique<LineNumberArea>(this)) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WordWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setTabChangesFocus(true); // Tab moves on to the buttons
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setTabChangesFocus(false); // Tab indents; Ctrl+Tab moves on to the buttons
     connect(this, &QPlainTextEdit::blockCountChanged, this,
             [this] { setViewportMargins(LineNumberAreaWidth(), 0, 0, 0); });
     connect(this, &QPlainTextEdit::updateRequest, this, &TMemo::UpdateLineNumberArea);
@@ -82,7 +84,7 @@ void TMemo::SetText(const QString& text) {
         if (end < 0) end = text.size();
         longest = std::max(longest, static_cast<int>(end - start));
     }
-    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setWordWrapMode(QTextOption::WordWrap);
     WrapFor(longest); // before the text arrives, so that it is laid out once
     setPlainText(text);
 }
@@ -229,7 +231,24 @@ void TMemo::insertFromMimeData(const QMimeData* source) {
     QPlainTextEdit::insertFromMimeData(&plain);
 }
 
+void TMemo::dropEvent(QDropEvent* event) {
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (!url.isLocalFile() || !FilesDropped) continue;
+        event->acceptProposedAction();
+        FilesDropped(url.toLocalFile());
+        return;
+    }
+    QPlainTextEdit::dropEvent(event);
+}
+
 void TMemo::keyPressEvent(QKeyEvent* event) {
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && (event->modifiers() & Qt::ControlModifier)) {
+        // The widget's own move: the editor's would keep the focus while it can be edited.
+        QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab &&
+                                    !(event->modifiers() & Qt::ShiftModifier));
+        return;
+    }
     if (BeforeKey && BeforeKey(event)) return;
     if (event->key() == Qt::Key_Y && event->modifiers() == Qt::ControlModifier) {
         redo(); // as well as Ctrl+Shift+Z
@@ -258,12 +277,20 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void TMemo::Zoom(int steps) {
-    steps = std::clamp(steps, -6, 30);
+    steps = std::clamp(steps, kSmallestZoom, kLargestZoom);
     zoomIn(steps - zoom_);
     zoom_ = steps;
     setViewportMargins(LineNumberAreaWidth(), 0, 0, 0);
     PlaceLineNumbers();
     lineNumbers_->update();
+    if (ZoomChanged) ZoomChanged();
+}
+
+void TMemo::SetBaseFont(const QFont& font) {
+    const int steps = zoom_;
+    zoom_ = 0;
+    setFont(font);
+    Zoom(steps);
 }
 
 // ---- line numbers ----

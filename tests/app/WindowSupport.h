@@ -15,6 +15,11 @@
 #include "app/Main.h"
 #include "rtl/CodePage.h"
 
+// Qt's strings as gtest shows them: their text.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace window_support {
 
 struct Box {
@@ -40,12 +45,7 @@ protected:
             answers.pop_front();
             return answer;
         });
-        vcl::SetDialogPresenter([this](vcl::DialogMode mode, const QString& proposed) {
-            proposals.push_back({mode, proposed.toStdString()});
-            std::optional<QString> name = names.empty() ? std::nullopt : names.front();
-            if (!names.empty()) names.pop_front();
-            return name;
-        });
+        UseScriptedDialogs();
         dir = std::filesystem::temp_directory_path() /
               ("ruscript-app-" + std::to_string(::getpid()) + "-" +
                testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -59,6 +59,16 @@ protected:
         vcl::SetBoxPresenter({});
         vcl::SetDialogPresenter({});
         std::filesystem::remove_all(dir);
+    }
+
+    // The dialogs return `names` and record what they proposed.
+    void UseScriptedDialogs() {
+        vcl::SetDialogPresenter([this](vcl::DialogMode mode, const QString& proposed) {
+            proposals.push_back({mode, proposed.toStdString()});
+            std::optional<QString> name = names.empty() ? std::nullopt : names.front();
+            if (!names.empty()) names.pop_front();
+            return name;
+        });
     }
 
     // The memo holds `utf8` as if the user had typed it.
@@ -112,9 +122,10 @@ protected:
         return marks.isEmpty() ? "" : marks.first().cursor.selectedText().toStdString();
     }
     bool HasFaultMark() const { return !form->Memo1.Marks(vcl::TMemo::MarkKind::Fault).isEmpty(); }
-    // Where the memo stands in the window (it lies in the splitter with the output panel).
+    // Where the memo stands in the window's client area (it lies in the splitter with the
+    // output panel).
     QRect MemoArea() const {
-        return {form->Memo1.mapTo(form.get(), QPoint(0, 0)), form->Memo1.size()};
+        return {form->Memo1.mapTo(&form->Client(), QPoint(0, 0)), form->Memo1.size()};
     }
 
     std::unique_ptr<TForm1> form;
