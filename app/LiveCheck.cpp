@@ -9,7 +9,6 @@
 
 #include "app/QtText.h"
 #include "app/VclMemo.h"
-#include "interpreter/Guards.h"
 
 namespace app {
 namespace {
@@ -32,7 +31,7 @@ std::string CheckBytes(const QString& text) {
 
 // The first of `items` (marks or warnings, in the order of the text) that covers `position`;
 // a place, Start = End, covers the character before it, which it is drawn under.
-template <typename Item> const Item* ItemAt(const std::vector<Item>& items, int32_t position) {
+template <typename Item> const Item* ItemAt(const std::deque<Item>& items, int32_t position) {
     for (const Item& item : items) {
         const int32_t start = item.End > item.Start ? item.Start : item.Start - 1;
         if (position >= start && position <= std::max(item.End, item.Start)) return &item;
@@ -47,6 +46,7 @@ template <typename Item> const Item* ItemAt(const std::vector<Item>& items, int3
 struct LiveCheck::Job {
     QString text; // the editor's, shared: the check's thread turns it into bytes
     int revision = 0;
+    std::function<ruscript::CheckResult(std::string_view)> check;
     std::string bytes;
     ruscript::CheckResult result;
     QString failure;
@@ -89,11 +89,12 @@ void LiveCheck::Start() {
     job_ = std::make_unique<Job>();
     job_->text = memo_.document()->toRawText();
     job_->revision = memo_.document()->revision();
+    job_->check = Checker;
     Job* job = job_.get();
-    job_->thread = std::make_unique<rtl::StackThread>(ruscript::kRunStackBytes / 8, [this, job] {
+    job_->thread = std::make_unique<rtl::StackThread>(ruscript::kCheckStackBytes, [this, job] {
         try {
             job->bytes = CheckBytes(job->text);
-            job->result = ruscript::CheckText(job->bytes);
+            job->result = job->check(job->bytes);
         } catch (const std::bad_alloc&) {
             job->failure = QStringLiteral("недостаточно памяти");
         } catch (const std::exception& e) {

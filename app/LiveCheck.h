@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,8 @@ public:
     // Checks now rather than after the pause (for tests and the screenshot).
     void CheckNow();
     bool Busy() const { return job_ != nullptr; }
+    // The check that runs on the check's thread: the interpreter's (a test may give another).
+    std::function<ruscript::CheckResult(std::string_view)> Checker = ruscript::CheckText;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -18,8 +18,10 @@ const char* const kHelpText =
     "      --trace                       перед каждым оператором писать в stderr\n"
     "                                    ФАЙЛ:СТРОКА: текст оператора\n"
     "      --vars                        после результата вывести все переменные\n"
-    "      --check                       не выполнять, а проверить: все ошибки текста\n"
-    "                                    как ФАЙЛ:СТРОКА: текст; код 1, если они есть\n"
+    "      --check                       не выполнять, а проверить: все ошибки текста как\n"
+    "                                    ФАЙЛ:СТРОКА: текст, предупреждения как\n"
+    "                                    ФАЙЛ:СТРОКА: внимание: текст; код 1, если есть ошибки\n"
+    "      --strict                      с --check: код 1 и при одних предупреждениях\n"
     "  -h, --help                        эта справка\n"
     "      --version                     версия\n"
     "  --                                дальше только имя файла (даже если оно начинается с -)\n"
@@ -69,6 +71,8 @@ std::optional<std::string> ApplyOption(std::string_view arg, NextArgument value,
         options.vars = true;
     } else if (arg == "--check") {
         options.check = true;
+    } else if (arg == "--strict") {
+        options.strict = true;
     } else if (arg == "-e" || arg == "--encoding") {
         auto name = value();
         if (!name) return "после " + std::string(arg) + " не указана кодировка";

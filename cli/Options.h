@@ -16,9 +16,10 @@ struct Options {
     Encoding encoding = Encoding::Auto;
     double timeLimit = 0; // seconds; 0 for none
     bool printResult = true;
-    bool trace = false; // each statement on standard error before it runs
-    bool vars = false;  // the final variables after the result line
-    bool check = false; // no run: the check's marks on standard error
+    bool trace = false;  // each statement on standard error before it runs
+    bool vars = false;   // the final variables after the result line
+    bool check = false;  // no run: the check's marks and warnings on standard error
+    bool strict = false; // with check: a warning fails it as a fault does
 };
 
 // What the command line asks for: a run, or one of the answers that end at once.

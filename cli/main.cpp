@@ -1,8 +1,10 @@
 // ruscript-run: runs a program headless. Messages go to standard output, a fault to standard
 // error as FILE:LINE: TEXT, then the result line.
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "cli/Options.h"
@@ -102,19 +104,58 @@ int ReadProgram(const cli::Options& options, rtl::AnsiString& program) {
     return kOk;
 }
 
-// --check: every mark of the check, in the order of the text; 1 when there is any.
+// The check's marks and warnings on standard error in the order of the text, as FILE:LINE: TEXT
+// and FILE:LINE: внимание: TEXT, written in blocks and flushed at the end; false when that
+// failed (errno says why).
+bool WriteCheck(const std::string& file, std::string_view text,
+                const ruscript::CheckResult& result) {
+    constexpr size_t kBlock = size_t{1} << 16;
+    std::string out;
+    auto flush = [&] {
+        const bool written = std::fwrite(out.data(), 1, out.size(), stderr) == out.size();
+        out.clear();
+        return written;
+    };
+    // A mark's text depends on its code alone unless it gives a name's reading.
+    std::array<std::string, ruscript::kErrorCount + 1> said; // by code, kTooDeep first
+    auto markText = [&](const ruscript::CheckMark& mark) {
+        if (mark.Reading != 0) return rtl::Cp1251ToUtf8(MarkText(text, mark));
+        std::string& once = said[static_cast<size_t>(static_cast<int>(mark.Code) + 1)];
+        if (once.empty()) once = rtl::Cp1251ToUtf8(MarkText(text, mark));
+        return once;
+    };
+    ruscript::LineCounter lines(text);
+    const auto& marks = result.Marks;
+    const auto& warnings = result.Warnings;
+    for (size_t m = 0, w = 0; m < marks.size() || w < warnings.size();) {
+        const bool mark =
+            w == warnings.size() || (m < marks.size() && LineAnchor(marks[m]) <= warnings[w].Start);
+        out += file + ":" +
+               std::to_string(lines.Of(mark ? LineAnchor(marks[m]) : warnings[w].Start)) + ": ";
+        out += mark ? markText(marks[m++])
+                    : "внимание: " + rtl::Cp1251ToUtf8(WarningText(text, warnings[w++]));
+        out += '\n';
+        if (out.size() >= kBlock && !flush()) return false;
+    }
+    return flush() && std::fflush(stderr) == 0 && !std::ferror(stderr);
+}
+
+// --check: nothing runs; 1 when the check marks a fault (with --strict, a warning as well).
 int CheckProgramFile(const cli::Options& options, const rtl::AnsiString& program) {
     ruscript::InterpreterTables tables;
     ruscript::CheckResult result;
-    rtl::StackThread thread(ruscript::kRunStackBytes,
-                            [&] { result = ruscript::CheckText(program.View()); });
-    thread.Join();
-    ruscript::LineCounter lines(program.View());
-    for (const ruscript::CheckMark& mark : result.Marks)
-        if (!WriteAt(options.file, lines.Of(ruscript::LineAnchor(mark)),
-                     ruscript::MarkText(program.View(), mark)))
-            break;
-    return result.Marks.empty() ? kOk : kFault;
+    try {
+        rtl::StackThread thread(ruscript::kCheckStackBytes,
+                                [&] { result = ruscript::CheckText(program.View()); });
+        thread.Join();
+    } catch (const std::bad_alloc&) {
+        return CannotRun(options.file + ": недостаточно памяти для проверки");
+    }
+    if (!WriteCheck(options.file, program.View(), result))
+        return CannotRun("ruscript-run: не удалось записать вывод: " +
+                         rtl::FileErrorCause(errno ? errno : EIO));
+    if (!result.Marks.empty()) return kFault;
+    return options.strict && !result.Warnings.empty() ? kFault : kOk;
 }
 
 int RunProgramFile(const cli::Options& options, const rtl::AnsiString& program) {

@@ -65,12 +65,11 @@ struct FoldedEqual {
     }
 };
 
-// All that the check finds, collected as it reads.
+// All that the check finds, collected as it reads: the result's lists, and the partners as
+// PartnerIndex keeps them.
 struct Findings {
-    Chunks<CheckMark> marks;
-    Chunks<CheckWarning> warnings;
-    Chunks<StatementSpan> statements;
-    std::vector<int32_t> partners; // as PartnerIndex keeps them
+    CheckResult& result;
+    std::vector<int32_t> partners;
 };
 
 // The run's grammar read without evaluating, every branch, always forward: a block is read
@@ -135,14 +134,15 @@ private:
 
     // `atToken`: a lexical fault at the current token has said it already, and a run
     // reports that one. One mark a place; an unclosed block's mark stands at its keyword.
-    void Mark(ErrorCode code, int32_t start, int32_t end, int32_t reading, bool atToken = true) {
+    [[gnu::noinline]] void Mark(ErrorCode code, int32_t start, int32_t end, int32_t reading,
+                                bool atToken = true) {
         failed_ = true;
         tooDeep_ = false;
         ++faults_;
         if (atToken && t_.Code == kBarrier) return;
         if (start == lastMark_ || blocks_.Unclosed(start)) return;
         lastMark_ = start;
-        found_.marks.push_back({code, code == kTooDeep ? start : t_.Start, start, end, reading});
+        found_.result.Marks.push_back({code, start, end, reading});
     }
 
     // On at the next line, but not past a block keyword, which the blocks need.
@@ -169,7 +169,7 @@ private:
 
     // The split name just read waits for the end of its statement: a warning if the statement
     // has no fault (for the operator words only), else the fault's reading.
-    void NoteSplit() {
+    [[gnu::noinline]] void NoteSplit() {
         FlushSplit();
         pendingSplit_ = t_.Start;
         pendingWarns_ = IsOperatorWord(t_.Code);
@@ -188,8 +188,8 @@ private:
         return t_.Start;
     }
 
-    void Warn(WarningKind kind, int32_t start, int32_t end) {
-        found_.warnings.push_back({kind, start, end});
+    [[gnu::noinline]] void Warn(WarningKind kind, int32_t start, int32_t end) {
+        found_.result.Warnings.push_back({kind, start, end});
     }
 
     // ---- statements ----
@@ -240,11 +240,11 @@ private:
     size_t StartStatement() {
         FlushSplit();
         splitInStatement_ = false;
-        found_.statements.push_back({t_.Start, 0, 0});
-        return found_.statements.size() - 1;
+        found_.result.Statements.push_back({t_.Start, 0, 0});
+        return found_.result.Statements.size() - 1;
     }
     void EndStatement(size_t span, int32_t headEnd = 0) {
-        StatementSpan& s = found_.statements[span];
+        StatementSpan& s = found_.result.Statements[span];
         s.End = prevEnd_;
         s.HeadEnd = headEnd != 0 ? headEnd : prevEnd_;
     }
@@ -282,7 +282,7 @@ private:
         JumpTo(to);
     }
 
-    void If(int32_t limit) {
+    [[gnu::noinline]] void If(int32_t limit) {
         const size_t span = StartStatement();
         const int32_t start = t_.Start;
         const int32_t matched = blocks_.IfEnd(start);
@@ -333,7 +333,7 @@ private:
         Branch(end);
     }
 
-    void While(int32_t limit) {
+    [[gnu::noinline]] void While(int32_t limit) {
         const size_t span = StartStatement();
         std::array<int32_t, 3> group{t_.Start};
         size_t members = 1;
@@ -460,7 +460,7 @@ private:
     // ---- loops whose condition cannot change ----
 
     // The name at the current token, in the condition being read: watched, once a loop.
-    void CollectName() {
+    [[gnu::noinline]] void CollectName() {
         const std::string_view name = text_.substr(t_.Start - 1, t_.End - t_.Start);
         Watch& watch = watched_[name];
         if (watch.Collector == collecting_) return;
@@ -482,7 +482,7 @@ private:
         if (found != watched_.end()) found->second.Assigned = assignments_;
     }
     // A loop read to its end: certain only when closed, without a fault, over names.
-    void EndLoop(bool closed) {
+    [[gnu::noinline]] void EndLoop(bool closed) {
         const OpenLoop loop = open_.back();
         open_.pop_back();
         bool changes = false;
@@ -534,15 +534,14 @@ private:
 } // namespace
 
 CheckResult CheckText(std::string_view text) {
-    Findings found;
+    CheckResult result;
+    Findings found{result, {}};
     std::vector<uint64_t> parens;
     {
-        Blocks blocks(text, found.marks);
+        Blocks blocks(text, result.Marks);
         Checker(text, blocks, found).Program();
         parens = blocks.TakeParens();
     }
-    CheckResult result;
-    result.Marks = found.marks.Take();
     auto& marks = result.Marks;
     std::sort(marks.begin(), marks.end(),
               [](const CheckMark& a, const CheckMark& b) { return a.Start < b.Start; });
@@ -550,12 +549,10 @@ CheckResult CheckText(std::string_view text) {
         std::unique(marks.begin(), marks.end(),
                     [](const CheckMark& a, const CheckMark& b) { return a.Start == b.Start; }),
         marks.end());
-    result.Warnings = found.warnings.Take();
     std::sort(result.Warnings.begin(), result.Warnings.end(),
               [](const CheckWarning& a, const CheckWarning& b) {
                   return std::tie(a.Start, a.Kind, a.End) < std::tie(b.Start, b.Kind, b.End);
               });
-    result.Statements = found.statements.Take();
     result.Partners = PartnerIndex(std::move(found.partners), std::move(parens));
     return result;
 }

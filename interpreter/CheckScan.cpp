@@ -65,12 +65,13 @@ int32_t NameEnd(std::string_view text, int32_t start) {
     return static_cast<int32_t>(at) + 1;
 }
 
-Blocks::Blocks(std::string_view text, Chunks<CheckMark>& marks) : parens_(text.size() / 64 + 1, 0) {
+Blocks::Blocks(std::string_view text, std::deque<CheckMark>& marks)
+    : parens_(text.size() / 64 + 1, 0) {
     std::vector<int32_t> ifs, loops; // open, by their starts
     for (int32_t pos = 1;;) {
         const CheckToken t = TokenAt(text, pos);
         switch (t.Code) {
-        case kBarrier: marks.push_back({t.Fault, t.FaultPos, t.Start, t.End, 0}); break;
+        case kBarrier: marks.push_back({t.Fault, t.Start, t.End, 0}); break;
         case TokenCode::tkIf: ifs.push_back(t.Start); break;
         case TokenCode::tkElse:
             if (!ifs.empty()) elses_.push_back({ifs.back(), t.Start});
@@ -108,7 +109,7 @@ Blocks::Blocks(std::string_view text, Chunks<CheckMark>& marks) : parens_(text.s
     for (int32_t start : unclosed_) {
         const CheckToken keyword = TokenAt(text, start);
         const bool isIf = keyword.Code == TokenCode::tkIf;
-        marks.push_back({isIf ? ErrorCode::MissingEndIf : ErrorCode::MissingEndLoop, start, start,
+        marks.push_back({isIf ? ErrorCode::MissingEndIf : ErrorCode::MissingEndLoop, start,
                          keyword.End, IsSplitName(text, keyword) ? start : 0});
     }
 }

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "interpreter/Check.h"
-#include "interpreter/Chunks.h"
 #include "interpreter/Tokens.h"
 
 namespace ruscript {
@@ -43,7 +42,7 @@ int32_t NameEnd(std::string_view text, int32_t start);
 // and the blocks it never closes.
 class Blocks {
 public:
-    Blocks(std::string_view text, Chunks<CheckMark>& marks);
+    Blocks(std::string_view text, std::deque<CheckMark>& marks);
 
     struct Pair {
         int32_t Key, Value;

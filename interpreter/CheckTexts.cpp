@@ -21,23 +21,26 @@ std::string_view Slice(std::string_view text, int32_t start, int32_t end) {
 }
 
 // "индекс читается как И НДЕКС: назовите иначе": the name as written, then the tokens the
-// lexer reads in it.
+// lexer reads in it; of a long name, its first characters.
 AnsiString Reading(std::string_view text, int32_t start) {
+    constexpr int32_t kShown = 40;
     const int32_t end = NameEnd(text, start);
-    AnsiString out(Slice(text, start, end));
-    out += Cp(" читается как");
-    for (int32_t pos = start; pos < end;) {
+    const int32_t shown = std::min(end, start + kShown);
+    const AnsiString more = Cp(shown < end ? "…" : "");
+    AnsiString out(Slice(text, start, shown));
+    out += more + Cp(" читается как");
+    for (int32_t pos = start; pos < shown;) {
         const Scan scan = ScanAt(text, pos);
         out += ' ';
         if (scan.Fault || scan.Token == TokenCode::tkEnd) { // a "_" begins no token
-            out += UpperText(Slice(text, pos, end));
+            out += UpperText(Slice(text, pos, shown));
             break;
         }
         const bool keyword = scan.Token >= TokenCode::tkInt && scan.Token <= TokenCode::tkSemicolon;
         out += keyword ? KeyWords[CodeOf(scan.Token)] : UpperText(Slice(text, pos, scan.End));
         pos = scan.End;
     }
-    return out + Cp(": назовите иначе");
+    return out + more + Cp(": назовите иначе");
 }
 
 // The distinct names of a condition, as written, the first few.
@@ -83,6 +86,12 @@ AnsiString WarningText(std::string_view text, const CheckWarning& warning) {
         return Cp("строка сравнивается с числом: строка будет прочитана как число");
     }
     return {};
+}
+
+int32_t RunPosition(std::string_view text, const CheckMark& mark) {
+    if (mark.Code == ErrorCode::UnterminatedString || mark.Code == ErrorCode::UnterminatedComment)
+        return mark.End;
+    return mark.End == mark.Start ? TokenAt(text, mark.Start).Start : mark.Start;
 }
 
 int32_t LineCounter::Of(int32_t position) {
