@@ -47,7 +47,7 @@ n = $megabytes * 1000 * 1000
 open('$file', 'wb').write((${shape#*|}).encode('cp1251'))"
     size=$(stat -c %s "$file")
     status=0
-    /usr/bin/time -f '%M %e' -o "$work/time" "$runner" -e cp1251 --check "$file" \
+    timeout 600 /usr/bin/time -f "%M %e" -o "$work/time" "$runner" -e cp1251 --check "$file" \
         2>"$work/err" || status=$?
     if [ "$status" -gt 1 ]; then
         echo "$name: exit $status: $(tail -c 300 "$work/err")"

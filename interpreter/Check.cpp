@@ -145,13 +145,30 @@ private:
         found_.result.Marks.push_back({code, start, end, reading});
     }
 
-    // On at the next line, but not past a block keyword, which the blocks need.
+    // On at the next line, but not past a block keyword, which the blocks need: where no
+    // comment can run past the line's end (no "{" stands in the rest of it), straight there
+    // or to its first block keyword, else token by token.
     void SkipLine() {
+        failed_ = false;
+        if (t_.Code == TokenCode::tkEnd || IsBlockKeyword(t_.Code)) return;
         const int32_t lineEnd = LineEnd(t_.Start);
+        if (BraceFrom(t_.Start) >= lineEnd) {
+            const int32_t keyword = blocks_.BlockKeywordFrom(t_.Start + 1, lineEnd);
+            return JumpTo(keyword != 0 ? keyword : lineEnd);
+        }
         while (t_.Code != TokenCode::tkEnd && t_.Start < lineEnd &&
                (t_.Code == kBarrier || !IsBlockKeyword(t_.Code)))
             Skip();
-        failed_ = false;
+    }
+
+    // The first "{" at or after `position` (past the text: none); kept as LineEnd keeps its.
+    int32_t BraceFrom(int32_t position) {
+        if (position < braceFrom_ || position > braceAt_) {
+            const size_t at = text_.find('{', static_cast<size_t>(position - 1));
+            braceFrom_ = position;
+            braceAt_ = at == std::string_view::npos ? TextEnd() + 1 : static_cast<int32_t>(at) + 1;
+        }
+        return braceAt_;
     }
 
     // The CR of the CR LF that ends the line of `position`; the line last asked for is kept,
@@ -514,7 +531,7 @@ private:
     bool tooDeep_ = false; // the fault is the nesting bound
     int32_t lastMark_ = 0;
     uint64_t faults_ = 0;
-    int32_t lineFrom_ = 0, lineEnd_ = 0;
+    int32_t lineFrom_ = 0, lineEnd_ = 0, braceFrom_ = 0, braceAt_ = 0;
     int32_t depth_ = 0;
     const char* floor_ = nullptr;
     // names split by the lexer; an assignment's "="
@@ -536,7 +553,7 @@ private:
 CheckResult CheckText(std::string_view text) {
     CheckResult result;
     Findings found{result, {}};
-    std::vector<uint64_t> parens;
+    PositionSet parens;
     {
         Blocks blocks(text, result.Marks);
         Checker(text, blocks, found).Program();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "interpreter/Errors.h"
+#include "interpreter/PositionSet.h"
 
 namespace ruscript {
 
@@ -82,7 +83,7 @@ public:
         bool operator==(const Span&) const = default;
     };
     PartnerIndex() = default;
-    PartnerIndex(std::vector<int32_t> blocks, std::vector<uint64_t> parens)
+    PartnerIndex(std::vector<int32_t> blocks, PositionSet parens)
         : blocks_(std::move(blocks)), parens_(std::move(parens)) {}
 
     // The group of the keyword or parenthesis at `position`, or ending right before it, in the
@@ -91,12 +92,9 @@ public:
 
 private:
     std::vector<Span> ParensAt(std::string_view text, int32_t position) const;
-    // The parenthesis after (step 1) or before (step -1) the one at `position`; 0: none.
-    int64_t Beyond(int64_t position, int step) const;
     // Each block's keywords by their starts, in order; a group's last one negated.
     std::vector<int32_t> blocks_;
-    // Bit k: the character at position k + 1 is a parenthesis token.
-    std::vector<uint64_t> parens_;
+    PositionSet parens_; // the parenthesis tokens
 };
 
 // What the check finds, each list in the order of the text. Lists that grow without moving

@@ -18,11 +18,6 @@ int32_t NextLineStart(std::string_view text, int32_t position) {
                                         : static_cast<int32_t>(at) + 2;
 }
 
-void SetBit(std::vector<uint64_t>& bits, int32_t position) {
-    const auto k = static_cast<size_t>(position - 1);
-    bits[k / 64] |= uint64_t{1} << (k % 64);
-}
-
 } // namespace
 
 CheckToken TokenAt(std::string_view text, int32_t pos) {
@@ -66,7 +61,7 @@ int32_t NameEnd(std::string_view text, int32_t start) {
 }
 
 Blocks::Blocks(std::string_view text, std::deque<CheckMark>& marks)
-    : parens_(text.size() / 64 + 1, 0) {
+    : parens_(text.size()), keywords_(text.size()) {
     std::vector<int32_t> ifs, loops; // open, by their starts
     for (int32_t pos = 1;;) {
         const CheckToken t = TokenAt(text, pos);
@@ -91,9 +86,10 @@ Blocks::Blocks(std::string_view text, std::deque<CheckMark>& marks)
             loops.pop_back();
             break;
         case TokenCode::tkLParen:
-        case TokenCode::tkRParen: SetBit(parens_, t.Start); break;
+        case TokenCode::tkRParen: parens_.Add(t.Start); break;
         default: break;
         }
+        if (t.Code >= TokenCode::tkIf && t.Code <= TokenCode::tkEndLoop) keywords_.Add(t.Start);
         if (t.Code == TokenCode::tkEnd) break;
         pos = t.Resume;
     }
