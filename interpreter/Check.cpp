@@ -559,17 +559,22 @@ CheckResult CheckText(std::string_view text) {
         Checker(text, blocks, found).Program();
         parens = blocks.TakeParens();
     }
+    // The lexical faults and the unclosed blocks come first, each in order, then the grammar's:
+    // most texts have marks of one kind, already in order.
     auto& marks = result.Marks;
-    std::sort(marks.begin(), marks.end(),
-              [](const CheckMark& a, const CheckMark& b) { return a.Start < b.Start; });
+    auto byStart = [](const CheckMark& a, const CheckMark& b) { return a.Start < b.Start; };
+    if (!std::is_sorted(marks.begin(), marks.end(), byStart))
+        std::sort(marks.begin(), marks.end(), byStart);
     marks.erase(
         std::unique(marks.begin(), marks.end(),
                     [](const CheckMark& a, const CheckMark& b) { return a.Start == b.Start; }),
         marks.end());
-    std::sort(result.Warnings.begin(), result.Warnings.end(),
-              [](const CheckWarning& a, const CheckWarning& b) {
-                  return std::tie(a.Start, a.Kind, a.End) < std::tie(b.Start, b.Kind, b.End);
-              });
+    auto& warnings = result.Warnings;
+    auto inOrder = [](const CheckWarning& a, const CheckWarning& b) {
+        return std::tie(a.Start, a.Kind, a.End) < std::tie(b.Start, b.Kind, b.End);
+    };
+    if (!std::is_sorted(warnings.begin(), warnings.end(), inOrder))
+        std::sort(warnings.begin(), warnings.end(), inOrder);
     result.Partners = PartnerIndex(std::move(found.partners), std::move(parens));
     return result;
 }
