@@ -53,7 +53,9 @@ struct LiveCheck::Job {
     std::unique_ptr<rtl::StackThread> thread;
 };
 
-LiveCheck::LiveCheck(vcl::TMemo& memo, QLabel& status) : memo_(memo), status_(status) {
+LiveCheck::LiveCheck(vcl::TMemo& memo, QLabel& status, const Theme& theme)
+    : memo_(memo), status_(status), faultColour_(theme.FaultUnderline),
+      warningColour_(theme.WarningUnderline) {
     pause_.setSingleShot(true);
     pause_.setInterval(kPauseMs);
     connect(&pause_, &QTimer::timeout, this, &LiveCheck::Start);
@@ -70,6 +72,12 @@ LiveCheck::LiveCheck(vcl::TMemo& memo, QLabel& status) : memo_(memo), status_(st
 
 LiveCheck::~LiveCheck() {
     if (job_) job_->thread->Join(); // the check ends soon; its result is dropped
+}
+
+void LiveCheck::SetTheme(const Theme& theme) {
+    faultColour_ = theme.FaultUnderline;
+    warningColour_ = theme.WarningUnderline;
+    if (Current()) ShowMarks();
 }
 
 const ruscript::CheckResult* LiveCheck::Current() const {
@@ -142,8 +150,8 @@ void LiveCheck::ShowMarks() {
         }
         return list;
     };
-    memo_.SetMarks(vcl::TMemo::MarkKind::Check, underlines(result_.Marks, kFaultColour));
-    memo_.SetMarks(vcl::TMemo::MarkKind::Warning, underlines(result_.Warnings, kWarningColour));
+    memo_.SetMarks(vcl::TMemo::MarkKind::Check, underlines(result_.Marks, faultColour_));
+    memo_.SetMarks(vcl::TMemo::MarkKind::Warning, underlines(result_.Warnings, warningColour_));
 }
 
 int LiveCheck::LineOf(int32_t position) const {

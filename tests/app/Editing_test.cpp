@@ -106,8 +106,13 @@ TEST_F(EditingTest, WarningsAreUnderlinedInTheirOwnColourWithTheirOwnTooltip) {
     EXPECT_EQ(Texts(vcl::TMemo::MarkKind::Warning), T{"индекс"});
     const auto& warning = form->Memo1.Marks(vcl::TMemo::MarkKind::Warning).first();
     const auto& fault = form->Memo1.Marks(vcl::TMemo::MarkKind::Check).first();
+    const app::Theme& theme = app::ThemeFor(app::ThemeChoice::System);
     EXPECT_EQ(warning.format.underlineStyle(), QTextCharFormat::WaveUnderline);
-    EXPECT_NE(warning.format.underlineColor(), fault.format.underlineColor());
+    EXPECT_EQ(warning.format.underlineColor(), theme.WarningUnderline);
+    EXPECT_EQ(fault.format.underlineColor(), theme.FaultUnderline);
+    form->Checking().SetTheme(app::DarkTheme());
+    EXPECT_EQ(form->Memo1.Marks(vcl::TMemo::MarkKind::Warning).first().format.underlineColor(),
+              app::DarkTheme().WarningUnderline);
     PutCursor(2, 3);
     EXPECT_EQ(form->lblStatus.text().toStdString(),
               "Внимание: индекс читается как И НДЕКС: назовите иначе");
