@@ -137,12 +137,9 @@ TEST(Check, FindsWhatTheRunReportsWhereItReportsIt) {
         "ПОКА 0\r\nКОНЕЦЦИКЛА",
         "x = (1 + 2\r\ny = 3",
         "x = " + Repeat("(", 49'999) + "1" + Repeat(")", 49'999),
+        Repeat("ЕСЛИ 1 ТОГДА\r\n", 49'999) + "x = 1" + Repeat("\r\nКОНЕЦЕСЛИ", 49'999),
     };
-    std::vector<std::string> all(std::begin(programs), std::end(programs));
-#if !defined(__SANITIZE_ADDRESS__) // which misreads a run of blocks this deep as an overflow
-    all.push_back(Repeat("ЕСЛИ 1 ТОГДА\r\n", 49'999) + "x = 1" + Repeat("\r\nКОНЕЦЕСЛИ", 49'999));
-#endif
-    for (const std::string& program : all) {
+    for (const std::string& program : programs) {
         const AnsiString text = Cp(program);
         const CheckResult check = CheckOnItsStack(text.View());
         NoHost host;
