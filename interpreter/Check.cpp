@@ -1,7 +1,6 @@
 #include "interpreter/Check.h"
 
 #include <algorithm>
-#include <array>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -73,7 +72,9 @@ struct Findings {
 };
 
 // The run's grammar read without evaluating, every branch, always forward: a block is read
-// within the one around it, so a text whose blocks are tangled is still read once.
+// within the one around it, so a text whose blocks are tangled is still read once. What a
+// level of nesting does besides recursing stays out of line ([[gnu::noinline]]), so that the
+// recursion's frames stay small: some 300 bytes a level, 15 MB at the bound.
 class Checker {
 public:
     Checker(std::string_view text, const Blocks& blocks, Findings& found)
@@ -266,7 +267,7 @@ private:
         s.HeadEnd = headEnd != 0 ? headEnd : prevEnd_;
     }
 
-    void Assign() {
+    [[gnu::noinline]] void Assign() {
         const size_t span = StartStatement();
         const std::string_view name = text_.substr(t_.Start - 1, t_.End - t_.Start);
         Next();
@@ -283,7 +284,7 @@ private:
         EndStatement(span);
     }
 
-    void Message() {
+    [[gnu::noinline]] void Message() {
         const size_t span = StartStatement();
         Next();
         Expression(0);
@@ -292,7 +293,7 @@ private:
 
     // A block's statements up to `to`: a token where none can start ends the branch, and the
     // rest of it would be skipped; that is marked too, as a hint.
-    void Branch(int32_t to) {
+    [[gnu::noinline]] void Branch(int32_t to) {
         Statements(to);
         if (t_.Start < to && !failed_) Fail(ErrorCode::UnexpectedStatement);
         failed_ = false;
@@ -305,7 +306,7 @@ private:
         const int32_t matched = blocks_.IfEnd(start);
         const bool closed = matched != kNone && matched < limit;
         const int32_t end = closed ? matched : limit;
-        std::vector<int32_t> group{start};
+        const size_t group = OpenGroup();
         Next();
         Expression(0);
         if (!failed_ && t_.Code != TokenCode::tkThen) FailMissing(ErrorCode::MissingThen);
@@ -314,8 +315,7 @@ private:
         if (headFailed) {
             EndStatement(span);
         } else {
-            group.push_back(t_.Start);
-            Next();
+            NextMember();
             headEnd = prevEnd_;
             FlushSplit();
         }
@@ -323,19 +323,16 @@ private:
             JumpTo(end);
             failed_ = false;
         } else {
-            Branches(start, end, group);
+            Branches(start, end);
         }
-        if (closed) {
-            group.push_back(t_.Start);
-            Next();
-        }
-        AddGroup(group.data(), group.size());
+        if (closed) NextMember();
+        CloseGroup(group);
         if (!headFailed) EndStatement(span, headEnd);
     }
 
     // The branches of the ЕСЛИ at `start`, up to `end`: after its ТОГДА (on the next line
     // after a fault in its head), and after each ИНАЧЕ at its own level.
-    void Branches(int32_t start, int32_t end, std::vector<int32_t>& group) {
+    void Branches(int32_t start, int32_t end) {
         if (failed_) {
             SkipLine();
             if (t_.Code == TokenCode::tkThen) Skip();
@@ -344,16 +341,14 @@ private:
             if (e.Value < t_.Start) continue;
             if (e.Value >= end) break;
             Branch(e.Value);
-            group.push_back(t_.Start);
-            Next();
+            NextMember();
         }
         Branch(end);
     }
 
     [[gnu::noinline]] void While(int32_t limit) {
         const size_t span = StartStatement();
-        std::array<int32_t, 3> group{t_.Start};
-        size_t members = 1;
+        const size_t group = OpenGroup();
         Next();
         const int32_t condition = t_.Start;
         const size_t firstName = names_.size();
@@ -373,29 +368,37 @@ private:
                 JumpTo(limit);
             }
             failed_ = false;
-            return AddGroup(group.data(), members);
+            return CloseGroup(group);
         }
         const int32_t loop = t_.Start;
-        group[members++] = loop;
-        Next();
+        NextMember();
         const int32_t headEnd = prevEnd_;
         FlushSplit();
         const int32_t matched = blocks_.LoopEnd(loop);
         const bool closed = matched != kNone && matched < limit;
         open_.push_back({firstName, assignments_, faults_, condition, conditionEnd});
         Branch(closed ? matched : limit);
-        if (closed) {
-            group[members++] = t_.Start;
-            Next();
-        }
+        if (closed) NextMember();
         EndLoop(closed);
-        AddGroup(group.data(), members);
+        CloseGroup(group);
         EndStatement(span, headEnd);
     }
 
-    void AddGroup(const int32_t* members, size_t count) {
-        found_.partners.insert(found_.partners.end(), members, members + count);
+    // The keywords of the blocks being read, each block's after those of the one around it:
+    // a block's group opens at its first keyword, takes each keyword as it is read, and is
+    // added to the partners, in one piece, when the block is done.
+    size_t OpenGroup() {
+        members_.push_back(t_.Start);
+        return members_.size() - 1;
+    }
+    void NextMember() {
+        members_.push_back(t_.Start);
+        Next();
+    }
+    [[gnu::noinline]] void CloseGroup(size_t first) {
+        found_.partners.insert(found_.partners.end(), members_.begin() + first, members_.end());
         found_.partners.back() = -found_.partners.back();
+        members_.resize(first);
     }
 
     // ---- expressions ----
@@ -544,6 +547,7 @@ private:
     std::unordered_map<std::string_view, Watch, FoldedHash, FoldedEqual> watched_;
     std::vector<std::string_view> names_; // the open loops' names, each loop's after its outer's
     std::vector<OpenLoop> open_;
+    std::vector<int32_t> members_; // the keywords of the open blocks
     int32_t collecting_ = 0, loopsRead_ = 0;
     uint64_t assignments_ = 0;
 };

@@ -110,7 +110,7 @@ struct CheckResult {
 
 // `text` is CP1251 with CR LF line breaks, as a run takes it. Deep nesting is checked as deep
 // as the calling thread's stack allows, and past that marked as too deep: a stack of
-// kCheckStackBytes holds the whole bound (some 500 bytes a level). std::bad_alloc when memory
+// kCheckStackBytes holds the whole bound (some 300 bytes a level). std::bad_alloc when memory
 // runs out.
 CheckResult CheckText(std::string_view text);
 constexpr size_t kCheckStackBytes = size_t{64} << 20;
