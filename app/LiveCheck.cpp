@@ -118,13 +118,14 @@ void LiveCheck::Finished() {
     job->thread->Join();
     const bool current = job->revision == memo_.document()->revision();
     if (current) {
-        revision_ = job->revision;
+        const bool failed = !job->failure.isEmpty(); // then nothing is known of this text
+        revision_ = failed ? -1 : job->revision;
         bytes_ = std::move(job->bytes);
         result_ = std::move(job->result);
         ShowMarks();
         ShowPartners();
         ShowStatus();
-        if (!job->failure.isEmpty() && !memo_.isReadOnly()) // once: the next edit checks again
+        if (failed && !memo_.isReadOnly()) // once: the next edit checks again
             status_.setText(QStringLiteral("Проверка текста не удалась: ") + job->failure);
     }
     if (std::exchange(again_, false) || !current) pause_.start();

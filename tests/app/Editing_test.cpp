@@ -134,6 +134,7 @@ TEST_F(EditingTest, ACheckThatFailsSaysSoOnceAndTheNextEditChecksAgain) {
               "Проверка текста не удалась: недостаточно памяти");
     LetItRun(app::LiveCheck::kPauseMs + 200);
     EXPECT_FALSE(form->Checking().Busy()) << "a failed check is not tried again by itself";
+    EXPECT_EQ(form->Checking().Current(), nullptr) << "nothing is known of the text";
     form->Checking().Checker = ruscript::CheckText;
     form->Memo1.moveCursor(QTextCursor::End);
     QTest::keyClicks(&form->Memo1, " + 2");
