@@ -107,6 +107,8 @@ void LiveCheck::Start() {
             job->failure = QStringLiteral("недостаточно памяти");
         } catch (const std::exception& e) {
             job->failure = QString::fromUtf8(e.what());
+        } catch (...) { // whatever it was, the window goes on and the next edit checks again
+            job->failure = QStringLiteral("непредвиденная ошибка");
         }
         QMetaObject::invokeMethod(
             this, [this] { Finished(); }, Qt::QueuedConnection);
