@@ -123,7 +123,7 @@ bool Holds(State& s, int32_t keywordPos, int32_t afterKeyword, const Variant& co
     const bool holds = ConditionHolds(s, keywordPos, condition);
     if (s.Pausing) [[unlikely]] {
         const int32_t start = ScanAt(s.Source.View(), afterKeyword).Start;
-        PauseAtValue(s, start, s.Pauses.ValueEnd, Variant::Boolean(holds));
+        PauseAtCondition(s, start, s.Pauses.ValueEnd, holds);
     }
     return holds;
 }
@@ -163,7 +163,7 @@ void AssignStatement(State& s) {
 void MessageStatement(State& s) {
     const int32_t keywordPos = TokenStart(s);
     Variant value = Expression(s, 0);
-    s.Host->Message(rtl::VarToStr(value));
+    s.Host->MessageAt(rtl::VarToStr(value), keywordPos);
     // Stopped while its box was open: the run ends at this statement.
     if (StopWanted(s)) RaiseAt(s, keywordPos, rtl::RtlError::Interrupted);
 }
