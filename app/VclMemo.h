@@ -1,5 +1,6 @@
 // The memo: a plain text editor with line numbers and breakpoints beside them, which shows marks
-// over its text (a fault's place, for one), and a scroll bar when the text is taller than it.
+// over its text (a fault's place, for one), how often each line ran, and a scroll bar when the
+// text is taller than it.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -31,8 +32,9 @@ public:
     int32_t PositionOf(int index) const;
 
     // Marks over the text, by what they show; each kind is replaced as a whole. The check's
-    // faults (Check) and its warnings (Warning) are underlined in colours of their own.
-    enum class MarkKind { Check, Warning, Match, Fault, Step, Count };
+    // faults (Check) and its warnings (Warning) are underlined in colours of their own; the
+    // heat of line counts (Heat) lies under every other mark.
+    enum class MarkKind { Heat, Check, Warning, Match, Fault, Step, Count };
     void SetMarks(MarkKind kind, QList<QTextEdit::ExtraSelection> marks);
     const QList<QTextEdit::ExtraSelection>& Marks(MarkKind kind) const;
     // Puts the cursor at `start` and marks the text up to `end` (positions of Text(); at least
@@ -60,6 +62,15 @@ public:
     std::function<void()> BreakpointsChanged;
 
     int LineNumberAreaWidth() const;
+
+    // How many times the statements of each line ran, as (line, count): each count stands
+    // beside its line's number and the line is shaded by the theme's heat, the most frequent
+    // the strongest. Empty: none shown. An edit of the text takes them away (they were of the
+    // text that ran).
+    void SetLineCounts(const std::vector<std::pair<int32_t, uint64_t>>& counts);
+    void ClearLineCounts() { SetLineCounts({}); }
+    uint64_t LineCount(int line) const; // 0: none shown
+    bool ShowsLineCounts() const { return mostCount_ > 0; }
 
     // Zoom: `steps` points larger (negative: smaller), 0 back to the base font's size; the
     // line numbers follow. Ctrl with the wheel zooms as well. ZoomChanged follows each.
@@ -102,9 +113,13 @@ private:
     void PlaceLineNumbers();
     void PaintLineNumbers(QPaintEvent* event);
     void UpdateLineNumberArea(const QRect& rect, int dy);
+    int CountsWidth() const;
+    void ShadeCounts();
     std::unique_ptr<LineNumberArea> lineNumbers_;
     std::array<QList<QTextEdit::ExtraSelection>, size_t(MarkKind::Count)> marks_;
     QString faultText_;
+    std::vector<uint64_t> counts_; // by line, from line 1
+    uint64_t mostCount_ = 0;
     int zoom_ = 0;
 };
 

@@ -1,0 +1,74 @@
+#include "app/HistoryDialog.h"
+
+#include <QHeaderView>
+#include <QVBoxLayout>
+
+#include "app/RunTexts.h"
+
+namespace app {
+
+HistoryDialog::HistoryDialog(const QString& name, std::unique_ptr<HistorySource> source,
+                             QWidget* parent)
+    : QDialog(parent), name_(name), source_(std::move(source)), model_(*source_), summary_(this),
+      parts_(Qt::Horizontal, this), table_(&parts_) {
+    setWindowTitle(QStringLiteral("История: ") + name);
+    setAccessibleName(windowTitle());
+    setAccessibleDescription(QStringLiteral("Каждое изменение переменной: шаг, строка и значение"));
+    const uint64_t total = model_.Total();
+    summary_.setText(
+        QStringLiteral("Изменений: %1").arg(Grouped(total)) +
+        (total ? QStringLiteral(". Щелчок по строке или графику — к этому шагу") : QString()));
+    summary_.setAccessibleName(QStringLiteral("Сводка истории"));
+    summary_.setAccessibleDescription(QStringLiteral("Сколько раз переменная менялась"));
+    table_.setModel(&model_);
+    table_.setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_.setSelectionMode(QAbstractItemView::SingleSelection);
+    table_.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_.verticalHeader()->hide();
+    table_.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_.verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    table_.horizontalHeader()->setStretchLastSection(true);
+    table_.setWordWrap(false);
+    table_.setAccessibleName(QStringLiteral("Изменения переменной"));
+    table_.setAccessibleDescription(
+        QStringLiteral("Шаг, строка и новое значение каждого изменения; Enter — к этому шагу"));
+    connect(&table_, &QTableView::clicked, this,
+            [this](const QModelIndex& index) { Choose(static_cast<uint64_t>(index.row())); });
+    connect(&table_, &QTableView::activated, this,
+            [this](const QModelIndex& index) { Choose(static_cast<uint64_t>(index.row())); });
+    auto plot = std::make_unique<HistoryPlot>(*source_, &parts_);
+    if (!plot->Summary().Empty()) {
+        plot_ = std::move(plot);
+        plot_->RowChosen = [this](uint64_t row) {
+            ShowRow(row);
+            Choose(row);
+        };
+        parts_.setStretchFactor(1, 1);
+    }
+    auto* layout = new QVBoxLayout(this); // owned by the dialog
+    layout->addWidget(&summary_);
+    layout->addWidget(&parts_, 1);
+    resize(plot_ ? 780 : 360, 380);
+    if (plot_) parts_.setSizes({280, 500});
+}
+
+HistoryDialog::~HistoryDialog() = default;
+
+void HistoryDialog::ShowStep(uint64_t step) {
+    if (plot_) plot_->SetCurrentStep(step);
+}
+
+void HistoryDialog::ShowRow(uint64_t row) {
+    if (!model_.FetchUpTo(row)) return;
+    const QModelIndex index = model_.index(static_cast<int>(row), 0);
+    table_.selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                        QItemSelectionModel::Rows);
+    table_.scrollTo(index);
+}
+
+void HistoryDialog::Choose(uint64_t row) {
+    if (const std::optional<HistoryChange> change = model_.At(row); change && ChangeChosen)
+        ChangeChosen(*change);
+}
+
+} // namespace app

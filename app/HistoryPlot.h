@@ -1,0 +1,96 @@
+// A variable's numeric values over the steps of its run, as a line with labelled axes, drawn
+// with QPainter. The history is read once, a stretch at a time, and reduced to a few thousand
+// buckets of steps, each with its first, last, smallest and largest value; a paint reduces the
+// buckets to the plot's pixel columns and draws each column as the line from its smallest to
+// its largest value, joined to the next: the same picture as every point drawn, at the cost of
+// the pixels, for a variable changed ten million times as for one changed twice. A click goes
+// to the change nearest the point clicked.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "app/HistoryModel.h"
+
+namespace app {
+
+// The numeric changes of a history (integers and reals; others are left out), reduced.
+class PlotSummary {
+public:
+    static constexpr size_t kBuckets = 8192;
+    static constexpr uint64_t kReadAtOnce = 65536; // rows read from the source together
+
+    struct Bucket {
+        uint64_t firstStep = 0, lastStep = 0;
+        double first = 0, last = 0, low = 0, high = 0;
+    };
+    // The steps and values a pixel column holds; `x` is its place among `width` columns.
+    struct Column {
+        int x = 0;
+        double first = 0, last = 0, low = 0, high = 0;
+    };
+
+    explicit PlotSummary(const HistorySource& source);
+
+    bool Empty() const { return buckets_.empty(); }
+    uint64_t Points() const { return points_; }
+    uint64_t FirstStep() const { return firstStep_; }
+    uint64_t LastStep() const { return lastStep_; }
+    double Low() const { return low_; }
+    double High() const { return high_; }
+    const std::vector<Bucket>& Buckets() const { return buckets_; }
+    // The buckets gathered into `width` columns over the steps FirstStep..LastStep, in order;
+    // columns without a point are left out.
+    std::vector<Column> Columns(int width) const;
+
+private:
+    void Add(uint64_t step, double value);
+    void Gather(); // many points: into buckets of equal spans of steps
+
+    std::vector<Bucket> buckets_;
+    uint64_t points_ = 0, firstStep_ = 0, lastStep_ = 0;
+    double low_ = 0, high_ = 0;
+};
+
+// Round values for an axis from `low` to `high`, about `count` of them: 1, 2 or 5 times a
+// power of ten apart; `whole`: whole numbers only.
+std::vector<double> AxisTicks(double low, double high, int count, bool whole);
+
+class HistoryPlot : public QWidget {
+public:
+    HistoryPlot(const HistorySource& source, QWidget* parent = nullptr);
+
+    const PlotSummary& Summary() const { return summary_; }
+    // The step marked as the one shown (0: none).
+    void SetCurrentStep(uint64_t step);
+    // Where the plot area lies, and the step at a horizontal place in it and back.
+    QRect PlotArea() const;
+    uint64_t StepAtX(int x) const;
+    int XOfStep(uint64_t step) const;
+    int YOfValue(double value) const;
+    // The row of the change whose step lies nearest `step` (none for an empty history).
+    std::optional<uint64_t> NearestRow(uint64_t step) const;
+    // A click in the plot chose the change of this row.
+    std::function<void(uint64_t row)> RowChosen;
+
+    QSize sizeHint() const override { return {480, 240}; }
+    QSize minimumSizeHint() const override { return {200, 120}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void PaintAxes(class QPainter& painter, const QRect& area) const;
+    void PaintLine(QPainter& painter, const QRect& area) const;
+    double ValueLow() const;
+    double ValueHigh() const;
+
+    const HistorySource& source_;
+    PlotSummary summary_;
+    uint64_t current_ = 0;
+};
+
+} // namespace app

@@ -1,0 +1,119 @@
+#include "app/Timeline.h"
+
+#include <QHBoxLayout>
+#include <QSignalBlocker>
+#include <limits>
+
+#include "app/RunTexts.h"
+
+namespace app {
+namespace {
+
+// The slider counts in ints: a longer run is spread over this many of its places.
+constexpr int kMostPlaces = std::numeric_limits<int>::max() - 1;
+
+} // namespace
+
+QString StepOfText(uint64_t step, uint64_t count) {
+    return QStringLiteral("шаг %1 из %2").arg(Grouped(step), Grouped(count));
+}
+
+Timeline::Timeline(QWidget* parent) : QWidget(parent), slider_(Qt::Horizontal, this), label_(this) {
+    auto* layout = new QHBoxLayout(this); // owned by the bar
+    layout->setContentsMargins(0, 2, 0, 2);
+    layout->setSpacing(4);
+    layout->addWidget(&slider_, 1);
+    layout->addWidget(&label_);
+    slider_.setMinimum(1);
+    slider_.setTracking(true);
+    slider_.setFocusPolicy(Qt::StrongFocus);
+    slider_.setAccessibleName(QStringLiteral("Шкала шагов"));
+    slider_.setAccessibleDescription(
+        QStringLiteral("Шаг выполнения, который показан; перетаскивание переходит к любому шагу"));
+    slider_.setToolTip(QStringLiteral("Перетащите, чтобы перейти к любому шагу выполнения"));
+    label_.setAccessibleName(QStringLiteral("Номер шага"));
+    label_.setAccessibleDescription(QStringLiteral("Какой шаг показан и сколько их всего"));
+    label_.setTextFormat(Qt::PlainText);
+    setAccessibleName(QStringLiteral("Шкала выполнения"));
+    setAccessibleDescription(QStringLiteral("Шаги записанного выполнения: назад и вперёд"));
+    choose_.setSingleShot(true);
+    choose_.setInterval(0);
+    connect(&slider_, &QSlider::valueChanged, this, &Timeline::Moved);
+    connect(&choose_, &QTimer::timeout, this, &Timeline::Choose);
+    SetSteps(0);
+}
+
+void Timeline::SetActions(const std::vector<QAction*>& before, const std::vector<QAction*>& after) {
+    auto* layout = static_cast<QHBoxLayout*>(this->layout());
+    auto add = [this, layout](QAction* action, int at) {
+        auto* button = new QToolButton(this); // owned by the bar
+        button->setDefaultAction(action);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setAutoRaise(true);
+        button->setAccessibleName(action->text());
+        button->setAccessibleDescription(action->toolTip());
+        layout->insertWidget(at, button);
+        buttons_.push_back(button);
+    };
+    int at = 0;
+    for (QAction* action : before)
+        add(action, at++);
+    for (QAction* action : after)
+        add(action, layout->count());
+}
+
+void Timeline::SetSteps(uint64_t count) {
+    count_ = count;
+    const QSignalBlocker quiet(slider_);
+    slider_.setMaximum(ValueOfStep(std::max<uint64_t>(count, 1)));
+    const int places = slider_.maximum() - slider_.minimum() + 1;
+    slider_.setPageStep(std::max(1, places / 20));
+    slider_.setEnabled(count > 1);
+    step_ = std::min(step_, count);
+    ShowText();
+}
+
+void Timeline::ShowStep(uint64_t step) {
+    step_ = std::min(step, count_);
+    choose_.stop(); // a step shown from elsewhere wins over one still waiting
+    const QSignalBlocker quiet(slider_);
+    slider_.setValue(ValueOfStep(std::max<uint64_t>(step_, 1)));
+    ShowText();
+}
+
+void Timeline::SetNote(const QString& note) {
+    note_ = note;
+    ShowText();
+}
+
+void Timeline::ShowText() {
+    label_.setText(count_ == 0 ? QString()
+                               : StepOfText(std::max<uint64_t>(step_, 1), count_) + note_);
+    slider_.setAccessibleDescription(count_ == 0 ? QStringLiteral("Шаг выполнения, который показан")
+                                                 : QStringLiteral("Показан ") + label_.text());
+}
+
+uint64_t Timeline::StepOfValue(int value) const {
+    if (count_ <= static_cast<uint64_t>(kMostPlaces)) return static_cast<uint64_t>(value);
+    const auto share = static_cast<long double>(value - 1) / (kMostPlaces - 1);
+    return 1 + static_cast<uint64_t>(share * static_cast<long double>(count_ - 1));
+}
+
+int Timeline::ValueOfStep(uint64_t step) const {
+    if (count_ <= static_cast<uint64_t>(kMostPlaces)) return static_cast<int>(step);
+    const auto share = static_cast<long double>(step - 1) / static_cast<long double>(count_ - 1);
+    return 1 + static_cast<int>(share * (kMostPlaces - 1));
+}
+
+void Timeline::Moved(int value) {
+    chosen_ = StepOfValue(value);
+    step_ = chosen_;
+    ShowText();
+    if (!choose_.isActive()) choose_.start();
+}
+
+void Timeline::Choose() {
+    if (StepChosen) StepChosen(chosen_);
+}
+
+} // namespace app
