@@ -23,6 +23,7 @@ using rtl::AnsiString;
 using rtl::Variant;
 
 class RunHost;
+class Recording;
 
 // One variable: its name as the lexer gave it (upper case) and its value.
 struct TVar {
@@ -73,6 +74,9 @@ struct State {
         std::vector<Span> Spans;
         bool SpansRead = false;
     } Pauses;
+
+    // The recording the run keeps of its steps, if it keeps one (Recording.h).
+    Recording* Record = nullptr;
 
     // The front end the run reports to, and its stop request (none outside a run).
     RunHost* Host = nullptr;

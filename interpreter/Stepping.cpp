@@ -8,6 +8,7 @@
 #include "interpreter/Guards.h"
 #include "interpreter/Host.h"
 #include "interpreter/Lexer.h"
+#include "interpreter/Recording.h"
 
 namespace ruscript {
 namespace {
@@ -20,12 +21,13 @@ bool IsBreakpoint(const State& s, int32_t line) {
 }
 
 // Whether statements are pause points (stepping, or any breakpoint), and so when the quick
-// test of a statement next takes the slow path: at once, or at the next poll or the limit.
+// test of a statement next takes the slow path: at once (so too while the run is recorded), or
+// at the next poll or the limit.
 void Rearm(State& s) {
     const auto& lines = s.Pauses.Breakpoints;
     s.Pausing = s.Pauses.Mode != StepCommand::Continue ||
                 std::find(lines.begin(), lines.end(), true) != lines.end();
-    s.CheckAt = s.Pausing ? 0 : std::min(s.StepLimit, s.PollAt);
+    s.CheckAt = s.Pausing || s.Record ? 0 : std::min(s.StepLimit, s.PollAt);
 }
 
 void SetBreakpoints(State& s, const std::vector<int32_t>& breakpoints) {
@@ -104,7 +106,7 @@ void PrepareStepping(State& s, bool startPaused, const std::vector<int32_t>& bre
 void CheckSlowly(State& s, bool statement) {
     if (StopWanted(s) || s.Steps > s.StepLimit) RaiseAtCurrentToken(s, rtl::RtlError::Interrupted);
     if (s.Steps >= s.PollAt) PollHost(s);
-    if (!statement || !s.Pausing) return;
+    if (!statement || !(s.Pausing || s.Record)) return;
     switch (s.Token) {
     case TokenCode::tkIdent:
     case TokenCode::tkMessage:
@@ -123,6 +125,8 @@ void EndStepping(State& s) {
 }
 
 void PauseAtStatement(State& s, int32_t position, bool loop, bool again) {
+    if (s.Record) s.Record->Statement(position, s.Vars, s.Depth);
+    if (!s.Pausing) return;
     auto& p = s.Pauses;
     p.StatementPos = position;
     p.StatementDepth = s.Depth;

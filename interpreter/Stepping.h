@@ -22,8 +22,9 @@ void EndStepping(State& s);
 // A statement starts at `position` (its first token); `loop` when it is a ПОКА, and
 // `again` when its condition is about to be read once more.
 void PauseAtStatement(State& s, int32_t position, bool loop, bool again);
+// A run that is recorded passes here at every statement too, and the step is recorded first.
 inline void StatementPoint(State& s, int32_t position, bool loop, bool again = false) {
-    if (s.Pausing) [[unlikely]]
+    if (s.Pausing || s.Record) [[unlikely]]
         PauseAtStatement(s, position, loop, again);
 }
 
