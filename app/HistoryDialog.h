@@ -1,7 +1,8 @@
 // "История": every change of one variable in a recorded run, as a table (шаг, строка,
 // значение) and, when its values are numbers, a plot of them over the steps beside it. A click
 // on a row or on the plot goes to the step right after that change, where the variable shows
-// its new value. It lives until its run's recording ends.
+// its new value. While the run goes on, the recording is the run's to write: the dialog lets
+// go of it (SetSource with none) and takes the grown history when the run pauses again.
 #pragma once
 
 #include <QDialog>
@@ -13,8 +14,22 @@
 
 #include "app/HistoryModel.h"
 #include "app/HistoryPlot.h"
+#include "interpreter/Recording.h"
 
 namespace app {
+
+// A variable's history in a run's recording, by its name as the table has it.
+class RecordedHistory : public HistorySource {
+public:
+    RecordedHistory(const ruscript::Recording& recording, rtl::AnsiString name)
+        : recording_(recording), name_(std::move(name)) {}
+    uint64_t Size() const override { return recording_.HistorySize(name_.View()); }
+    std::vector<HistoryChange> Rows(uint64_t first, uint64_t count) const override;
+
+private:
+    const ruscript::Recording& recording_;
+    rtl::AnsiString name_;
+};
 
 class HistoryDialog : public QDialog {
 public:
@@ -23,7 +38,9 @@ public:
     ~HistoryDialog() override;
 
     const QString& Name() const { return name_; }
-    HistoryModel& Model() { return model_; }
+    // The history shown from now on; none: nothing (the run goes on).
+    void SetSource(std::unique_ptr<HistorySource> source);
+    HistoryModel* Model() { return model_.get(); } // none without a source
     QTableView& Table() { return table_; }
     HistoryPlot* Plot() { return plot_.get(); } // none when no value is a number
     // The step the window shows, marked on the plot.
@@ -38,12 +55,14 @@ private:
     void Choose(uint64_t row);
 
     QString name_;
-    std::unique_ptr<HistorySource> source_;
-    HistoryModel model_;
     QLabel summary_;
     QSplitter parts_;
     QTableView table_;
+    // The model and the plot read the source: they go first.
+    std::unique_ptr<HistorySource> source_;
+    std::unique_ptr<HistoryModel> model_;
     std::unique_ptr<HistoryPlot> plot_;
+    uint64_t step_ = 0;
 };
 
 } // namespace app

@@ -35,40 +35,50 @@ constexpr int kClickReach = 12; // how far from the line a click still chooses a
 
 // ---- the summary ----
 
-PlotSummary::PlotSummary(const HistorySource& source) {
-    const uint64_t size = source.Size();
-    if (size == 0) return;
-    const uint64_t from = source.Rows(0, 1).at(0).step;
-    const uint64_t to = source.Rows(size - 1, 1).at(0).step;
+PlotSummary::PlotSummary(const HistorySource& source) : source_(source), size_(source.Size()) {
+    if (size_ == 0) return;
+    from_ = source.Rows(0, 1).at(0).step;
+    const uint64_t to = source.Rows(size_ - 1, 1).at(0).step;
     // Few rows: each its own bucket. Many: buckets of equal spans of steps.
-    const uint64_t span = size <= kBuckets ? 0 : (to - from) / kBuckets + 1;
-    for (uint64_t first = 0; first < size; first += kReadAtOnce) {
-        const std::vector<HistoryChange> rows =
-            source.Rows(first, std::min(kReadAtOnce, size - first));
-        for (const HistoryChange& change : rows) {
-            const std::optional<double> value = NumberOf(change.value);
-            if (!value) continue;
-            const bool same =
-                span && !buckets_.empty() &&
-                (change.step - from) / span == (buckets_.back().firstStep - from) / span;
-            if (!same) {
-                buckets_.push_back({change.step, change.step, *value, *value, *value, *value});
-            } else {
-                Bucket& bucket = buckets_.back();
-                bucket.lastStep = change.step;
-                bucket.last = *value;
-                bucket.low = std::min(bucket.low, *value);
-                bucket.high = std::max(bucket.high, *value);
-            }
-            if (points_++ == 0) low_ = high_ = *value;
-            low_ = std::min(low_, *value);
-            high_ = std::max(high_, *value);
+    span_ = size_ <= kBuckets ? 0 : (to - from_) / kBuckets + 1;
+}
+
+bool PlotSummary::Read(uint64_t rows) {
+    while (!Complete() && rows > 0) {
+        const uint64_t count = std::min({kReadAtOnce, size_ - read_, rows});
+        const std::vector<HistoryChange> changes = source_.Rows(read_, count);
+        if (changes.empty()) {
+            size_ = read_; // the source has fewer than it said: what it has is all
+            break;
         }
-        if (rows.empty()) break; // the source has fewer than it said
+        for (const HistoryChange& change : changes)
+            if (const std::optional<double> value = NumberOf(change.value))
+                Add(change.step, *value);
+        read_ += changes.size();
+        rows -= std::min<uint64_t>(rows, changes.size());
     }
-    if (buckets_.empty()) return;
-    firstStep_ = buckets_.front().firstStep;
-    lastStep_ = buckets_.back().lastStep;
+    if (!buckets_.empty()) {
+        firstStep_ = buckets_.front().firstStep;
+        lastStep_ = buckets_.back().lastStep;
+    }
+    return Complete();
+}
+
+void PlotSummary::Add(uint64_t step, double value) {
+    const bool same = span_ && !buckets_.empty() &&
+                      (step - from_) / span_ == (buckets_.back().firstStep - from_) / span_;
+    if (!same) {
+        buckets_.push_back({step, step, value, value, value, value});
+    } else {
+        Bucket& bucket = buckets_.back();
+        bucket.lastStep = step;
+        bucket.last = value;
+        bucket.low = std::min(bucket.low, value);
+        bucket.high = std::max(bucket.high, value);
+    }
+    if (points_++ == 0) low_ = high_ = value;
+    low_ = std::min(low_, value);
+    high_ = std::max(high_, value);
 }
 
 std::vector<PlotSummary::Column> PlotSummary::Columns(int width) const {
@@ -118,6 +128,20 @@ HistoryPlot::HistoryPlot(const HistorySource& source, QWidget* parent)
     setAccessibleDescription(
         QStringLiteral("Значение переменной по шагам выполнения; щелчок переходит к шагу"));
     setToolTip(QStringLiteral("Щелчок по графику — к шагу ближайшего изменения"));
+    reading_.setInterval(0);
+    connect(&reading_, &QTimer::timeout, this, &HistoryPlot::ReadMore);
+    if (!summary_.Read(PlotSummary::kReadAtOnce)) reading_.start();
+}
+
+void HistoryPlot::ReadMore() {
+    if (summary_.Read(PlotSummary::kReadAtOnce)) reading_.stop();
+    update();
+}
+
+void HistoryPlot::ReadAll() {
+    summary_.ReadAll();
+    reading_.stop();
+    update();
 }
 
 void HistoryPlot::SetCurrentStep(uint64_t step) {
@@ -199,12 +223,18 @@ void HistoryPlot::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), theme.Background);
     painter.setPen(theme.Text);
     if (summary_.Empty()) {
-        painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("Нет числовых значений"));
+        painter.drawText(rect(), Qt::AlignCenter,
+                         summary_.Complete() ? QStringLiteral("Нет числовых значений")
+                                             : QStringLiteral("Читается история…"));
         return;
     }
     const QRect area = PlotArea();
     PaintAxes(painter, area);
     PaintLine(painter, area);
+    if (!summary_.Complete())
+        painter.drawText(area.adjusted(kGap, kGap, -kGap, -kGap), Qt::AlignTop | Qt::AlignRight,
+                         QStringLiteral("прочитано %1 из %2")
+                             .arg(Grouped(summary_.RowsRead()), Grouped(summary_.Size())));
 }
 
 void HistoryPlot::PaintAxes(QPainter& painter, const QRect& area) const {
@@ -285,7 +315,7 @@ void HistoryPlot::PaintLine(QPainter& painter, const QRect& area) const {
 }
 
 void HistoryPlot::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || summary_.Empty() || !RowChosen) return;
+    if (event->button() != Qt::LeftButton || source_.Size() == 0 || !RowChosen) return;
     const QPoint at = event->position().toPoint();
     if (!PlotArea().adjusted(-kClickReach, -kClickReach, kClickReach, kClickReach).contains(at))
         return;

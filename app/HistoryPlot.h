@@ -1,5 +1,6 @@
 // A variable's numeric values over the steps of its run, as a line with labelled axes, drawn
-// with QPainter. The history is read once, a stretch at a time, and reduced to a few thousand
+// with QPainter. The history is read once, a stretch at a time while the window stays free
+// (the plot fills in as it is read), and reduced to a few thousand
 // buckets of steps, each with its first, last, smallest and largest value; a paint reduces the
 // buckets to the plot's pixel columns and draws each column as the line from its smallest to
 // its largest value, joined to the next: the same picture as every point drawn, at the cost of
@@ -7,7 +8,9 @@
 // to the change nearest the point clicked.
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -32,7 +35,14 @@ public:
         double first = 0, last = 0, low = 0, high = 0;
     };
 
+    // Nothing read yet but the history's first and last steps.
     explicit PlotSummary(const HistorySource& source);
+    // Reads up to `rows` more rows; true once the whole history is read.
+    bool Read(uint64_t rows);
+    void ReadAll() { Read(UINT64_MAX); }
+    bool Complete() const { return read_ >= size_; }
+    uint64_t RowsRead() const { return read_; }
+    uint64_t Size() const { return size_; }
 
     bool Empty() const { return buckets_.empty(); }
     uint64_t Points() const { return points_; }
@@ -47,8 +57,10 @@ public:
 
 private:
     void Add(uint64_t step, double value);
-    void Gather(); // many points: into buckets of equal spans of steps
 
+    const HistorySource& source_;
+    uint64_t size_ = 0, read_ = 0;
+    uint64_t from_ = 0, span_ = 0; // the first step; steps a bucket spans (0: a point each)
     std::vector<Bucket> buckets_;
     uint64_t points_ = 0, firstStep_ = 0, lastStep_ = 0;
     double low_ = 0, high_ = 0;
@@ -63,6 +75,10 @@ public:
     HistoryPlot(const HistorySource& source, QWidget* parent = nullptr);
 
     const PlotSummary& Summary() const { return summary_; }
+    // Whether the plot has, or may yet find, a number to show.
+    bool MayHaveNumbers() const { return !summary_.Empty() || !summary_.Complete(); }
+    // Reads the rest of the history now.
+    void ReadAll();
     // The step marked as the one shown (0: none).
     void SetCurrentStep(uint64_t step);
     // Where the plot area lies, and the step at a horizontal place in it and back.
@@ -88,9 +104,12 @@ private:
     double ValueLow() const;
     double ValueHigh() const;
 
+    void ReadMore();
+
     const HistorySource& source_;
     PlotSummary summary_;
     uint64_t current_ = 0;
+    QTimer reading_;
 };
 
 } // namespace app

@@ -147,7 +147,9 @@ TEST(HistoryPlotSummary, FewPointsAreKeptAsTheyAre) {
                                        rtl::Variant::Real(-1.5), rtl::Variant::Integer(8)};
         return HistoryChange{10 * row + 5, 1, values[row]};
     });
-    const app::PlotSummary summary(history);
+    app::PlotSummary summary(history);
+    EXPECT_FALSE(summary.Read(2));
+    EXPECT_TRUE(summary.Read(2)) << "reading goes on where it stopped";
     EXPECT_EQ(summary.Points(), 3u) << "a string is left out";
     EXPECT_EQ(summary.FirstStep(), 5u);
     EXPECT_EQ(summary.LastStep(), 35u);
@@ -170,7 +172,10 @@ TEST(HistoryPlotSummary, NoSpikeIsLostAmongTenMillionPoints) {
         const double value = found != odd.end() ? found->second : static_cast<double>(row) / 1e4;
         return HistoryChange{2 * row + 1, 1, rtl::Variant::Real(value)};
     });
-    const app::PlotSummary summary(history);
+    app::PlotSummary summary(history);
+    EXPECT_FALSE(summary.Read(100'000)) << "the rest is read a stretch at a time";
+    EXPECT_EQ(summary.RowsRead(), 100'000u);
+    summary.ReadAll();
     EXPECT_EQ(summary.Points(), 10'000'000u);
     EXPECT_LE(summary.Buckets().size(), app::PlotSummary::kBuckets);
     EXPECT_EQ(summary.High(), 1e6);
@@ -230,7 +235,7 @@ TEST(HistoryDialogParts, NumbersGetAPlotAndOthersOnlyTheTable) {
     EXPECT_EQ(steps, std::vector<uint64_t>{3 * 2500 + 2});
     EXPECT_EQ(numbers.Table().currentIndex().row(), 2500) << "the row is fetched and shown";
     QTest::mouseClick(numbers.Table().viewport(), Qt::LeftButton, {},
-                      numbers.Table().visualRect(numbers.Model().index(2501, 1)).center());
+                      numbers.Table().visualRect(numbers.Model()->index(2501, 1)).center());
     EXPECT_EQ(steps.back(), 3u * 2501 + 2);
 }
 
