@@ -48,6 +48,16 @@ void OnRunStack(std::function<void()> work) {
     thread.Join();
 }
 
+// Work that tells whether it nested too deep for the calling thread's stack: done again on a
+// stack as big as a run's. Most work nests little and takes no thread.
+void Replay(const std::function<bool()>& work) {
+    if (work()) OnRunStack([&] { work(); });
+}
+
+bool TooDeep(const rtl::ERuntimeError& e) {
+    return e.Id == rtl::RtlError::NestingTooDeep;
+}
+
 } // namespace
 
 // kBlockSteps steps from First: where each stood (given up when thinned), and the variables
@@ -87,25 +97,39 @@ struct Recording::Scratch : RunHost {
         return statements++ == 0 ? StepCommand::NextOperation : StepCommand::Stop;
     }
 
-    // The assignment at `position` once more; it ran without a fault in the run.
-    void Assign(int32_t position) {
-        s.Pos = position;
-        NextToken(s);
-        AssignStatement(s);
+    // The assignment at `position` once more; it ran without a fault in the run. False when
+    // it nested too deep for this thread's stack.
+    bool Assign(int32_t position) {
+        try {
+            s.Pos = position;
+            NextToken(s);
+            AssignStatement(s);
+        } catch (const rtl::ERuntimeError& e) {
+            return !TooDeep(e);
+        } catch (const rtl::Exception&) {
+        }
+        return true;
     }
 
-    void Values(int32_t position, int32_t depth, std::vector<Recording::Value>& out) {
+    // The values of the statement at `position`, up to the next statement or the fault the
+    // run met there. False when it nested too deep for this thread's stack.
+    bool Values(int32_t position, int32_t depth, std::vector<Recording::Value>& out) {
         values = &out;
+        statements = 0;
         PrepareStepping(s, true, {});
         s.Depth = depth; // so that nesting too deep ends where it ended in the run
+        bool deep = false;
         try {
             s.Pos = position;
             NextToken(s);
             Statements(s);
+        } catch (const rtl::ERuntimeError& e) {
+            deep = TooDeep(e);
         } catch (const rtl::Exception&) { // the next statement, or the fault the run met
         } catch (const std::bad_alloc&) {
         }
         EndStepping(s);
+        return !deep;
     }
 };
 
@@ -261,17 +285,14 @@ std::vector<TVar> Recording::VarsAt(uint64_t step, int32_t& changed) const {
     if (!block || !block->Snapshot) return vars;
     std::string_view lastName;
     AnsiString name;
-    OnRunStack([&] {
+    Replay([&] {
         Scratch scratch(text_, OwnVars(*block->Snapshot));
         for (uint64_t i = block->First; i < step; ++i) {
             const int32_t position = block->Positions[i - block->First];
-            if (KindAt(position) != Kind::Assign) continue;
-            try {
-                scratch.Assign(position);
-            } catch (const rtl::Exception&) {
-            }
+            if (KindAt(position) == Kind::Assign && !scratch.Assign(position)) return true;
         }
         vars = std::move(scratch.s.Vars);
+        return false;
     });
     if (step > 1) {
         const int32_t before = PositionOf(step - 1);
@@ -303,9 +324,10 @@ const std::vector<Recording::Value>& Recording::ValuesOf(uint64_t step) const {
     int32_t changed = 0;
     std::vector<TVar> vars = VarsAt(step, changed);
     const int32_t depth = step == steps_ ? depth_ : 0;
-    OnRunStack([&] {
-        Scratch scratch(text_, std::move(vars));
-        scratch.Values(position, depth, values_);
+    Replay([&] {
+        values_.clear();
+        Scratch scratch(text_, vars);
+        return !scratch.Values(position, depth, values_);
     });
     valuesStep_ = step;
     return values_;
@@ -534,7 +556,8 @@ std::vector<HistoryRow> Recording::HistoryRows(std::string_view name, uint64_t f
     const size_t b = static_cast<size_t>(std::upper_bound(before.begin(), before.end(), first) -
                                          before.begin() - 1);
     const Block& start = blocks_[firstFine_ + b];
-    OnRunStack([&] {
+    Replay([&] {
+        rows.clear();
         Scratch scratch(text_, OwnVars(*start.Snapshot));
         uint64_t row = before[b];
         for (size_t k = firstFine_ + b; k < blocks_.size() && rows.size() < count; ++k) {
@@ -543,10 +566,7 @@ std::vector<HistoryRow> Recording::HistoryRows(std::string_view name, uint64_t f
                 const int32_t position = block.Positions[i];
                 const uint64_t step = block.First + i;
                 if (KindAt(position) != Kind::Assign || (fault_ && step == steps_)) continue;
-                try {
-                    scratch.Assign(position);
-                } catch (const rtl::Exception&) {
-                }
+                if (!scratch.Assign(position)) return true;
                 if (!Assigns(position)) continue;
                 const int32_t index = IndexOf(scratch.s.Vars, name);
                 if (index < 0 || row++ < first) continue;
@@ -554,6 +574,7 @@ std::vector<HistoryRow> Recording::HistoryRows(std::string_view name, uint64_t f
                                 Own(scratch.s.Vars[static_cast<size_t>(index)].Value)});
             }
         }
+        return false;
     });
     return rows;
 }
