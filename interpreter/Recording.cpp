@@ -15,8 +15,10 @@
 namespace ruscript {
 namespace {
 
-// A value with bytes of its own: what the recording keeps and gives shares no string buffer
-// with the run, whose thread goes on changing its own.
+// A value with bytes of its own. The recording's snapshots share their strings' buffers with
+// the run (a string that grows in place keeps its snapshots' prefixes), which is safe while the
+// run's thread is the only one to copy or free them: the reader, which reads them only while
+// the run waits or after it, takes copies of its own.
 Variant Own(const Variant& value) {
     return value.IsString() ? Variant::String(value.Text()) : value;
 }
@@ -143,23 +145,22 @@ Recording::~Recording() = default;
 
 // ---- the run's side ----
 
-void Recording::Statement(int32_t position, const std::vector<TVar>& vars, int32_t depth) {
+// A block is full (or none has begun): the next one starts here, or only the count goes on.
+void Recording::StatementSlowly(int32_t position, const std::vector<TVar>& vars, int32_t depth) {
     if (keep_ == Keep::CountsOnly) {
         ++counts_[static_cast<size_t>(position)];
         return;
     }
     if (cutAt_) return;
     try {
-        if (blocks_.empty() || blocks_.back().Positions.size() == kBlockSteps) Seal(vars);
-        Block& block = blocks_.back();
-        if (block.Positions.empty()) block.FirstPos = position;
-        block.Positions.push_back(position);
+        Seal(vars);
     } catch (const std::bad_alloc&) {
         CutHere();
         return;
     }
-    depth_ = depth;
-    count_.store(++steps_, std::memory_order_release);
+    if (cutAt_) return;
+    blocks_.back().FirstPos = position;
+    Statement(position, vars, depth);
 }
 
 void Recording::Message() {
@@ -168,7 +169,7 @@ void Recording::Message() {
 
 void Recording::Finish(const std::vector<TVar>& vars, const std::optional<RunFault>& fault) {
     try {
-        endVars_ = OwnVars(vars);
+        endVars_ = vars;
         fault_ = fault;
     } catch (const std::bad_alloc&) {
         endVars_.clear();
@@ -184,49 +185,54 @@ void Recording::Seal(const std::vector<TVar>& vars) {
     if (!blocks_.empty())
         for (int32_t position : blocks_.back().Positions)
             ++counts_[static_cast<size_t>(position)];
+    next_ = end_ = nullptr;
     Block block;
     block.First = steps_ + 1;
     block.MessagesBefore = messages_;
-    block.Positions.reserve(kBlockSteps);
-    block.Snapshot = OwnVars(vars);
+    block.Positions.resize(kBlockSteps);
+    block.Snapshot = vars;
     block.SnapshotBytes = BytesOf(*block.Snapshot);
     blocks_.push_back(std::move(block));
     bytes_ += sizeof(Block) + kBlockSteps * sizeof(int32_t) + blocks_.back().SnapshotBytes;
     if (bytes_ > budget_) Thin();
+    if (cutAt_) return;
+    next_ = blocks_.back().Positions.data();
+    end_ = next_ + kBlockSteps;
+}
+
+size_t Recording::Filled(const Block& block) const {
+    return &block == &blocks_.back() ? static_cast<size_t>(steps_ + 1 - block.First)
+                                     : block.Positions.size();
 }
 
 // Lets go of the earliest positions still kept, and then of every other early snapshot, until
 // the recording fits its budget again; cut when even that is not enough.
 void Recording::Thin() {
+    const auto drop = [&](Block& block) {
+        bytes_ -= block.SnapshotBytes;
+        coarseBytes_ -= block.SnapshotBytes;
+        block.Snapshot.reset();
+    };
     while (bytes_ > budget_ && firstFine_ + 1 < blocks_.size()) {
-        Block& block = blocks_[firstFine_++];
+        const size_t index = firstFine_++;
+        Block& block = blocks_[index];
         bytes_ -= block.Positions.capacity() * sizeof(int32_t);
         std::vector<int32_t>().swap(block.Positions);
-        if (firstFine_ % coarseEvery_ != 0 && block.Snapshot) {
-            bytes_ -= block.SnapshotBytes;
-            block.Snapshot.reset();
-        }
+        coarseBytes_ += block.SnapshotBytes;
+        if (index % coarseEvery_ != 0) drop(block);
     }
-    size_t snapshots = 0;
-    for (size_t i = 0; i < firstFine_; ++i)
-        if (blocks_[i].Snapshot) snapshots += blocks_[i].SnapshotBytes;
-    while ((bytes_ > budget_ || snapshots > budget_ / 4) && snapshots > 0 &&
-           coarseEvery_ < (uint64_t{1} << 40)) {
+    // The snapshots before the steps kept one by one take at most a quarter of the budget.
+    while ((bytes_ > budget_ || coarseBytes_ > budget_ / 4) && firstFine_ > coarseEvery_) {
         coarseEvery_ *= 2;
-        for (size_t i = 1; i < firstFine_; ++i) {
-            Block& block = blocks_[i];
-            if (i % coarseEvery_ == 0 || !block.Snapshot) continue;
-            bytes_ -= block.SnapshotBytes;
-            snapshots -= block.SnapshotBytes;
-            block.Snapshot.reset();
-        }
-        if (firstFine_ <= 1) break;
+        for (size_t i = coarseEvery_ / 2; i < firstFine_; i += coarseEvery_)
+            if (blocks_[i].Snapshot) drop(blocks_[i]);
     }
     if (bytes_ > budget_) CutHere();
 }
 
 void Recording::CutHere() {
     if (!cutAt_) cutAt_ = steps_ + 1;
+    next_ = end_ = nullptr;
 }
 
 // ---- the reader's side ----
@@ -259,7 +265,7 @@ int32_t Recording::PositionOf(uint64_t step) const {
     const Block* block = BlockOf(step);
     if (!block) return 0;
     const uint64_t offset = step - block->First;
-    if (offset < block->Positions.size()) return block->Positions[offset];
+    if (offset < Filled(*block)) return block->Positions[offset];
     return offset == 0 ? block->FirstPos : 0;
 }
 
@@ -310,7 +316,7 @@ uint64_t Recording::MessagesBefore(uint64_t step) const {
     const Block* block = BlockOf(step);
     if (!block) return endMessages_;
     uint64_t messages = block->MessagesBefore;
-    for (uint64_t i = block->First; i < step && i - block->First < block->Positions.size(); ++i)
+    for (uint64_t i = block->First; i < step && i - block->First < Filled(*block); ++i)
         if (KindAt(block->Positions[i - block->First]) == Kind::Message) ++messages;
     return messages;
 }
@@ -492,7 +498,7 @@ uint64_t Recording::MessageStep(uint64_t index) const {
     if (after == blocks_.begin() + static_cast<std::ptrdiff_t>(firstFine_)) return 0;
     const Block& block = *(after - 1);
     uint64_t messages = block.MessagesBefore;
-    for (size_t i = 0; i < block.Positions.size(); ++i)
+    for (size_t i = 0; i < Filled(block); ++i)
         if (KindAt(block.Positions[i]) == Kind::Message && messages++ == index)
             return block.First + i;
     return 0;
@@ -526,7 +532,7 @@ const std::vector<uint64_t>& Recording::ChangesPerBlock(std::string_view name) c
     uint64_t changes = 0;
     for (size_t b = firstFine_; b < blocks_.size(); ++b) {
         const Block& block = blocks_[b];
-        for (size_t i = 0; i < block.Positions.size(); ++i) {
+        for (size_t i = 0; i < Filled(block); ++i) {
             // The last step of a run that ended with a fault changed nothing.
             if (fault_ && block.First + i == steps_) continue;
             if (Assigns(block.Positions[i])) ++changes;
@@ -562,7 +568,7 @@ std::vector<HistoryRow> Recording::HistoryRows(std::string_view name, uint64_t f
         uint64_t row = before[b];
         for (size_t k = firstFine_ + b; k < blocks_.size() && rows.size() < count; ++k) {
             const Block& block = blocks_[k];
-            for (size_t i = 0; i < block.Positions.size() && rows.size() < count; ++i) {
+            for (size_t i = 0; i < Filled(block) && rows.size() < count; ++i) {
                 const int32_t position = block.Positions[i];
                 const uint64_t step = block.First + i;
                 if (KindAt(position) != Kind::Assign || (fault_ && step == steps_)) continue;
@@ -582,8 +588,8 @@ std::vector<HistoryRow> Recording::HistoryRows(std::string_view name, uint64_t f
 std::vector<LineCount> Recording::LineCounts() const {
     std::vector<uint64_t> counts = counts_;
     if (!blocks_.empty())
-        for (int32_t position : blocks_.back().Positions)
-            ++counts[static_cast<size_t>(position)];
+        for (size_t i = 0; i < Filled(blocks_.back()); ++i)
+            ++counts[static_cast<size_t>(blocks_.back().Positions[i])];
     std::vector<LineCount> lines;
     for (size_t position = 1; position < counts.size(); ++position) {
         if (counts[position] == 0) continue;
