@@ -15,8 +15,10 @@
 namespace ruscript {
 namespace {
 
-// A value with bytes of its own: what the recording keeps and gives shares no string buffer
-// with the run, whose thread goes on changing its own.
+// A value with bytes of its own. The recording's snapshots share their strings' buffers with
+// the run (a string that grows in place keeps its snapshots' prefixes), which is safe while the
+// run's thread is the only one to copy or free them: the reader, which reads them only while
+// the run waits or after it, takes copies of its own.
 Variant Own(const Variant& value) {
     return value.IsString() ? Variant::String(value.Text()) : value;
 }
@@ -46,6 +48,16 @@ int32_t IndexOf(const std::vector<TVar>& vars, std::string_view name) {
 void OnRunStack(std::function<void()> work) {
     rtl::StackThread thread(kRunStackBytes, std::move(work));
     thread.Join();
+}
+
+// Work that tells whether it nested too deep for the calling thread's stack: done again on a
+// stack as big as a run's. Most work nests little and takes no thread.
+void Replay(const std::function<bool()>& work) {
+    if (work()) OnRunStack([&] { work(); });
+}
+
+bool TooDeep(const rtl::ERuntimeError& e) {
+    return e.Id == rtl::RtlError::NestingTooDeep;
 }
 
 } // namespace
@@ -87,25 +99,39 @@ struct Recording::Scratch : RunHost {
         return statements++ == 0 ? StepCommand::NextOperation : StepCommand::Stop;
     }
 
-    // The assignment at `position` once more; it ran without a fault in the run.
-    void Assign(int32_t position) {
-        s.Pos = position;
-        NextToken(s);
-        AssignStatement(s);
+    // The assignment at `position` once more; it ran without a fault in the run. False when
+    // it nested too deep for this thread's stack.
+    bool Assign(int32_t position) {
+        try {
+            s.Pos = position;
+            NextToken(s);
+            AssignStatement(s);
+        } catch (const rtl::ERuntimeError& e) {
+            return !TooDeep(e);
+        } catch (const rtl::Exception&) {
+        }
+        return true;
     }
 
-    void Values(int32_t position, int32_t depth, std::vector<Recording::Value>& out) {
+    // The values of the statement at `position`, up to the next statement or the fault the
+    // run met there. False when it nested too deep for this thread's stack.
+    bool Values(int32_t position, int32_t depth, std::vector<Recording::Value>& out) {
         values = &out;
+        statements = 0;
         PrepareStepping(s, true, {});
         s.Depth = depth; // so that nesting too deep ends where it ended in the run
+        bool deep = false;
         try {
             s.Pos = position;
             NextToken(s);
             Statements(s);
+        } catch (const rtl::ERuntimeError& e) {
+            deep = TooDeep(e);
         } catch (const rtl::Exception&) { // the next statement, or the fault the run met
         } catch (const std::bad_alloc&) {
         }
         EndStepping(s);
+        return !deep;
     }
 };
 
@@ -119,23 +145,22 @@ Recording::~Recording() = default;
 
 // ---- the run's side ----
 
-void Recording::Statement(int32_t position, const std::vector<TVar>& vars, int32_t depth) {
+// A block is full (or none has begun): the next one starts here, or only the count goes on.
+void Recording::StatementSlowly(int32_t position, const std::vector<TVar>& vars, int32_t depth) {
     if (keep_ == Keep::CountsOnly) {
         ++counts_[static_cast<size_t>(position)];
         return;
     }
     if (cutAt_) return;
     try {
-        if (blocks_.empty() || blocks_.back().Positions.size() == kBlockSteps) Seal(vars);
-        Block& block = blocks_.back();
-        if (block.Positions.empty()) block.FirstPos = position;
-        block.Positions.push_back(position);
+        Seal(vars);
     } catch (const std::bad_alloc&) {
         CutHere();
         return;
     }
-    depth_ = depth;
-    count_.store(++steps_, std::memory_order_release);
+    if (cutAt_) return;
+    blocks_.back().FirstPos = position;
+    Statement(position, vars, depth);
 }
 
 void Recording::Message() {
@@ -144,7 +169,7 @@ void Recording::Message() {
 
 void Recording::Finish(const std::vector<TVar>& vars, const std::optional<RunFault>& fault) {
     try {
-        endVars_ = OwnVars(vars);
+        endVars_ = vars;
         fault_ = fault;
     } catch (const std::bad_alloc&) {
         endVars_.clear();
@@ -160,49 +185,54 @@ void Recording::Seal(const std::vector<TVar>& vars) {
     if (!blocks_.empty())
         for (int32_t position : blocks_.back().Positions)
             ++counts_[static_cast<size_t>(position)];
+    next_ = end_ = nullptr;
     Block block;
     block.First = steps_ + 1;
     block.MessagesBefore = messages_;
-    block.Positions.reserve(kBlockSteps);
-    block.Snapshot = OwnVars(vars);
+    block.Positions.resize(kBlockSteps);
+    block.Snapshot = vars;
     block.SnapshotBytes = BytesOf(*block.Snapshot);
     blocks_.push_back(std::move(block));
     bytes_ += sizeof(Block) + kBlockSteps * sizeof(int32_t) + blocks_.back().SnapshotBytes;
     if (bytes_ > budget_) Thin();
+    if (cutAt_) return;
+    next_ = blocks_.back().Positions.data();
+    end_ = next_ + kBlockSteps;
+}
+
+size_t Recording::Filled(const Block& block) const {
+    return &block == &blocks_.back() ? static_cast<size_t>(steps_ + 1 - block.First)
+                                     : block.Positions.size();
 }
 
 // Lets go of the earliest positions still kept, and then of every other early snapshot, until
 // the recording fits its budget again; cut when even that is not enough.
 void Recording::Thin() {
+    const auto drop = [&](Block& block) {
+        bytes_ -= block.SnapshotBytes;
+        coarseBytes_ -= block.SnapshotBytes;
+        block.Snapshot.reset();
+    };
     while (bytes_ > budget_ && firstFine_ + 1 < blocks_.size()) {
-        Block& block = blocks_[firstFine_++];
+        const size_t index = firstFine_++;
+        Block& block = blocks_[index];
         bytes_ -= block.Positions.capacity() * sizeof(int32_t);
         std::vector<int32_t>().swap(block.Positions);
-        if (firstFine_ % coarseEvery_ != 0 && block.Snapshot) {
-            bytes_ -= block.SnapshotBytes;
-            block.Snapshot.reset();
-        }
+        coarseBytes_ += block.SnapshotBytes;
+        if (index % coarseEvery_ != 0) drop(block);
     }
-    size_t snapshots = 0;
-    for (size_t i = 0; i < firstFine_; ++i)
-        if (blocks_[i].Snapshot) snapshots += blocks_[i].SnapshotBytes;
-    while ((bytes_ > budget_ || snapshots > budget_ / 4) && snapshots > 0 &&
-           coarseEvery_ < (uint64_t{1} << 40)) {
+    // The snapshots before the steps kept one by one take at most a quarter of the budget.
+    while ((bytes_ > budget_ || coarseBytes_ > budget_ / 4) && firstFine_ > coarseEvery_) {
         coarseEvery_ *= 2;
-        for (size_t i = 1; i < firstFine_; ++i) {
-            Block& block = blocks_[i];
-            if (i % coarseEvery_ == 0 || !block.Snapshot) continue;
-            bytes_ -= block.SnapshotBytes;
-            snapshots -= block.SnapshotBytes;
-            block.Snapshot.reset();
-        }
-        if (firstFine_ <= 1) break;
+        for (size_t i = coarseEvery_ / 2; i < firstFine_; i += coarseEvery_)
+            if (blocks_[i].Snapshot) drop(blocks_[i]);
     }
     if (bytes_ > budget_) CutHere();
 }
 
 void Recording::CutHere() {
     if (!cutAt_) cutAt_ = steps_ + 1;
+    next_ = end_ = nullptr;
 }
 
 // ---- the reader's side ----
@@ -235,7 +265,7 @@ int32_t Recording::PositionOf(uint64_t step) const {
     const Block* block = BlockOf(step);
     if (!block) return 0;
     const uint64_t offset = step - block->First;
-    if (offset < block->Positions.size()) return block->Positions[offset];
+    if (offset < Filled(*block)) return block->Positions[offset];
     return offset == 0 ? block->FirstPos : 0;
 }
 
@@ -261,17 +291,14 @@ std::vector<TVar> Recording::VarsAt(uint64_t step, int32_t& changed) const {
     if (!block || !block->Snapshot) return vars;
     std::string_view lastName;
     AnsiString name;
-    OnRunStack([&] {
+    Replay([&] {
         Scratch scratch(text_, OwnVars(*block->Snapshot));
         for (uint64_t i = block->First; i < step; ++i) {
             const int32_t position = block->Positions[i - block->First];
-            if (KindAt(position) != Kind::Assign) continue;
-            try {
-                scratch.Assign(position);
-            } catch (const rtl::Exception&) {
-            }
+            if (KindAt(position) == Kind::Assign && !scratch.Assign(position)) return true;
         }
         vars = std::move(scratch.s.Vars);
+        return false;
     });
     if (step > 1) {
         const int32_t before = PositionOf(step - 1);
@@ -289,7 +316,7 @@ uint64_t Recording::MessagesBefore(uint64_t step) const {
     const Block* block = BlockOf(step);
     if (!block) return endMessages_;
     uint64_t messages = block->MessagesBefore;
-    for (uint64_t i = block->First; i < step && i - block->First < block->Positions.size(); ++i)
+    for (uint64_t i = block->First; i < step && i - block->First < Filled(*block); ++i)
         if (KindAt(block->Positions[i - block->First]) == Kind::Message) ++messages;
     return messages;
 }
@@ -303,9 +330,10 @@ const std::vector<Recording::Value>& Recording::ValuesOf(uint64_t step) const {
     int32_t changed = 0;
     std::vector<TVar> vars = VarsAt(step, changed);
     const int32_t depth = step == steps_ ? depth_ : 0;
-    OnRunStack([&] {
-        Scratch scratch(text_, std::move(vars));
-        scratch.Values(position, depth, values_);
+    Replay([&] {
+        values_.clear();
+        Scratch scratch(text_, vars);
+        return !scratch.Values(position, depth, values_);
     });
     valuesStep_ = step;
     return values_;
@@ -470,7 +498,7 @@ uint64_t Recording::MessageStep(uint64_t index) const {
     if (after == blocks_.begin() + static_cast<std::ptrdiff_t>(firstFine_)) return 0;
     const Block& block = *(after - 1);
     uint64_t messages = block.MessagesBefore;
-    for (size_t i = 0; i < block.Positions.size(); ++i)
+    for (size_t i = 0; i < Filled(block); ++i)
         if (KindAt(block.Positions[i]) == Kind::Message && messages++ == index)
             return block.First + i;
     return 0;
@@ -504,7 +532,7 @@ const std::vector<uint64_t>& Recording::ChangesPerBlock(std::string_view name) c
     uint64_t changes = 0;
     for (size_t b = firstFine_; b < blocks_.size(); ++b) {
         const Block& block = blocks_[b];
-        for (size_t i = 0; i < block.Positions.size(); ++i) {
+        for (size_t i = 0; i < Filled(block); ++i) {
             // The last step of a run that ended with a fault changed nothing.
             if (fault_ && block.First + i == steps_) continue;
             if (Assigns(block.Positions[i])) ++changes;
@@ -534,19 +562,17 @@ std::vector<HistoryRow> Recording::HistoryRows(std::string_view name, uint64_t f
     const size_t b = static_cast<size_t>(std::upper_bound(before.begin(), before.end(), first) -
                                          before.begin() - 1);
     const Block& start = blocks_[firstFine_ + b];
-    OnRunStack([&] {
+    Replay([&] {
+        rows.clear();
         Scratch scratch(text_, OwnVars(*start.Snapshot));
         uint64_t row = before[b];
         for (size_t k = firstFine_ + b; k < blocks_.size() && rows.size() < count; ++k) {
             const Block& block = blocks_[k];
-            for (size_t i = 0; i < block.Positions.size() && rows.size() < count; ++i) {
+            for (size_t i = 0; i < Filled(block) && rows.size() < count; ++i) {
                 const int32_t position = block.Positions[i];
                 const uint64_t step = block.First + i;
                 if (KindAt(position) != Kind::Assign || (fault_ && step == steps_)) continue;
-                try {
-                    scratch.Assign(position);
-                } catch (const rtl::Exception&) {
-                }
+                if (!scratch.Assign(position)) return true;
                 if (!Assigns(position)) continue;
                 const int32_t index = IndexOf(scratch.s.Vars, name);
                 if (index < 0 || row++ < first) continue;
@@ -554,6 +580,7 @@ std::vector<HistoryRow> Recording::HistoryRows(std::string_view name, uint64_t f
                                 Own(scratch.s.Vars[static_cast<size_t>(index)].Value)});
             }
         }
+        return false;
     });
     return rows;
 }
@@ -561,8 +588,8 @@ std::vector<HistoryRow> Recording::HistoryRows(std::string_view name, uint64_t f
 std::vector<LineCount> Recording::LineCounts() const {
     std::vector<uint64_t> counts = counts_;
     if (!blocks_.empty())
-        for (int32_t position : blocks_.back().Positions)
-            ++counts[static_cast<size_t>(position)];
+        for (size_t i = 0; i < Filled(blocks_.back()); ++i)
+            ++counts[static_cast<size_t>(blocks_.back().Positions[i])];
     std::vector<LineCount> lines;
     for (size_t position = 1; position < counts.size(); ++position) {
         if (counts[position] == 0) continue;

@@ -81,7 +81,13 @@ public:
     // ---- the run's side, on its thread ----
     // A statement step at `position` (its first token), with the variables as they stand
     // before it runs, at nesting `depth` (State::Depth).
-    void Statement(int32_t position, const std::vector<TVar>& vars, int32_t depth);
+    void Statement(int32_t position, const std::vector<TVar>& vars, int32_t depth) {
+        if (next_ == end_) [[unlikely]]
+            return StatementSlowly(position, vars, depth);
+        *next_++ = position;
+        depth_ = depth;
+        count_.store(++steps_, std::memory_order_release);
+    }
     // A message has been shown.
     void Message();
     // The run has ended, with these variables and this fault (none: it ended well).
@@ -143,6 +149,8 @@ private:
     struct Scratch;
     enum class Kind : int8_t { Unknown, Other, Assign, Message, If, While };
 
+    void StatementSlowly(int32_t position, const std::vector<TVar>& vars, int32_t depth);
+    size_t Filled(const Block& block) const; // the steps written into it
     Kind KindAt(int32_t position) const;
     void Seal(const std::vector<TVar>& vars);
     void Thin();
@@ -171,6 +179,9 @@ private:
     uint64_t messages_ = 0; // messages shown so far
     int32_t depth_ = 0;     // the nesting of the latest step
     std::vector<Block> blocks_;
+    int32_t* next_ = nullptr; // where the next step's position goes in the latest block
+    int32_t* end_ = nullptr;
+    size_t coarseBytes_ = 0;   // of the snapshots kept before firstFine_
     size_t firstFine_ = 0;     // the first block whose positions are kept
     uint64_t coarseEvery_ = 1; // snapshots kept before it, every so many blocks
     uint64_t cutAt_ = 0;
