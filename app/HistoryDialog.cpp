@@ -43,8 +43,8 @@ HistoryDialog::HistoryDialog(const QString& name, std::unique_ptr<HistorySource>
     layout->addWidget(&summary_);
     layout->addWidget(&parts_, 1);
     SetSource(std::move(source));
-    resize(plot_ ? 780 : 360, 380);
-    if (plot_) parts_.setSizes({280, 500});
+    resize(plot_ ? 760 : 340, 380);
+    if (plot_) parts_.setSizes({260, 500});
 }
 
 HistoryDialog::~HistoryDialog() {
@@ -62,8 +62,17 @@ void HistoryDialog::SetSource(std::unique_ptr<HistorySource> source) {
     }
     model_ = std::make_unique<HistoryModel>(*source_);
     table_.setModel(model_.get());
-    table_.horizontalHeader()->setStretchLastSection(true);
+    // The step and the line as wide as their largest, the value the rest.
     const uint64_t total = model_->Total();
+    const QFontMetrics metrics = table_.fontMetrics();
+    const QString widest = total ? Grouped(source_->Rows(total - 1, 1).at(0).step) : QString();
+    QHeaderView& header = *table_.horizontalHeader();
+    header.setStretchLastSection(true);
+    header.resizeSection(HistoryModel::StepColumn,
+                         std::max(header.sectionSizeHint(HistoryModel::StepColumn),
+                                  metrics.horizontalAdvance(widest) + 12));
+    header.resizeSection(HistoryModel::LineColumn,
+                         header.sectionSizeHint(HistoryModel::LineColumn));
     summary_.setText(
         QStringLiteral("Изменений: %1").arg(Grouped(total)) +
         (total ? QStringLiteral(". Щелчок по строке или графику — к этому шагу") : QString()));

@@ -323,7 +323,6 @@ void TMemo::SetLineCounts(const std::vector<std::pair<int32_t, uint64_t>>& count
         counts_[static_cast<size_t>(line - 1)] = count;
         mostCount_ = std::max(mostCount_, count);
     }
-    ShadeCounts();
     setViewportMargins(LineNumberAreaWidth(), 0, 0, 0);
     PlaceLineNumbers();
     lineNumbers_->update();
@@ -333,24 +332,6 @@ uint64_t TMemo::LineCount(int line) const {
     return line >= 1 && static_cast<size_t>(line) <= counts_.size()
                ? counts_[static_cast<size_t>(line - 1)]
                : 0;
-}
-
-// Each counted line shaded across the editor's width by its share of the most frequent.
-void TMemo::ShadeCounts() {
-    const app::Theme& theme = app::ThemeFor(app::ThemeChoice::System, palette());
-    QList<QTextEdit::ExtraSelection> marks;
-    for (size_t at = 0; at < counts_.size(); ++at) {
-        if (counts_[at] == 0) continue;
-        const QTextBlock block = document()->findBlockByNumber(static_cast<int>(at));
-        if (!block.isValid()) break;
-        QTextEdit::ExtraSelection mark;
-        mark.cursor = QTextCursor(block);
-        mark.format.setBackground(
-            theme.HeatOf(static_cast<long long>(counts_[at]), static_cast<long long>(mostCount_)));
-        mark.format.setProperty(QTextFormat::FullWidthSelection, true);
-        marks.push_back(mark);
-    }
-    SetMarks(MarkKind::Heat, std::move(marks));
 }
 
 void TMemo::resizeEvent(QResizeEvent* event) {

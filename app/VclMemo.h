@@ -32,9 +32,8 @@ public:
     int32_t PositionOf(int index) const;
 
     // Marks over the text, by what they show; each kind is replaced as a whole. The check's
-    // faults (Check) and its warnings (Warning) are underlined in colours of their own; the
-    // heat of line counts (Heat) lies under every other mark.
-    enum class MarkKind { Heat, Check, Warning, Match, Fault, Step, Count };
+    // faults (Check) and its warnings (Warning) are underlined in colours of their own.
+    enum class MarkKind { Check, Warning, Match, Fault, Step, Count };
     void SetMarks(MarkKind kind, QList<QTextEdit::ExtraSelection> marks);
     const QList<QTextEdit::ExtraSelection>& Marks(MarkKind kind) const;
     // Puts the cursor at `start` and marks the text up to `end` (positions of Text(); at least
@@ -64,9 +63,9 @@ public:
     int LineNumberAreaWidth() const;
 
     // How many times the statements of each line ran, as (line, count): each count stands
-    // beside its line's number and the line is shaded by the theme's heat, the most frequent
-    // the strongest. Empty: none shown. An edit of the text takes them away (they were of the
-    // text that ran).
+    // beside its line's number, shaded by the theme's heat, the most frequent the strongest
+    // (the text itself is left to the marks of a pause or a fault). Empty: none shown. An edit
+    // of the text takes them away (they were of the text that ran).
     void SetLineCounts(const std::vector<std::pair<int32_t, uint64_t>>& counts);
     void ClearLineCounts() { SetLineCounts({}); }
     uint64_t LineCount(int line) const; // 0: none shown
@@ -114,7 +113,6 @@ private:
     void PaintLineNumbers(QPaintEvent* event);
     void UpdateLineNumberArea(const QRect& rect, int dy);
     int CountsWidth() const;
-    void ShadeCounts();
     std::unique_ptr<LineNumberArea> lineNumbers_;
     std::array<QList<QTextEdit::ExtraSelection>, size_t(MarkKind::Count)> marks_;
     QString faultText_;

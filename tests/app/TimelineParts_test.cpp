@@ -290,19 +290,18 @@ TEST(LineCounts, TheyStandBesideTheNumbersAndShadeTheLines) {
     const std::pair<int, uint64_t> counts[] = {{1, 1}, {2, 1001}, {3, 1000}, {4, 0}, {9, 0}};
     for (const auto& [line, count] : counts)
         EXPECT_EQ(memo.LineCount(line), count) << line;
-    const auto& heat = memo.Marks(vcl::TMemo::MarkKind::Heat);
-    ASSERT_EQ(heat.size(), 3);
     const app::Theme& theme = app::ThemeFor(app::ThemeChoice::System, memo.palette());
-    EXPECT_EQ(heat[0].format.background().color(), theme.Heat.front());
-    EXPECT_EQ(heat[1].format.background().color(), theme.Heat.back());
-    EXPECT_EQ(heat[1].cursor.block().blockNumber(), 1);
     memo.show();
     const QImage gutter = memo.LineNumbers().grab().toImage();
-    EXPECT_EQ(gutter.pixelColor(memo.fontMetrics().height() + 4, memo.LineNumberY(2)),
-              theme.Heat.back())
-        << "the count's cell is shaded too";
+    const std::pair<int, QColor> shades[] = {
+        {1, theme.Heat.front()}, {2, theme.Heat.back()}, {3, theme.Heat.back()}};
+    for (const auto& [line, shade] : shades)
+        EXPECT_EQ(gutter.pixelColor(memo.fontMetrics().height() + 4, memo.LineNumberY(line)), shade)
+            << "line " << line << ": the count's cell is shaded by its share of the most";
+    EXPECT_NE(gutter.pixelColor(memo.fontMetrics().height() + 4, memo.LineNumberY(4)),
+              theme.Heat.front())
+        << "a line that never ran is not";
     memo.insertPlainText(QStringLiteral(" "));
     EXPECT_FALSE(memo.ShowsLineCounts()) << "an edit takes them away";
-    EXPECT_TRUE(memo.Marks(vcl::TMemo::MarkKind::Heat).isEmpty());
     EXPECT_EQ(memo.LineNumberAreaWidth(), narrow);
 }

@@ -227,7 +227,6 @@ TEST_F(TimelineTest, LineCountsStandBesideTheLineNumbers) {
                                                {5, 0}, {6, 10}, {7, 0}};
     for (const auto& [line, count] : counts)
         EXPECT_EQ(form->Memo1.LineCount(line), count) << "line " << line;
-    EXPECT_EQ(form->Memo1.Marks(vcl::TMemo::MarkKind::Heat).size(), 5);
     form->actLineCounts.trigger();
     EXPECT_FALSE(form->Memo1.ShowsLineCounts());
     // While paused, the counts so far; the choice is kept for the next start.

@@ -141,12 +141,12 @@ TEST_F(WindowTest, TheMenusHoldEveryCommandWithItsKeys) {
     EXPECT_EQ(MenuLines(form->menuRun),
               (Texts{"Выполнить\tF5", "Стоп\tEsc", "—", "Шаг\tF7", "Шаг по выражению\tShift+F7",
                      "Шаг через\tF8", "Точка останова\tF9", "—", "Шаг назад\tShift+F8",
-                     "Назад по выражению\tCtrl+Shift+F7", "В начало\tAlt+Home",
-                     "В конец\tAlt+End", "—", "Сообщения в окнах", "Только в панели"}));
-    EXPECT_EQ(MenuLines(form->menuView),
-              (Texts{"Крупнее\tCtrl++", "Мельче\tCtrl+-", "Обычный размер\tCtrl+0", "—",
-                     "Панель «Вывод»", "Панель «Переменные»", "Счётчики строк", "—",
-                     "Шрифт редактора…"}));
+                     "Назад по выражению\tCtrl+Shift+F7", "В начало\tAlt+Home", "В конец\tAlt+End",
+                     "—", "Сообщения в окнах", "Только в панели"}));
+    EXPECT_EQ(
+        MenuLines(form->menuView),
+        (Texts{"Крупнее\tCtrl++", "Мельче\tCtrl+-", "Обычный размер\tCtrl+0", "—", "Панель «Вывод»",
+               "Панель «Переменные»", "Счётчики строк", "—", "Шрифт редактора…"}));
     EXPECT_EQ(MenuLines(form->menuHelp), (Texts{"О программе"}));
 }
 
