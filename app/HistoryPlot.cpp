@@ -168,7 +168,7 @@ QRect HistoryPlot::PlotArea() const {
     int labels = metrics.horizontalAdvance(QStringLiteral("значение"));
     for (double tick : AxisTicks(ValueLow(), ValueHigh(), kTicks, false))
         labels = std::max(labels, metrics.horizontalAdvance(ValueText(tick)));
-    const int top = metrics.height() + kGap * 2;
+    const int top = metrics.height() * 2 + kGap;
     const int left = labels + kGap * 3;
     const int right = metrics.horizontalAdvance(Grouped(summary_.LastStep())) / 2 + kGap * 2;
     const int bottom = metrics.height() * 2 + kGap * 3;

@@ -93,6 +93,7 @@ void TForm1::ShowRecording() {
 
 void TForm1::DropRecording() {
     history_.reset();
+    if (!Running()) Memo1.ClearStep(); // an earlier step's mark goes with it
     TimelineBar.hide();
     TimelineBar.SetSteps(0);
     Memo1.ClearLineCounts();

@@ -25,6 +25,7 @@ Timeline::Timeline(QWidget* parent) : QWidget(parent), slider_(Qt::Horizontal, t
     layout->addWidget(&slider_, 1);
     layout->addWidget(&label_);
     slider_.setMinimum(1);
+    slider_.setMinimumWidth(120);
     slider_.setTracking(true);
     slider_.setFocusPolicy(Qt::StrongFocus);
     slider_.setAccessibleName(QStringLiteral("Шкала шагов"));
@@ -87,10 +88,13 @@ void Timeline::SetNote(const QString& note) {
 }
 
 void Timeline::ShowText() {
-    label_.setText(count_ == 0 ? QString()
-                               : StepOfText(std::max<uint64_t>(step_, 1), count_) + note_);
-    slider_.setAccessibleDescription(count_ == 0 ? QStringLiteral("Шаг выполнения, который показан")
-                                                 : QStringLiteral("Показан ") + label_.text());
+    const QString step = count_ == 0 ? QString() : StepOfText(std::max<uint64_t>(step_, 1), count_);
+    label_.setText(step + (note_.isEmpty() || step.isEmpty() ? QString() : QStringLiteral(" ⚠")));
+    label_.setToolTip(note_);
+    slider_.setAccessibleDescription((count_ == 0
+                                          ? QStringLiteral("Шаг выполнения, который показан")
+                                          : QStringLiteral("Показан ") + step) +
+                                     (note_.isEmpty() ? QString() : QStringLiteral(". ") + note_));
 }
 
 uint64_t Timeline::StepOfValue(int value) const {

@@ -27,8 +27,10 @@ public:
     // The run's steps 1..count, and the one shown (neither tells StepChosen).
     void SetSteps(uint64_t count);
     void ShowStep(uint64_t step);
-    // A note after the step's text (an early stretch reached only in leaps, say); "" for none.
+    // A note on what cannot be reached step by step (an early stretch reached only in leaps,
+    // say): a mark after the step's text, the note itself its tooltip; "" for none.
     void SetNote(const QString& note);
+    QString Note() const { return note_; }
     uint64_t Count() const { return count_; }
     uint64_t Step() const { return step_; }
     QSlider& Slider() { return slider_; }

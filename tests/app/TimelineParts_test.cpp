@@ -257,6 +257,9 @@ TEST(TimelineBar, ItNamesTheStepAndADragChoosesOne) {
     EXPECT_EQ(bar.Text().toStdString(), Nbsp("шаг 4 000 из 98 765"));
     QCoreApplication::processEvents();
     EXPECT_EQ(chosen, std::vector<uint64_t>{4000}) << "the steps passed on the way are skipped";
+    bar.SetNote(QStringLiteral("Шаги 1–100 доступны только через каждые 10 шагов"));
+    EXPECT_EQ(bar.Text().toStdString(), Nbsp("шаг 4 000 из 98 765 ⚠"));
+    EXPECT_EQ(bar.findChild<QLabel*>()->toolTip(), bar.Note()) << "the note says what it means";
     bar.Slider().setFocus();
     QTest::keyClick(&bar.Slider(), Qt::Key_End);
     QCoreApplication::processEvents();

@@ -1,6 +1,8 @@
 // Going back through a run in the window: Shift+F8 and the other commands, the ends, the
 // timeline's slider, a click on an output line or the fault, a variable's history with its
 // table and plot, and the line counts.
+#include <QAccessible>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
 
@@ -133,8 +135,10 @@ TEST_F(TimelineTest, AnEndedRunCanBeGoneThroughUntilTheTextIsEdited) {
     EXPECT_EQ(Step(), "");
     EXPECT_FALSE(form->Running());
     EXPECT_EQ(boxes, std::vector<Box>{Result("")}) << "only the run's own result";
+    Key(Qt::Key_F8, Qt::ShiftModifier);
     form->Memo1.insertPlainText(QStringLiteral(" "));
     EXPECT_FALSE(form->TimelineBar.isVisible()) << "an edit ends the recording";
+    EXPECT_EQ(Step(), "") << "and the mark of the step it showed";
     EXPECT_FALSE(form->actStepBack.isEnabled());
     EXPECT_EQ(form->Run().Recorded(), nullptr);
 }
@@ -238,4 +242,30 @@ TEST_F(TimelineTest, LineCountsStandBesideTheLineNumbers) {
     EXPECT_EQ(form->Memo1.LineCount(3), 0u);
     Key(Qt::Key_F5);
     EXPECT_TRUE(std::make_unique<TForm1>()->actLineCounts.isChecked());
+}
+
+// The timeline's controls and the history's, as a screen reader finds them: each named and
+// described in Russian.
+TEST_F(TimelineTest, TheNewControlsHaveRussianNames) {
+    Type(kLoop);
+    RunAndWait();
+    form->actVariables.trigger();
+    form->OpenHistory(*form->Variables.RowAt(RowOf("d")));
+    ASSERT_NE(form->History(), nullptr);
+    QList<QWidget*> controls{&form->TimelineBar};
+    for (QWidget* root : {static_cast<QWidget*>(&form->TimelineBar),
+                          static_cast<QWidget*>(form->History())})
+        for (QWidget* w : root->findChildren<QWidget*>())
+            if (w->isVisible() && w->focusPolicy() != Qt::NoFocus) controls << w;
+    controls << form->History();
+    ASSERT_GE(controls.size(), 7); // the bar, its slider, three buttons, the table, the plot
+    static const QRegularExpression russian(QStringLiteral("[А-Яа-яЁё]"));
+    for (QWidget* w : controls) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+        ASSERT_NE(face, nullptr);
+        EXPECT_TRUE(face->text(QAccessible::Name).contains(russian))
+            << w->metaObject()->className();
+        EXPECT_TRUE(face->text(QAccessible::Description).contains(russian))
+            << w->metaObject()->className() << " " << face->text(QAccessible::Name).toStdString();
+    }
 }
