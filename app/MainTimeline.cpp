@@ -2,6 +2,8 @@
 // shown again (its mark, its variables, the output up to it), each variable's history and how
 // often each line ran. The run controller keeps the recording and finds the steps; the window
 // shows them.
+#include <QStyle>
+
 #include "app/Main.h"
 #include "app/RunTexts.h"
 
@@ -37,7 +39,10 @@ void TForm1::SetUpTimeline() {
                          });
     stepMenu_.addSeparator();
     stepMenu_.addActions({&actStepBack, &actValueBack});
-    // The buttons beside the slider show the commands' short forms; the menus their names.
+    // The buttons beside the slider show the commands' pictures, the menus them beside the names.
+    actToStart.setIcon(style()->standardIcon(QStyle::SP_MediaSkipBackward));
+    actStepBack.setIcon(style()->standardIcon(QStyle::SP_MediaSeekBackward));
+    actToEnd.setIcon(style()->standardIcon(QStyle::SP_MediaSkipForward));
     TimelineBar.SetActions({&actToStart, &actStepBack}, {&actToEnd});
     TimelineBar.StepChosen = [this](uint64_t step) { run_.ShowStep(step); };
     actLineCounts.setCheckable(true);

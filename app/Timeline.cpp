@@ -25,7 +25,7 @@ Timeline::Timeline(QWidget* parent) : QWidget(parent), slider_(Qt::Horizontal, t
     layout->addWidget(&slider_, 1);
     layout->addWidget(&label_);
     slider_.setMinimum(1);
-    slider_.setMinimumWidth(120);
+    slider_.setMinimumWidth(60);
     slider_.setTracking(true);
     slider_.setFocusPolicy(Qt::StrongFocus);
     slider_.setAccessibleName(QStringLiteral("Шкала шагов"));
@@ -49,7 +49,9 @@ void Timeline::SetActions(const std::vector<QAction*>& before, const std::vector
     auto add = [this, layout](QAction* action, int at) {
         auto* button = new QToolButton(this); // owned by the bar
         button->setDefaultAction(action);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        // A picture keeps the bar narrow beside the variables panel; the name is its tip.
+        button->setToolButtonStyle(action->icon().isNull() ? Qt::ToolButtonTextOnly
+                                                           : Qt::ToolButtonIconOnly);
         button->setAutoRaise(true);
         button->setAccessibleName(action->text());
         button->setAccessibleDescription(action->toolTip());
