@@ -55,7 +55,7 @@ struct LiveCheck::Job {
 
 LiveCheck::LiveCheck(vcl::TMemo& memo, QLabel& status, const Theme& theme)
     : memo_(memo), status_(status), faultColour_(theme.FaultUnderline),
-      warningColour_(theme.WarningUnderline) {
+      warningColour_(theme.WarningUnderline), partnersColour_(theme.PartnersMark) {
     pause_.setSingleShot(true);
     pause_.setInterval(kPauseMs);
     connect(&pause_, &QTimer::timeout, this, &LiveCheck::Start);
@@ -77,7 +77,10 @@ LiveCheck::~LiveCheck() {
 void LiveCheck::SetTheme(const Theme& theme) {
     faultColour_ = theme.FaultUnderline;
     warningColour_ = theme.WarningUnderline;
-    if (Current()) ShowMarks();
+    partnersColour_ = theme.PartnersMark;
+    if (!Current()) return;
+    ShowMarks();
+    ShowPartners();
 }
 
 const ruscript::CheckResult* LiveCheck::Current() const {
@@ -187,7 +190,7 @@ void LiveCheck::ShowPartners() {
             light.cursor = QTextCursor(memo_.document());
             light.cursor.setPosition(memo_.IndexOf(member.Start));
             light.cursor.setPosition(memo_.IndexOf(member.End), QTextCursor::KeepAnchor);
-            light.format.setBackground(QColor(200, 235, 200));
+            light.format.setBackground(partnersColour_);
             lit.append(light);
         }
     }

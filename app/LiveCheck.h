@@ -32,7 +32,8 @@ public:
     static constexpr int kPauseMs = 300;
     static constexpr int kMostMarks = 500; // of each kind underlined at once; all are found
 
-    // The underlines' colours: the theme's for faults and for warnings.
+    // The underlines' colours, the theme's for faults and for warnings, and the light behind
+    // the partners.
     void SetTheme(const Theme& theme);
 
     // What the last check found, while it matches the text; none otherwise.
@@ -59,7 +60,7 @@ private:
 
     vcl::TMemo& memo_;
     QLabel& status_;
-    QColor faultColour_, warningColour_;
+    QColor faultColour_, warningColour_, partnersColour_;
     QTimer pause_;
     std::unique_ptr<Job> job_;
     bool again_ = false; // the text changed while a check ran

@@ -205,23 +205,6 @@ void TForm1::SetUpViewMenu() {
     });
 }
 
-void TForm1::SetUpHelpMenu() {
-    AddCommands(menuHelp, {
-                              {&actAbout,
-                               {},
-                               [] {
-                                   vcl::ShowBox({vcl::BoxKind::Message,
-                                                 QStringLiteral("RuScript " RUSCRIPT_VERSION
-                                                                "\n\nПрограммы на маленьком "
-                                                                "языке с русскими ключевыми "
-                                                                "словами: писать, выполнять, "
-                                                                "проходить по шагам.\n\n"
-                                                                "Лицензия MIT."),
-                                                 false});
-                               }},
-                          });
-}
-
 void TForm1::SetEditorFont(const QFont& font) {
     editorFont_ = font;
     Memo1.SetBaseFont(font);
@@ -239,7 +222,7 @@ void TForm1::RestoreSettings() {
     restoreState(app::SettingBytes(kStateKey));
     const int zoom =
         app::SettingInt(kZoomKey, 0, vcl::TMemo::kSmallestZoom, vcl::TMemo::kLargestZoom);
-    QFont font = Memo1.font();
+    QFont font = app::CodeFont(Memo1.font().pointSize()); // the form's size, monospace
     if (const QString saved = app::SettingText(kFontKey); !saved.isEmpty()) {
         QFont chosen;
         if (chosen.fromString(saved)) font = chosen;

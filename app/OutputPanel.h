@@ -20,6 +20,8 @@
 
 namespace app {
 
+struct Theme;
+
 class OutputPanel : public QWidget {
 public:
     static constexpr int kMostLines = 10000;
@@ -43,6 +45,9 @@ public:
     int32_t LineNumberAt(int row);
     int64_t Dropped();
     QPlainTextEdit& View();
+    // The lines' background and colours: the separators and the fault of the lines shown
+    // take the new ones too.
+    void SetTheme(const Theme& theme);
     // A line with a number was clicked: the position of its statement in the run's text.
     std::function<void(int32_t position)> LineClicked;
 
@@ -63,6 +68,7 @@ private:
     std::vector<Line> waiting_;
     int64_t added_ = 0; // lines ever added (since the panel was last cleared)
     QTimer batch_;
+    const Theme* theme_; // one of the two sets, which live as long as the program
 };
 
 } // namespace app

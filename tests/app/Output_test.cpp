@@ -84,7 +84,7 @@ TEST_F(OutputTest, EachRunSaysInThePanelWhatItSaidWithItsLines) {
          {"1|2", "3|Строка 3: Деление на ноль", "|Результат = "}},
         // A fault at the first token: its box, and no result.
         {"\n'abc",
-         {Error("Строка 2\r\nПропущен конец строки")},
+         {Fault("Строка 2\r\nПропущен конец строки")},
          {"2|Строка 2: Пропущен конец строки"}},
     };
     for (const Row& row : rows) {

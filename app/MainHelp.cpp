@@ -1,0 +1,149 @@
+// The window's help: "Справка по языку" beside the text (F1 opens the entry for the word at
+// the cursor, "Подробнее" in a fault's box the fault's), the shipped examples, "О программе";
+// and the editor's colours, a light or a dark theme or the one the system's palette calls for.
+#include <QEvent>
+#include <QFileInfo>
+
+#include "app/Examples.h"
+#include "app/Help.h"
+#include "app/Main.h"
+
+using app::ThemeChoice;
+
+namespace {
+
+const QString kThemeKey = QStringLiteral("view/theme");
+
+} // namespace
+
+void TForm1::SetUpHelpMenu() {
+    AddCommands(menuHelp, {{&actHelp,
+                            {Qt::Key_F1},
+                            [this] { HelpClick(); },
+                            "Справка по языку: о слове под курсором (F1)"}});
+    menuHelp.addMenu(&menuExamples);
+    connect(&menuExamples, &QMenu::aboutToShow, this, &TForm1::FillExamplesMenu);
+    AddCommands(menuHelp, {
+                              {},
+                              {&actAbout,
+                               {},
+                               [] {
+                                   vcl::ShowBox({vcl::BoxKind::Message,
+                                                 QStringLiteral("RuScript " RUSCRIPT_VERSION
+                                                                "\n\nПрограммы на маленьком "
+                                                                "языке с русскими ключевыми "
+                                                                "словами: писать, выполнять, "
+                                                                "проходить по шагам.\n\n"
+                                                                "Лицензия MIT."),
+                                                 false});
+                               }},
+                          });
+}
+
+// The help lies at the window's right, hidden until it is asked for; the window remembers
+// where it was left (its state).
+void TForm1::SetUpHelpPane() {
+    HelpDock.setObjectName(QStringLiteral("help"));
+    HelpDock.setWidget(&Help);
+    HelpDock.setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    HelpDock.setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                         QDockWidget::DockWidgetFloatable);
+    addDockWidget(Qt::RightDockWidgetArea, &HelpDock);
+    HelpDock.hide();
+    connect(&Help, &app::HelpPane::OpenExample, this, &TForm1::OpenExampleText);
+    connect(&run_, &app::RunController::FaultDetails, this, &TForm1::ShowHelp);
+}
+
+void TForm1::ShowHelp(const QString& anchor) {
+    const bool first = !HelpDock.isVisible();
+    if (first && width() < 900) resize(std::max(width(), 900), height()); // room for both
+    HelpDock.show();
+    HelpDock.raise();
+    if (!anchor.isEmpty() || first) Help.ShowAnchor(anchor);
+}
+
+// F1: the entry for the word at the editor's cursor.
+void TForm1::HelpClick() {
+    ShowHelp(app::HelpAnchorAt(Memo1.PlainText(), Memo1.textCursor().position()));
+}
+
+// ---- examples ----
+
+void TForm1::FillExamplesMenu() {
+    menuExamples.clear();
+    const QList<app::ShippedExample> examples = app::ShippedExamples();
+    for (const app::ShippedExample& example : examples) {
+        QAction* item = menuExamples.addAction(example.Title);
+        item->setToolTip(QFileInfo(example.Path).fileName());
+        item->setEnabled(!Running());
+        connect(item, &QAction::triggered, this,
+                [this, path = example.Path] { OpenExample(path); });
+    }
+    if (examples.isEmpty())
+        menuExamples.addAction(QStringLiteral("(примеров не найдено)"))->setEnabled(false);
+}
+
+void TForm1::OpenExample(const QString& fileName) {
+    if (Running() || !MayDropText()) return;
+    vcl::Application->Guarded([&] {
+        file_.Adopt(QString(), app::ReadProgramFile(fileName));
+        Variables.Clear();
+        lblStatus.clear();
+    });
+}
+
+void TForm1::OpenExampleText(const QString& program) {
+    if (Running() || !MayDropText()) return;
+    file_.Adopt(QString(), {program});
+    Variables.Clear();
+    lblStatus.clear();
+    Memo1.setFocus();
+}
+
+// ---- colours ----
+
+void TForm1::SetUpThemes() {
+    const std::pair<QAction*, ThemeChoice> choices[] = {
+        {&actThemeLight, ThemeChoice::Light},
+        {&actThemeDark, ThemeChoice::Dark},
+        {&actThemeSystem, ThemeChoice::System},
+    };
+    themeChoice_ =
+        app::ThemeChoiceFromKey(app::SettingText(kThemeKey)).value_or(ThemeChoice::System);
+    for (const auto& [action, choice] : choices) {
+        action->setCheckable(true);
+        action->setChecked(choice == themeChoice_);
+        themeGroup_.addAction(action);
+        menuTheme.addAction(action);
+        connect(action, &QAction::triggered, this, [this, choice] { ChooseTheme(choice); });
+    }
+    actThemeSystem.setToolTip(QStringLiteral("Светлая или тёмная, как палитра системы"));
+    menuView.addSeparator();
+    menuView.addMenu(&menuTheme);
+    ApplyTheme();
+}
+
+void TForm1::ChooseTheme(ThemeChoice choice) {
+    themeChoice_ = choice;
+    app::SetSetting(kThemeKey, app::ThemeChoiceKey(choice));
+    ApplyTheme();
+}
+
+// The editor, its colouring and its check's marks, the panels and the help.
+void TForm1::ApplyTheme() {
+    const app::Theme& theme = app::ThemeFor(themeChoice_);
+    Memo1.SetTheme(theme);
+    highlighter_.SetTheme(theme);
+    check_.SetTheme(theme);
+    Output.SetTheme(theme);
+    Variables.SetTheme(theme);
+    Help.SetTheme(theme);
+}
+
+// The system's palette changed (a dark scheme chosen): "Как в системе" follows it.
+void TForm1::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ApplicationPaletteChange && themeChoice_ == ThemeChoice::System &&
+        &app::ThemeFor(themeChoice_) != &Colours())
+        ApplyTheme();
+}
