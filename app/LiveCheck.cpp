@@ -83,6 +83,12 @@ void LiveCheck::SetTheme(const Theme& theme) {
     ShowPartners();
 }
 
+void LiveCheck::KeepThrough(const std::function<void()>& recolour) {
+    const bool current = Current() != nullptr;
+    recolour(); // Qt counts a change of formats as a revision
+    if (current) revision_ = memo_.document()->revision();
+}
+
 const ruscript::CheckResult* LiveCheck::Current() const {
     return revision_ == memo_.document()->revision() ? &result_ : nullptr;
 }

@@ -36,6 +36,9 @@ public:
     // the partners.
     void SetTheme(const Theme& theme);
 
+    // Runs `recolour`, which changes the document's formats but not its text (a highlighter
+    // with new colours): what the last check found stays current, as the text is the same.
+    void KeepThrough(const std::function<void()>& recolour);
     // What the last check found, while it matches the text; none otherwise.
     const ruscript::CheckResult* Current() const;
     // What the mark or warning at an index of the editor's text says, "" where there is none.

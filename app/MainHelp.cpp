@@ -3,6 +3,7 @@
 // and the editor's colours, a light or a dark theme or the one the system's palette calls for.
 #include <QEvent>
 #include <QFileInfo>
+#include <QSignalBlocker>
 
 #include "app/Examples.h"
 #include "app/Help.h"
@@ -133,7 +134,11 @@ void TForm1::ChooseTheme(ThemeChoice choice) {
 void TForm1::ApplyTheme() {
     const app::Theme& theme = app::ThemeFor(themeChoice_);
     Memo1.SetTheme(theme);
-    highlighter_.SetTheme(theme);
+    check_.KeepThrough([&] {
+        // New colours are no edit: the fault's mark, the check and the variables stay.
+        const QSignalBlocker quiet(Memo1.document());
+        highlighter_.SetTheme(theme);
+    });
     check_.SetTheme(theme);
     Output.SetTheme(theme);
     Variables.SetTheme(theme);
@@ -143,7 +148,9 @@ void TForm1::ApplyTheme() {
 // The system's palette changed (a dark scheme chosen): "Как в системе" follows it.
 void TForm1::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ApplicationPaletteChange && themeChoice_ == ThemeChoice::System &&
+    const bool palette =
+        event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange;
+    if (palette && themeChoice_ == ThemeChoice::System &&
         &app::ThemeFor(themeChoice_) != &Colours())
         ApplyTheme();
 }

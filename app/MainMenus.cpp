@@ -279,6 +279,11 @@ void TForm1::SetUpAccessibility() {
         {Output.View(), "Вывод", "Что выводит программа: сообщения, ошибка и результат"},
         {Variables, "Переменные", "Переменные программы, их значения и типы"},
         {*menuBar(), "Главное меню", "Файл, правка, выполнение, вид и справка"},
+        {HelpDock, "Справка по языку", "Справка по языку RuScript, F1"},
+        {Help.SearchField(), "Поиск в справке", "Найти слово в справке; Enter — следующее"},
+        {Help.Contents(), "Содержание справки", "Разделы и статьи справки"},
+        {Help.Browser(), "Справка по языку",
+         "Текст справки; щелчок по примеру открывает его в редакторе"},
     };
     for (const Named& named : controls) {
         named.control.setAccessibleName(QString::fromUtf8(named.name));

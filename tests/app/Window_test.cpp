@@ -740,10 +740,11 @@ TEST_F(ShownWindowTest, EveryControlHasARussianName) {
     form->actOutput.trigger();
     form->actVariables.trigger();
     form->actReplace.trigger(); // the find dialog, a window of its own
+    form->actHelp.trigger();
     QList<QWidget*> controls{&form->lblStatus, form->menuBar()};
     for (QWidget* w : form->findChildren<QWidget*>())
         if (w->isVisible() && w->focusPolicy() != Qt::NoFocus) controls << w;
-    ASSERT_GE(controls.size(), 18);
+    ASSERT_GE(controls.size(), 21);
     static const QRegularExpression russian(QStringLiteral("[А-Яа-яЁё]"));
     for (QWidget* w : controls) {
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
