@@ -3,7 +3,9 @@
 // and the editor's colours, a light or a dark theme or the one the system's palette calls for.
 #include <QEvent>
 #include <QFileInfo>
+#include <QScreen>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include "app/Examples.h"
 #include "app/Help.h"
@@ -57,10 +59,17 @@ void TForm1::SetUpHelpPane() {
 
 void TForm1::ShowHelp(const QString& anchor) {
     const bool first = !HelpDock.isVisible();
-    if (first && width() < 900) resize(std::max(width(), 900), height()); // room for both
+    if (first) { // room for both: the window grows as far as the screen lets it
+        const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 800);
+        const int wanted = std::min(room.width(), std::max(width(), 1100));
+        if (!isMaximized() && !isFullScreen() && width() < wanted) resize(wanted, height());
+    }
     HelpDock.show();
+    if (first) resizeDocks({&HelpDock}, {std::max(560, width() - 560)}, Qt::Horizontal);
     HelpDock.raise();
     if (!anchor.isEmpty() || first) Help.ShowAnchor(anchor);
+    // Once more when the pane has its new width, and its text is laid out for it.
+    if (first) QTimer::singleShot(0, &Help, [this, anchor] { Help.ShowAnchor(anchor); });
 }
 
 // F1: the entry for the word at the editor's cursor.
