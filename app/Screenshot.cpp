@@ -14,10 +14,10 @@
 //   ruscript-screenshot pdf FILE PDF           FILE exported as PDF, as "Экспорт в PDF…" does
 #include <QApplication>
 #include <QFileDialog>
-#include <QStyleFactory>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QTextBlock>
 #include <QTimer>
 #include <cstdio>
