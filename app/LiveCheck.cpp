@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <new>
 
+#include "app/Help.h"
 #include "app/QtText.h"
 #include "app/VclMemo.h"
 
@@ -181,6 +182,17 @@ QString LiveCheck::TextAt(int index) const {
     return {};
 }
 
+QString LiveCheck::ToolTipAt(int index) const {
+    const QString text = TextAt(index);
+    const ruscript::CheckMark* mark =
+        text.isEmpty() ? nullptr : ItemAt(result_.Marks, memo_.PositionOf(index));
+    if (!mark) return text;
+    const QString meaning = mark->Code == ruscript::kTooDeep
+                                ? FaultExplanation(rtl::RtlError::NestingTooDeep)
+                                : FaultExplanation(mark->Code);
+    return meaning.isEmpty() ? text : text + u'\n' + meaning;
+}
+
 void LiveCheck::ShowStatus() {
     if (memo_.isReadOnly()) return; // a run's pause uses the line
     status_.setText(TextAt(memo_.textCursor().position()));
@@ -206,7 +218,7 @@ void LiveCheck::ShowPartners() {
 bool LiveCheck::eventFilter(QObject* watched, QEvent* event) {
     if (watched == memo_.viewport() && event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
-        const QString text = TextAt(memo_.cursorForPosition(help->pos()).position());
+        const QString text = ToolTipAt(memo_.cursorForPosition(help->pos()).position());
         if (text.isEmpty())
             QToolTip::hideText();
         else

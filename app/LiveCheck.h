@@ -43,6 +43,8 @@ public:
     const ruscript::CheckResult* Current() const;
     // What the mark or warning at an index of the editor's text says, "" where there is none.
     QString TextAt(int index) const;
+    // The mouse's tooltip there: the same, and after a fault's text what it means.
+    QString ToolTipAt(int index) const;
     // Checks now rather than after the pause (for tests and the screenshot).
     void CheckNow();
     bool Busy() const { return job_ != nullptr; }

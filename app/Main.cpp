@@ -259,7 +259,7 @@ void TForm1::ShowStart(const QDateTime& at) {
 // The fault's line in the panel, its mark with the cursor on it, its text under the editor.
 void TForm1::ShowFault(const app::FaultView& fault) {
     const QString text = app::LineText(fault.line, fault.text);
-    Output.AddFault(fault.text, fault.position, fault.line);
+    Output.AddFault(fault.text, fault.position, fault.line, fault.explanation);
     Memo1.MarkFault(fault.position, fault.end, text);
     Memo1.setFocus();
     lblStatus.setText(text);

@@ -156,8 +156,10 @@ void OutputPanel::AddMessage(const rtl::AnsiString& text, int32_t position, int3
     Add({Kind::Message, PanelLine(text, kLongestLine), position, line});
 }
 
-void OutputPanel::AddFault(const QString& text, int32_t position, int32_t line) {
+void OutputPanel::AddFault(const QString& text, int32_t position, int32_t line,
+                           const QString& explanation) {
     Add({Kind::Fault, LineText(line, text), position, line});
+    if (!explanation.isEmpty()) Add({Kind::Note, explanation, 0, 0});
 }
 
 void OutputPanel::AddResult(const QString& text) {
@@ -223,10 +225,10 @@ void OutputPanel::Flush() {
         for (; end != waiting_.end() && end->kind == run->kind; ++end)
             text += (end == run ? QString() : QStringLiteral("\n")) + end->text;
         if (!document.isEmpty()) cursor.insertBlock();
-        cursor.insertText(text, run->kind == Kind::Separator ? faint
-                                : run->kind == Kind::Fault   ? red
-                                : run->kind == Kind::Result  ? bold
-                                                             : plain);
+        cursor.insertText(text, run->kind == Kind::Separator || run->kind == Kind::Note ? faint
+                                : run->kind == Kind::Fault                              ? red
+                                : run->kind == Kind::Result                             ? bold
+                                                                                        : plain);
         run = end;
     }
     cursor.endEditBlock();
