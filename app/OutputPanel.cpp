@@ -54,6 +54,11 @@ public:
     }
 
 protected:
+    // The numbers' room follows the font (the window's comes after the view is made).
+    void changeEvent(QEvent* event) override {
+        QPlainTextEdit::changeEvent(event);
+        if (event->type() == QEvent::FontChange) setViewportMargins(NumbersWidth(), 0, 0, 0);
+    }
     void resizeEvent(QResizeEvent* event) override {
         QPlainTextEdit::resizeEvent(event);
         const QRect area = contentsRect();

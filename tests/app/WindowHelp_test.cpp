@@ -204,6 +204,20 @@ TEST_F(WindowHelpTest, TheThemeSwitchColoursEverything) {
 
 // The editor's font is monospace from the first start, in the form's size; the buttons keep
 // the form's font.
+// The output panel's line numbers fill their room up to the lines, whatever the font: a gap
+// would show the window's colour under a theme of the other lightness.
+TEST_F(WindowHelpTest, TheOutputPanelsNumbersReachItsLines) {
+    form->actOutput.trigger();
+    QCoreApplication::processEvents();
+    const QPlainTextEdit& view = form->Output.View();
+    const QWidget* numbers = nullptr;
+    for (QWidget* w : view.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w != view.viewport() && w->isVisible() && w->width() < view.viewport()->x())
+            numbers = w;
+    ASSERT_NE(numbers, nullptr);
+    EXPECT_EQ(numbers->geometry().right() + 1, view.viewport()->x());
+}
+
 TEST_F(WindowHelpTest, TheEditorsFontIsACodeFont) {
     EXPECT_TRUE(QFontInfo(form->Memo1.font()).fixedPitch())
         << QFontInfo(form->Memo1.font()).family().toStdString();
