@@ -79,12 +79,16 @@ void TForm1::HelpClick() {
 
 // ---- examples ----
 
+// The examples by file name, each named by its first comment line.
 void TForm1::FillExamplesMenu() {
     menuExamples.clear();
     const QList<app::ShippedExample> examples = app::ShippedExamples();
     for (const app::ShippedExample& example : examples) {
-        QAction* item = menuExamples.addAction(example.Title);
-        item->setToolTip(QFileInfo(example.Path).fileName());
+        // What it is, up to the colon; what it teaches, and its file, in the tooltip.
+        const QString name = example.Title.section(QStringLiteral(": "), 0, 0);
+        QAction* item = menuExamples.addAction(name.isEmpty() ? example.Title : name);
+        item->setToolTip(example.Title + QStringLiteral(" (") +
+                         QFileInfo(example.Path).fileName() + u')');
         item->setEnabled(!Running());
         connect(item, &QAction::triggered, this,
                 [this, path = example.Path] { OpenExample(path); });

@@ -30,7 +30,7 @@ protected:
     QAction* ExampleItem(const QString& fileName) {
         emit form->menuExamples.aboutToShow();
         for (QAction* item : form->menuExamples.actions())
-            if (item->toolTip() == fileName) return item;
+            if (item->toolTip().endsWith(u'(' + fileName + u')')) return item;
         return nullptr;
     }
 };
@@ -112,7 +112,10 @@ TEST_F(WindowHelpTest, AnExampleOpensAsANewText) {
     EXPECT_EQ(form->menuExamples.actions().size(), 0) << "filled when it opens";
     QAction* item = ExampleItem(QStringLiteral("primes.txt"));
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->text(), primes.Title);
+    EXPECT_EQ(primes.Title.toStdString(),
+              "Простые числа меньше 100: вложенные циклы, ЦЕЛ и логические операции");
+    EXPECT_EQ(item->text(), "Простые числа меньше 100");
+    EXPECT_EQ(item->toolTip(), primes.Title + " (primes.txt)");
     EXPECT_EQ(form->menuExamples.actions().size(), examples.size());
 
     auto mine = WriteFile("mine.txt", "x = 1");
