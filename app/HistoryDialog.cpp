@@ -19,7 +19,8 @@ std::vector<HistoryChange> RecordedHistory::Rows(uint64_t first, uint64_t count)
 
 HistoryDialog::HistoryDialog(const QString& name, std::unique_ptr<HistorySource> source,
                              QWidget* parent)
-    : QDialog(parent), name_(name), summary_(this), parts_(Qt::Horizontal, this), table_(&parts_) {
+    : QDialog(parent), name_(name), summary_(this), parts_(Qt::Horizontal, this), table_(&parts_),
+      theme_(&ThemeFor(ThemeChoice::System)) {
     setWindowTitle(QStringLiteral("История: ") + name);
     setAccessibleName(windowTitle());
     setAccessibleDescription(QStringLiteral("Каждое изменение переменной: шаг, строка и значение"));
@@ -80,11 +81,17 @@ void HistoryDialog::SetSource(std::unique_ptr<HistorySource> source) {
     if (!plot->MayHaveNumbers()) return;
     plot_ = std::move(plot);
     plot_->SetCurrentStep(step_);
+    plot_->SetTheme(*theme_);
     plot_->RowChosen = [this](uint64_t row) {
         ShowRow(row);
         Choose(row);
     };
     parts_.setStretchFactor(1, 1);
+}
+
+void HistoryDialog::SetTheme(const Theme& theme) {
+    theme_ = &theme;
+    if (plot_) plot_->SetTheme(theme);
 }
 
 void HistoryDialog::ShowStep(uint64_t step) {

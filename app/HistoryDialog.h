@@ -43,6 +43,8 @@ public:
     HistoryModel* Model() { return model_.get(); } // none without a source
     QTableView& Table() { return table_; }
     HistoryPlot* Plot() { return plot_.get(); } // none when no value is a number
+    // The plot's colours, now and for the sources to come.
+    void SetTheme(const Theme& theme);
     // The step the window shows, marked on the plot.
     void ShowStep(uint64_t step);
     // Shows the row of the whole history, fetching up to it.
@@ -63,6 +65,7 @@ private:
     std::unique_ptr<HistoryModel> model_;
     std::unique_ptr<HistoryPlot> plot_;
     uint64_t step_ = 0;
+    const Theme* theme_;
 };
 
 } // namespace app

@@ -121,7 +121,7 @@ std::vector<double> AxisTicks(double low, double high, int count, bool whole) {
 // ---- the widget ----
 
 HistoryPlot::HistoryPlot(const HistorySource& source, QWidget* parent)
-    : QWidget(parent), source_(source), summary_(source) {
+    : QWidget(parent), source_(source), summary_(source), theme_(&ThemeFor(ThemeChoice::System)) {
     setCursor(Qt::CrossCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("График значений"));
@@ -141,6 +141,11 @@ void HistoryPlot::ReadMore() {
 void HistoryPlot::ReadAll() {
     summary_.ReadAll();
     reading_.stop();
+    update();
+}
+
+void HistoryPlot::SetTheme(const Theme& theme) {
+    theme_ = &theme;
     update();
 }
 
@@ -219,7 +224,7 @@ std::optional<uint64_t> HistoryPlot::NearestRow(uint64_t step) const {
 
 void HistoryPlot::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const Theme& theme = ThemeFor(ThemeChoice::System, palette());
+    const Theme& theme = *theme_;
     painter.fillRect(rect(), theme.Background);
     painter.setPen(theme.Text);
     if (summary_.Empty()) {
@@ -238,7 +243,7 @@ void HistoryPlot::paintEvent(QPaintEvent*) {
 }
 
 void HistoryPlot::PaintAxes(QPainter& painter, const QRect& area) const {
-    const Theme& theme = ThemeFor(ThemeChoice::System, palette());
+    const Theme& theme = *theme_;
     const QFontMetrics metrics = fontMetrics();
     QColor grid = theme.LineNumber;
     grid.setAlpha(60);
@@ -281,7 +286,7 @@ void HistoryPlot::PaintAxes(QPainter& painter, const QRect& area) const {
 // Each column from its smallest to its largest value, joined to the column before from its
 // last value to this one's first; each point drawn too when there is room between them.
 void HistoryPlot::PaintLine(QPainter& painter, const QRect& area) const {
-    const Theme& theme = ThemeFor(ThemeChoice::System, palette());
+    const Theme& theme = *theme_;
     if (current_ >= summary_.FirstStep() && current_ <= summary_.LastStep() + 1) {
         QPen mark(theme.Number, 1, Qt::DashLine);
         painter.setPen(mark);

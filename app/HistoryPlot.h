@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/HistoryModel.h"
+#include "app/Theme.h"
 
 namespace app {
 
@@ -79,6 +80,8 @@ public:
     bool MayHaveNumbers() const { return !summary_.Empty() || !summary_.Complete(); }
     // Reads the rest of the history now.
     void ReadAll();
+    // The colours of the editor's theme: its background, text, line and mark.
+    void SetTheme(const Theme& theme);
     // The step marked as the one shown (0: none).
     void SetCurrentStep(uint64_t step);
     // Where the plot area lies, and the step at a horizontal place in it and back.
@@ -109,6 +112,7 @@ private:
     const HistorySource& source_;
     PlotSummary summary_;
     uint64_t current_ = 0;
+    const Theme* theme_; // one of the two sets, which live as long as the program
     QTimer reading_;
 };
 

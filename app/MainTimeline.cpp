@@ -137,6 +137,7 @@ void TForm1::OpenHistory(const app::VariableRow& variable) {
     historyKey_ = variable.key;
     history_ = std::make_unique<app::HistoryDialog>(
         variable.name, std::make_unique<app::RecordedHistory>(*recording, variable.key), this);
+    history_->SetTheme(Memo1.Colours());
     history_->ShowStep(TimelineBar.Step());
     // A change shows from the step after it: there the variable has its new value.
     history_->ChangeChosen = [this](const app::HistoryChange& change) {

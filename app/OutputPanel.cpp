@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "app/RunTexts.h"
 #include "app/Theme.h"
@@ -58,6 +59,11 @@ public:
     }
 
 protected:
+    // The numbers' room follows the font (the window's comes after the view is made).
+    void changeEvent(QEvent* event) override {
+        QPlainTextEdit::changeEvent(event);
+        if (event->type() == QEvent::FontChange) setViewportMargins(NumbersWidth(), 0, 0, 0);
+    }
     void resizeEvent(QResizeEvent* event) override {
         QPlainTextEdit::resizeEvent(event);
         const QRect area = contentsRect();
@@ -125,7 +131,7 @@ private:
 
 OutputPanel::OutputPanel(QWidget* parent)
     : QWidget(parent), title_(QStringLiteral("Вывод"), this), dropped_(this),
-      view_(std::make_unique<TextView>(*this)) {
+      view_(std::make_unique<TextView>(*this)), theme_(&ThemeFor(ThemeChoice::System)) {
     auto* layout = new QVBoxLayout(this); // owned by the panel
     layout->setContentsMargins(0, 2, 0, 0);
     layout->setSpacing(1);
@@ -167,9 +173,14 @@ void OutputPanel::AddMessage(const rtl::AnsiString& text, int32_t position, int3
          static_cast<int64_t>(runMessages_++)});
 }
 
-void OutputPanel::AddFault(const QString& text, int32_t position, int32_t line) {
+void OutputPanel::AddFault(const QString& text, int32_t position, int32_t line,
+                           const QString& explanation) {
     ++runTail_;
     Add({Kind::Fault, LineText(line, text), position, line});
+    if (!explanation.isEmpty()) {
+        ++runTail_;
+        Add({Kind::Note, explanation, 0, 0});
+    }
 }
 
 void OutputPanel::AddResult(const QString& text) {
@@ -187,13 +198,40 @@ void OutputPanel::Add(Line line) {
     if (!batch_.isActive()) batch_.start();
 }
 
+void OutputPanel::SetTheme(const Theme& theme) {
+    const Theme& before = *std::exchange(theme_, &theme);
+    view_->setPalette(EditorPalette(theme, view_->palette()));
+    struct Span {
+        int start, end;
+        QColor colour;
+    };
+    std::vector<Span> spans; // found first: a change of format may join fragments
+    for (QTextBlock block = view_->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QColor was = fragment.charFormat().foreground().color();
+            if (was == before.Comment || was == before.Error)
+                spans.push_back({fragment.position(), fragment.position() + fragment.length(),
+                                 was == before.Comment ? theme.Comment : theme.Error});
+        }
+    }
+    QTextCursor cursor(view_->document());
+    for (const Span& span : spans) {
+        QTextCharFormat format;
+        format.setForeground(span.colour);
+        cursor.setPosition(span.start);
+        cursor.setPosition(span.end, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(format);
+    }
+}
+
 void OutputPanel::Flush() {
     batch_.stop();
     if (waiting_.empty()) return;
     const auto first = waiting_.begin();
     QScrollBar& scroll = *view_->verticalScrollBar();
     const bool atEnd = scroll.value() == scroll.maximum();
-    const Theme& theme = ThemeFor(ThemeChoice::System, palette());
+    const Theme& theme = *theme_;
     QTextCharFormat plain, faint, red, bold;
     faint.setForeground(theme.Comment);
     red.setForeground(theme.Error);
@@ -209,10 +247,10 @@ void OutputPanel::Flush() {
         for (; end != waiting_.end() && end->kind == run->kind; ++end)
             text += (end == run ? QString() : QStringLiteral("\n")) + end->text;
         if (!document.isEmpty()) cursor.insertBlock();
-        cursor.insertText(text, run->kind == Kind::Separator ? faint
-                                : run->kind == Kind::Fault   ? red
-                                : run->kind == Kind::Result  ? bold
-                                                             : plain);
+        cursor.insertText(text, run->kind == Kind::Separator || run->kind == Kind::Note ? faint
+                                : run->kind == Kind::Fault                              ? red
+                                : run->kind == Kind::Result                             ? bold
+                                                                                        : plain);
         run = end;
     }
     cursor.endEditBlock();
@@ -220,7 +258,7 @@ void OutputPanel::Flush() {
     const int count = static_cast<int>(waiting_.end() - first);
     QTextBlock block = document.findBlockByNumber(document.blockCount() - count);
     for (auto line = first; line != waiting_.end() && block.isValid(); ++line, block = block.next())
-        if (line->kind != Kind::Separator)
+        if (line->kind != Kind::Separator && line->kind != Kind::Note)
             block.setUserData(new LineData(line->position, line->line, run_, line->message,
                                            line->kind == Kind::Fault));
     waiting_.clear();
@@ -273,7 +311,7 @@ void OutputPanel::ShowUpTo(std::optional<uint64_t> messages) {
 // red, the result's bold.
 void OutputPanel::Grey(int firstBlock, int lastBlock, bool grey) {
     if (firstBlock < 0 || lastBlock < firstBlock) return;
-    const Theme& theme = ThemeFor(ThemeChoice::System, palette());
+    const Theme& theme = *theme_;
     QTextDocument& document = *view_->document();
     QTextCursor cursor(document.findBlockByNumber(firstBlock));
     cursor.beginEditBlock();
@@ -281,7 +319,7 @@ void OutputPanel::Grey(int firstBlock, int lastBlock, bool grey) {
          block = block.next()) {
         const LineData* data = DataOf(block);
         QTextCharFormat format;
-        if (grey) {
+        if (grey || !data) { // a fault's note is always faint
             format.setForeground(theme.Comment);
         } else if (data && data->Fault) {
             format.setForeground(theme.Error);
@@ -300,8 +338,7 @@ bool OutputPanel::Greyed(int row) {
     const QTextBlock block = view_->document()->findBlockByNumber(row);
     const LineData* data = DataOf(block);
     return data && data->Run == run_ && block.begin() != block.end() &&
-           block.begin().fragment().charFormat().foreground().color() ==
-               ThemeFor(ThemeChoice::System, palette()).Comment;
+           block.begin().fragment().charFormat().foreground().color() == theme_->Comment;
 }
 
 QStringList OutputPanel::Lines() {

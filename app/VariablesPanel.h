@@ -13,6 +13,8 @@
 
 namespace app {
 
+struct Theme;
+
 // One variable as the panel shows it: taken from the run on the run's own thread.
 struct VariableRow {
     rtl::AnsiString key; // the table's name, upper case
@@ -46,6 +48,8 @@ public:
 
     // A variable's history is asked for; none: the panel offers none.
     std::function<void(const VariableRow& row)> HistoryAsked;
+    // The table's background and text, and the light behind the rows that changed.
+    void SetTheme(const Theme& theme);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -56,6 +60,7 @@ private:
     void Fill(const std::vector<VariableRow>& rows, const std::function<bool(int row)>& changed);
     void AskHistory(int row);
     std::vector<VariableRow> shown_;
+    const Theme* theme_; // one of the two sets, which live as long as the program
 };
 
 } // namespace app

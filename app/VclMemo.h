@@ -11,6 +11,10 @@
 
 #include "rtl/AnsiString.h"
 
+namespace app {
+struct Theme;
+}
+
 namespace vcl {
 
 class TMemo : public QPlainTextEdit {
@@ -70,6 +74,10 @@ public:
     void ClearLineCounts() { SetLineCounts({}); }
     uint64_t LineCount(int line) const; // 0: none shown
     bool ShowsLineCounts() const { return mostCount_ > 0; }
+    // The colours of the text's background, the line numbers, the fault and pause marks and
+    // the breakpoints' dots; the marks on show take the new ones at once.
+    void SetTheme(const app::Theme& theme);
+    const app::Theme& Colours() const { return *theme_; }
 
     // Zoom: `steps` points larger (negative: smaller), 0 back to the base font's size; the
     // line numbers follow. Ctrl with the wheel zooms as well. ZoomChanged follows each.
@@ -119,6 +127,7 @@ private:
     std::vector<uint64_t> counts_; // by line, from line 1
     uint64_t mostCount_ = 0;
     int zoom_ = 0;
+    const app::Theme* theme_; // one of the two sets, which live as long as the program
 };
 
 } // namespace vcl

@@ -163,15 +163,20 @@ TEST_F(TimelineTest, AClickOnAnOutputLineGoesToTheStepThatPrintedIt) {
     form->actPanelOnly.trigger();
     Type("i = 0\nПОКА i < 3 ЦИКЛ\n  i = i + 1\n  СООБЩИТЬ i\nКОНЕЦЦИКЛА\nx = 1 / 0");
     RunAndWait();
-    const Rows whole{"1", "2", "3", "Строка 6: Деление на ноль", "Результат = "};
+    // The fault's note under it is always faint.
+    const std::string note = "Делитель равен нулю, а на ноль делить нельзя; ноль в отрицательной "
+                             "степени — то же деление на ноль.";
+    const Rows whole{"1", "2", "3", "Строка 6: Деление на ноль", note, "Результат = "};
     EXPECT_EQ(Output(), whole);
     ClickOutputLine(2); // "2"
     EXPECT_EQ(Step(), "СООБЩИТЬ i");
     EXPECT_EQ(Panel(), (Rows{"РЕЗУЛЬТАТ=", "i=2*"}));
-    EXPECT_EQ(Output(), (Rows{"1", "~2", "~3", "~Строка 6: Деление на ноль", "~Результат = "}))
+    EXPECT_EQ(Output(),
+              (Rows{"1", "~2", "~3", "~Строка 6: Деление на ноль", note, "~Результат = "}))
         << "the lines printed after the step shown are greyed out";
     Key(Qt::Key_F7);
-    EXPECT_EQ(Output(), (Rows{"1", "2", "~3", "~Строка 6: Деление на ноль", "~Результат = "}));
+    EXPECT_EQ(Output(),
+              (Rows{"1", "2", "~3", "~Строка 6: Деление на ноль", note, "~Результат = "}));
     ClickOutputLine(4); // the fault
     EXPECT_EQ(Output(), whole);
     EXPECT_EQ(form->lblStatus.text().toStdString(), "Строка 6: Деление на ноль");
@@ -253,8 +258,8 @@ TEST_F(TimelineTest, TheNewControlsHaveRussianNames) {
     form->OpenHistory(*form->Variables.RowAt(RowOf("d")));
     ASSERT_NE(form->History(), nullptr);
     QList<QWidget*> controls{&form->TimelineBar};
-    for (QWidget* root : {static_cast<QWidget*>(&form->TimelineBar),
-                          static_cast<QWidget*>(form->History())})
+    for (QWidget* root :
+         {static_cast<QWidget*>(&form->TimelineBar), static_cast<QWidget*>(form->History())})
         for (QWidget* w : root->findChildren<QWidget*>())
             if (w->isVisible() && w->focusPolicy() != Qt::NoFocus) controls << w;
     controls << form->History();
