@@ -2,8 +2,6 @@
 // shown again (its mark, its variables, the output up to it), each variable's history and how
 // often each line ran. The run controller keeps the recording and finds the steps; the window
 // shows them.
-#include <QStyle>
-
 #include "app/Main.h"
 #include "app/RunTexts.h"
 
@@ -39,11 +37,9 @@ void TForm1::SetUpTimeline() {
                          });
     stepMenu_.addSeparator();
     stepMenu_.addActions({&actStepBack, &actValueBack});
-    // The buttons beside the slider show the commands' pictures, the menus them beside the names.
-    actToStart.setIcon(style()->standardIcon(QStyle::SP_MediaSkipBackward));
-    actStepBack.setIcon(style()->standardIcon(QStyle::SP_MediaSeekBackward));
-    actToEnd.setIcon(style()->standardIcon(QStyle::SP_MediaSkipForward));
-    TimelineBar.SetActions({&actToStart, &actStepBack}, {&actToEnd});
+    using Picture = app::Timeline::Picture;
+    TimelineBar.SetActions({{&actToStart, Picture::ToStart}, {&actStepBack, Picture::Back}},
+                           {{&actToEnd, Picture::ToEnd}});
     TimelineBar.StepChosen = [this](uint64_t step) { run_.ShowStep(step); };
     actLineCounts.setCheckable(true);
     actLineCounts.setChecked(app::SettingBool(kLineCountsKey, false));

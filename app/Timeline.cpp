@@ -1,7 +1,11 @@
 #include "app/Timeline.h"
 
+#include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <limits>
 
 #include "app/RunTexts.h"
@@ -44,25 +48,75 @@ Timeline::Timeline(QWidget* parent) : QWidget(parent), slider_(Qt::Horizontal, t
     SetSteps(0);
 }
 
-void Timeline::SetActions(const std::vector<QAction*>& before, const std::vector<QAction*>& after) {
+void Timeline::SetActions(const std::vector<Button>& before, const std::vector<Button>& after) {
     auto* layout = static_cast<QHBoxLayout*>(this->layout());
-    auto add = [this, layout](QAction* action, int at) {
-        auto* button = new QToolButton(this); // owned by the bar
-        button->setDefaultAction(action);
-        // A picture keeps the bar narrow beside the variables panel; the name is its tip.
-        button->setToolButtonStyle(action->icon().isNull() ? Qt::ToolButtonTextOnly
-                                                           : Qt::ToolButtonIconOnly);
-        button->setAutoRaise(true);
-        button->setAccessibleName(action->text());
-        button->setAccessibleDescription(action->toolTip());
-        layout->insertWidget(at, button);
-        buttons_.push_back(button);
+    auto add = [this, layout](const Button& button, int at) {
+        QAction* action = button.first;
+        auto* tool = new QToolButton(this); // owned by the bar
+        tool->setAutoRaise(true);
+        tool->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        auto follow = [tool, action] {
+            tool->setEnabled(action->isEnabled());
+            tool->setToolTip(action->toolTip());
+            tool->setAccessibleName(action->text());
+            tool->setAccessibleDescription(action->toolTip());
+        };
+        follow();
+        connect(action, &QAction::changed, tool, follow);
+        connect(tool, &QToolButton::clicked, action, &QAction::trigger);
+        layout->insertWidget(at, tool);
+        buttons_.emplace_back(tool, button.second);
     };
     int at = 0;
-    for (QAction* action : before)
-        add(action, at++);
-    for (QAction* action : after)
-        add(action, layout->count());
+    for (const Button& button : before)
+        add(button, at++);
+    for (const Button& button : after)
+        add(button, layout->count());
+    DrawPictures();
+}
+
+void Timeline::DrawPictures() {
+    const int size = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    for (const auto& [tool, picture] : buttons_) {
+        QIcon icon;
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Disabled}) {
+            const qreal ratio = devicePixelRatioF();
+            QPixmap pixmap(QSize(size, size) * ratio);
+            pixmap.setDevicePixelRatio(ratio);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(palette().color(group, QPalette::ButtonText));
+            const qreal s = size, bar = s * 0.16, top = s * 0.2, bottom = s * 0.8;
+            const qreal middle = s / 2;
+            switch (picture) {
+            case Picture::ToStart:
+                painter.drawRect(QRectF(s * 0.2, top, bar, bottom - top));
+                painter.drawPolygon(
+                    QPolygonF({{s * 0.8, top}, {s * 0.8, bottom}, {s * 0.38, middle}}));
+                break;
+            case Picture::Back:
+                painter.drawPolygon(
+                    QPolygonF({{s * 0.72, top}, {s * 0.72, bottom}, {s * 0.28, middle}}));
+                break;
+            case Picture::ToEnd:
+                painter.drawRect(QRectF(s * 0.8 - bar, top, bar, bottom - top));
+                painter.drawPolygon(
+                    QPolygonF({{s * 0.2, top}, {s * 0.2, bottom}, {s * 0.62, middle}}));
+                break;
+            }
+            painter.end();
+            icon.addPixmap(pixmap, group == QPalette::Active ? QIcon::Normal : QIcon::Disabled);
+        }
+        tool->setIcon(icon);
+    }
+}
+
+void Timeline::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        DrawPictures();
 }
 
 void Timeline::SetSteps(uint64_t count) {

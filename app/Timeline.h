@@ -22,8 +22,14 @@ class Timeline : public QWidget {
 public:
     explicit Timeline(QWidget* parent = nullptr);
 
-    // Buttons for `before` left of the slider, for `after` right of it.
-    void SetActions(const std::vector<QAction*>& before, const std::vector<QAction*>& after);
+    // What a button's picture shows: a bar and a triangle to the start, a triangle back, a
+    // triangle and a bar to the end. Drawn in the palette's button text, so that they show on
+    // a light and on a dark palette alike.
+    enum class Picture { ToStart, Back, ToEnd };
+    using Button = std::pair<QAction*, Picture>;
+    // Buttons for `before` left of the slider, for `after` right of it: each does its action,
+    // is enabled with it, and has its name as its tip.
+    void SetActions(const std::vector<Button>& before, const std::vector<Button>& after);
     // The run's steps 1..count, and the one shown (neither tells StepChosen).
     void SetSteps(uint64_t count);
     void ShowStep(uint64_t step);
@@ -39,7 +45,11 @@ public:
     // The user chose a step on the slider.
     std::function<void(uint64_t step)> StepChosen;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void DrawPictures();
     uint64_t StepOfValue(int value) const;
     int ValueOfStep(uint64_t step) const;
     void ShowText();
@@ -48,8 +58,8 @@ private:
 
     QSlider slider_;
     QLabel label_;
-    std::vector<QToolButton*> buttons_; // children of the bar
-    QTimer choose_;                     // the latest step moved to, once the window is free
+    std::vector<std::pair<QToolButton*, Picture>> buttons_; // children of the bar
+    QTimer choose_; // the latest step moved to, once the window is free
     uint64_t count_ = 0, step_ = 0, chosen_ = 0;
     QString note_;
 };
