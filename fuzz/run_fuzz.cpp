@@ -4,7 +4,9 @@
 // place; every pause's span lies in the text and covers its statement's first token. Every way
 // a run can end must leave the state as the run found it. A fault of form that the run reports
 // is among the marks of the check of the text, or follows one; in a text with no mark, every
-// statement a run pauses before is one the check read.
+// statement a run pauses before is one the check read. A recorded run shows and leaves what a
+// plain one does, and every place of it, as far as 300 pauses, is the state the run stepped
+// forward to it reaches.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include "interpreter/Check.h"
 #include "interpreter/Lexer.h"
 #include "interpreter/Run.h"
+#include "RecordCompare.h"
 
 namespace {
 
@@ -138,5 +141,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (check.Marks.empty())
         for (int32_t start : stepped.statements)
             Check(check.StatementAt(start) != nullptr);
+    Check(record_compare::Compare(program, 300, 20000).empty());
     return 0;
 }

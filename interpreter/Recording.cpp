@@ -289,7 +289,6 @@ std::vector<TVar> Recording::VarsAt(uint64_t step, int32_t& changed) const {
     std::vector<TVar> vars;
     changed = -1;
     if (!block || !block->Snapshot) return vars;
-    std::string_view lastName;
     AnsiString name;
     Replay([&] {
         Scratch scratch(text_, OwnVars(*block->Snapshot));
