@@ -521,8 +521,10 @@ bool Recording::Assigns(int32_t position) const {
 // The changes of the named variable before each kept block, and after the last (the number
 // of rows).
 const std::vector<uint64_t>& Recording::ChangesPerBlock(std::string_view name) const {
-    if (historyName_.View() == name && historyBlocks_.size() == blocks_.size() - firstFine_ + 1)
+    if (historyName_.View() == name && historySteps_ == steps_ && historyFine_ == firstFine_)
         return historyBlocks_;
+    historySteps_ = steps_; // the run may have gone on since
+    historyFine_ = firstFine_;
     if (historyName_.View() != name) {
         historyName_ = AnsiString(name);
         assigns_.assign(text_.size() + 2, -1);
