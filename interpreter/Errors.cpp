@@ -6,45 +6,6 @@
 
 namespace ruscript {
 
-std::array<AnsiString, kErrorCount> ErrorMessages;
-
-void BuildErrorMessages() {
-    const std::string_view ifPrefix = "В условном операторе нет зарезервированного слова ";
-    const std::string_view loopPrefix = "В операторе цикла нет зарезервированного слова ";
-    auto quoted = [](std::string_view prefix, std::string_view word) {
-        return std::string(prefix) + '"' + std::string(word) + '"';
-    };
-    const std::array<std::string, kErrorCount> texts = {
-        "Ожидается открывающая скобка",
-        "Неизвестная переменная",
-        "Пропущен конец строки",
-        "Пропущен конец комментария",
-        "Неожиданый символ",
-        "Пропущен оператор или точка с запятой",
-        "Недопустимая операция",
-        "Ожидается оператор присваивания",
-        "Неожиданный оператор",
-        quoted(ifPrefix, "ТОГДА"),
-        quoted(ifPrefix, "КОНЕЦЕСЛИ"),
-        quoted(loopPrefix, "ЦИКЛ"),
-        quoted(loopPrefix, "КОНЕЦЦИКЛА"),
-        "Ожидается выражение",
-        "",
-        "",
-        "",
-        "Ожидается закрывающая скобка",
-        "",
-        "",
-    };
-    for (int code = 0; code < kErrorCount; ++code)
-        ErrorMessages[code] = rtl::Utf8ToCp1251(texts[code]);
-}
-
-void DestroyErrorMessages() {
-    for (auto& text : ErrorMessages)
-        text = AnsiString();
-}
-
 AnsiString FaultMessage(int32_t line, const AnsiString& text) {
     return rtl::Utf8ToCp1251("Строка ") + rtl::IntToStr(line) + AnsiString("\r\n") + text;
 }

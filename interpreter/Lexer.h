@@ -1,23 +1,77 @@
-// The lexer: reads one token at a time straight from Source at Pos into Token and TokenText.
-// Keywords and operators are matched by prefix, case-insensitively, in the order of KeyWords.
-// Under it lies a pure scan of one token at a position of any text, which reports a lexical
-// fault instead of raising it, so that the editor can ask it as well.
+// The lexer: reads one token at a time straight from Source at Pos into the current token
+// (Token, Pos and the record Current). Keywords and operators are matched by prefix,
+// case-insensitively, in the order of KeyWords. Under it lies a pure scan of one token at a
+// position of any text, which reports a lexical fault instead of raising it, so that the editor
+// can ask it as well.
+//
+// A run reads its text through one of two lexers, chosen once for the run: ScanningLexer
+// scans every token from the text each time it is read; RecallingLexer gives a token that it
+// has read before from its memo (TokenMemo.h, which says why nothing changes). The statements
+// and expressions are written once for both: they ask the lexer for the next token, for the
+// slot of the current variable, for a number literal's value, for the ends of a block and for
+// the shortcut of a right operand, and never see how it knows.
 #pragma once
 
 #include <array>
 #include <optional>
 #include <string_view>
 
+#include "interpreter/Cp1251Literal.h"
 #include "interpreter/Errors.h"
+#include "interpreter/Guards.h"
+#include "interpreter/Operations.h"
 #include "interpreter/State.h"
 
 namespace ruscript {
 
 // Texts of the keyword and operator tokens by code (CP1251); codes 0-2, 30 and 31 are empty.
-// Built at start-up, empty before and after.
-extern std::array<AnsiString, kTokenCount> KeyWords;
-void BuildKeyWords();
-void DestroyKeyWords();
+inline constexpr std::array<std::string_view, kTokenCount> KeyWords = {
+    "" /* identifier */,  // 0
+    "" /* string */,      // 1
+    "" /* number */,      // 2
+    Cp1251<"ЦЕЛ">,        // 3
+    Cp1251<"АБС">,        // 4
+    Cp1251<"СООБЩИТЬ">,   // 5
+    Cp1251<"ЕСЛИ">,       // 6
+    Cp1251<"ТОГДА">,      // 7
+    Cp1251<"ИНАЧЕ">,      // 8
+    Cp1251<"КОНЕЦЕСЛИ">,  // 9
+    Cp1251<"ПОКА">,       // 10
+    Cp1251<"ЦИКЛ">,       // 11
+    Cp1251<"КОНЕЦЦИКЛА">, // 12
+    Cp1251<"ИЛИ">,        // 13
+    Cp1251<"И">,          // 14
+    Cp1251<"НЕ">,         // 15
+    "=",                  // 16
+    "<>",                 // 17
+    "<=",                 // 18
+    ">=",                 // 19
+    "<",                  // 20
+    ">",                  // 21
+    "+",                  // 22
+    "-",                  // 23
+    "*",                  // 24
+    "/",                  // 25
+    "^",                  // 26
+    "(",                  // 27
+    ")",                  // 28
+    ";",                  // 29
+    "" /* comment */,     // 30
+    "" /* end */,         // 31
+};
+
+namespace detail {
+// The first entry that matches wins, so where one entry is a prefix of another the longer one
+// must come first (ИНАЧЕ and ИЛИ before И, "<>" and "<=" before "<", ">=" before ">"): no entry
+// may begin with an earlier one, or it could never match.
+consteval bool EveryKeyWordCanMatch() {
+    for (int later = CodeOf(TokenCode::tkInt); later <= CodeOf(TokenCode::tkSemicolon); ++later)
+        for (int earlier = CodeOf(TokenCode::tkInt); earlier < later; ++earlier)
+            if (KeyWords[later].starts_with(KeyWords[earlier])) return false;
+    return true;
+}
+} // namespace detail
+static_assert(detail::EveryKeyWordCanMatch(), "a keyword stands after one of its prefixes");
 
 // What one scan finds at `pos` (1-based) of `text`, comments included: the token, where it
 // begins once blanks are skipped, and where it ends (the Pos after it). A lexical fault (codes 2,
@@ -35,30 +89,140 @@ Scan ScanAt(std::string_view text, int32_t pos);
 // Exactly one token, a comment included, into the state. Raises codes 2, 3 and 4.
 void ScanToken(State& s);
 
-// Scans the next token that is not a comment and offers it to the memo.
-void ReadAndRemember(State& s);
+// The next token that is not a comment, scanned from the text. Raises codes 2, 3 and 4.
+void NextToken(State& s);
 
-// The current token as the memo remembers it: what the scan left, without scanning.
-inline void RecallToken(State& s, TokenMemo::Entry& entry) {
-    s.Token = entry.Token();
-    s.Pos = entry.End;
-    s.TokenEntry = &entry;
-    const char* text = entry.Flags & TokenMemo::kInSource
-                           ? s.Source.data() + (entry.End - entry.Length - 1)
-                           : entry.Text;
-    s.TokenText = std::string_view(text, entry.Length);
+// The current token's text: a keyword's table entry, an identifier in upper case, or the
+// literal as written; empty at the end of the text.
+inline std::string_view TokenText(const State& s) {
+    const Lexeme& token = *s.Current;
+    const size_t length = token.Length != kLongToken ? token.Length : s.LongLength;
+    if (token.Flags & kInSource) return {s.Source.data() + (s.Pos - 1 - length), length};
+    if (token.Token() == TokenCode::tkIdent) return {token.Text, length};
+    return KeyWords[token.Code];
 }
 
-// The next token that is not a comment. Raises codes 2, 3 and 4.
-inline void NextToken(State& s) {
-    if (s.Remember) {
-        if (TokenMemo::Entry* entry = s.Memo.Find(s.Pos)) return RecallToken(s, *entry);
-        return ReadAndRemember(s);
+// Reads every token from the text each time.
+struct ScanningLexer {
+    static void Next(State& s) { NextToken(s); }
+
+    // The current identifier's variable slot: looked up by the name's text.
+    static int32_t& VarSlot(State& s) { return s.ScratchSlot = kUnknownSlot; }
+
+    // The current identifier, its text and slot kept while a statement reads on.
+    class HeldName {
+    public:
+        explicit HeldName(const State& s) : text_(TokenText(s)) {}
+        std::string_view Text() const { return text_.View(); }
+        int32_t& Slot() { return slot_; }
+
+    private:
+        AnsiString text_; // the next scan overwrites the scanner's buffer
+        int32_t slot_ = kUnknownSlot;
+    };
+
+    // The current number literal's value; R1 or R3 at `start` when it is malformed.
+    static double Number(State& s, int32_t start) { return NumberValue(s, start, TokenText(s)); }
+
+    // A right operand read whole: never here.
+    static bool SimpleOperand(State&, int32_t, const Variant*&, double&) { return false; }
+
+    // Entered with ТОГДА current (the conditional's ЕСЛИ at `ifPos`) or ЦИКЛ current (its body
+    // at `bodyPos`); returns the block's ends with its closing keyword current.
+    static BlockEnds IfBlock(State& s, int32_t ifPos);
+    static int32_t LoopEnd(State& s, int32_t bodyPos);
+};
+
+// Gives a token that it has read before from its memo; reads the text otherwise.
+struct RecallingLexer {
+    static void Next(State& s) {
+        Lexeme& entry = s.Memo.At(s.Pos);
+        if (entry.End == 0) [[unlikely]]
+            return ReadAndRemember(s);
+        Recall(s, entry);
     }
-    do {
-        ScanToken(s);
-    } while (s.Token == TokenCode::tkComment);
-}
+    static void Recall(State& s, Lexeme& entry) {
+        s.Current = &entry;
+        s.Token = entry.Token();
+        s.Pos = entry.End;
+    }
+    // A scan from Pos, offered to the memo, its name kept.
+    static void ReadAndRemember(State& s);
+
+    // The slot of the kept name; a name that could not be kept is looked up by its text.
+    static int32_t& VarSlot(State& s) {
+        if (s.Current->Flags & kNamed) [[likely]]
+            return TokenMemo::SlotOf(s.Current->Text);
+        return ScanningLexer::VarSlot(s);
+    }
+
+    class HeldName {
+    public:
+        explicit HeldName(const State& s) {
+            const Lexeme& name = *s.Current;
+            if (name.Flags & kNamed) [[likely]] {
+                text_ = std::string_view(name.Text, name.Length);
+                slot_ = &TokenMemo::SlotOf(name.Text);
+            } else {
+                text_ = copy_.emplace(TokenText(s)).View();
+            }
+        }
+        HeldName(const HeldName&) = delete;
+        HeldName& operator=(const HeldName&) = delete;
+        std::string_view Text() const { return text_; }
+        int32_t& Slot() { return *slot_; }
+
+    private:
+        std::optional<AnsiString> copy_; // of a name that could not be kept
+        int32_t ownSlot_ = kUnknownSlot;
+        std::string_view text_;
+        int32_t* slot_ = &ownSlot_;
+    };
+
+    static double Number(State& s, int32_t start) {
+        Lexeme& literal = *s.Current;
+        if (literal.Flags & kHasValue) return literal.Value;
+        const double value = NumberValue(s, start, TokenText(s));
+        if (&literal != &s.Scratch) { // converted once, the literal's entry keeps its value
+            literal.Value = value;
+            literal.Flags |= kHasValue;
+        }
+        return value;
+    }
+
+    // The right operand of the operator just read, whose priority is `priority`, when it is
+    // one token that the memo knows whole (a variable that exists, a number whose value is
+    // known) and the token after it, also known, binds no tighter: what Expression(priority)
+    // would give, read without the call, which leaves the token after it current. A level
+    // that the depth guard would check is left to the call.
+    static bool SimpleOperand(State& s, int32_t priority, const Variant*& var, double& number) {
+        const Lexeme& operand = s.Memo.At(s.Pos);
+        if (operand.End == 0) return false;
+        Lexeme& after = s.Memo.At(operand.End);
+        if (after.End == 0 || BinaryPriority(after.Token()) > priority) return false;
+        if (IsCheckedLevel(s.Depth + 1)) return false;
+        if (operand.Token() == TokenCode::tkIdent) {
+            const int32_t slot = TokenMemo::SlotOf(operand.Text);
+            if (slot < 0) return false;
+            var = &s.Vars[static_cast<size_t>(slot)].Value;
+        } else if (operand.Flags & kHasValue) {
+            var = nullptr;
+            number = operand.Value;
+        } else {
+            return false;
+        }
+        Recall(s, after);
+        return true;
+    }
+
+    static BlockEnds IfBlock(State& s, int32_t ifPos);
+    static int32_t LoopEnd(State& s, int32_t bodyPos);
+};
+
+// Sets the lexer up for a run of Source, with its memo when `remember`; true when the run
+// reads through RecallingLexer (the memo's own tables could be had). EndReading lets it all go.
+bool BeginReading(State& s, bool remember);
+void EndReading(State& s);
 
 namespace detail {
 enum : unsigned char { kLetter = 1, kDigit = 2, kSpace = 4, kIdentTail = 8 };

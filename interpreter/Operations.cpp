@@ -25,12 +25,9 @@ void RaiseAt(State& s, int32_t position, rtl::RtlError id) {
     rtl::RaiseRuntimeError(id);
 }
 
-Variant NumberValue(State& s, int32_t position, std::string_view literal, TokenMemo::Entry* entry) {
+double NumberValue(State& s, int32_t position, std::string_view literal) {
     AtOperation(s, position);
-    if (entry && (entry->Flags & TokenMemo::kHasValue)) return Variant::Real(entry->Value);
-    const double value = rtl::StrToFloat(literal); // "1.2.3" fails here, every time it is read
-    if (entry) TokenMemo::RememberValue(*entry, value);
-    return Variant::Real(value);
+    return rtl::StrToFloat(literal); // "1.2.3" fails here, every time it is read
 }
 
 Variant StringValue(State& s, int32_t position, std::string_view literal) {
@@ -76,7 +73,7 @@ void ApplyBinary(State& s, int32_t position, Variant& left, TokenCode code, cons
     }
 }
 
-bool ConditionHolds(State& s, int32_t position, const Variant& condition) {
+bool ConvertedCondition(State& s, int32_t position, const Variant& condition) {
     AtOperation(s, position);
     return rtl::VarToBool(condition);
 }

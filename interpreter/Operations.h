@@ -17,9 +17,9 @@ inline void AtOperation(State& s, int32_t position) {
     s.OpPos = position;
 }
 
-// A number literal's value (a real), remembered in the literal's memo entry (if any) once it
-// has been converted, and a string literal's (its text without the quotes).
-Variant NumberValue(State& s, int32_t position, std::string_view literal, TokenMemo::Entry* entry);
+// A number literal's value (every literal is a real), and a string literal's (its text without
+// the quotes).
+double NumberValue(State& s, int32_t position, std::string_view literal);
 Variant StringValue(State& s, int32_t position, std::string_view literal);
 // ЦЕЛ or АБС of the argument.
 Variant FunctionValue(State& s, int32_t position, TokenCode function, const Variant& argument);
@@ -29,11 +29,10 @@ Variant UnaryOperation(State& s, int32_t position, TokenCode code, const Variant
 void ApplyBinary(State& s, int32_t position, Variant& left, TokenCode code, const Variant& right);
 
 // The language's common case, every number literal being a real: an arithmetic operator or a
-// comparison on two reals, in place, when it cannot fail. False leaves it to ApplyBinary,
-// which gives the same value, or the error at its place.
-inline bool ApplyToReals(Variant& left, TokenCode code, const Variant& right) {
-    if (left.Type() != rtl::VarType::VT_R8 || right.Type() != rtl::VarType::VT_R8) return false;
-    const double a = left.RealPayload(), b = right.RealPayload();
+// comparison on a real `left` and a real, in place, when it cannot fail. False leaves it to
+// ApplyBinary, which gives the same value, or the error at its place.
+inline bool ApplyToReals(Variant& left, TokenCode code, double b) {
+    const double a = left.RealPayload();
     double r;
     switch (code) {
     case TokenCode::tkPlus: r = a + b; break;
@@ -43,19 +42,36 @@ inline bool ApplyToReals(Variant& left, TokenCode code, const Variant& right) {
         if (b == 0) return false;
         r = a / b;
         break;
-    case TokenCode::tkEq: left.SetBoolean(a == b); return true;
-    case TokenCode::tkNe: left.SetBoolean(a != b); return true;
-    case TokenCode::tkLt: left.SetBoolean(a < b); return true;
-    case TokenCode::tkGt: left.SetBoolean(a > b); return true;
-    case TokenCode::tkLe: left.SetBoolean(!(a > b)); return true;
-    case TokenCode::tkGe: left.SetBoolean(!(a < b)); return true;
+    case TokenCode::tkEq: left.SetNumberBoolean(a == b); return true;
+    case TokenCode::tkNe: left.SetNumberBoolean(a != b); return true;
+    case TokenCode::tkLt: left.SetNumberBoolean(a < b); return true;
+    case TokenCode::tkGt: left.SetNumberBoolean(a > b); return true;
+    case TokenCode::tkLe: left.SetNumberBoolean(!(a > b)); return true;
+    case TokenCode::tkGe: left.SetNumberBoolean(!(a < b)); return true;
     default: return false;
     }
     if (!std::isfinite(r)) return false; // R3, raised where it stands
-    left.SetReal(r);
+    left.SetNumberReal(r);
     return true;
 }
-// The condition of ЕСЛИ or ПОКА as a boolean.
-bool ConditionHolds(State& s, int32_t position, const Variant& condition);
+
+// `left` op `right` in place, the operator's text at `position`.
+inline void Apply(State& s, int32_t position, Variant& left, TokenCode code, const Variant& right) {
+    if (left.Type() == rtl::VarType::VT_R8 && right.Type() == rtl::VarType::VT_R8 &&
+        ApplyToReals(left, code, right.RealPayload()))
+        return;
+    ApplyBinary(s, position, left, code, right);
+}
+inline void Apply(State& s, int32_t position, Variant& left, TokenCode code, double right) {
+    if (left.Type() == rtl::VarType::VT_R8 && ApplyToReals(left, code, right)) return;
+    ApplyBinary(s, position, left, code, Variant::Real(right));
+}
+
+// The condition of ЕСЛИ or ПОКА as a boolean: a boolean at once, any other value converted.
+bool ConvertedCondition(State& s, int32_t position, const Variant& condition);
+inline bool ConditionHolds(State& s, int32_t position, const Variant& condition) {
+    if (condition.Type() == rtl::VarType::VT_BOOL) return condition.BoolPayload() != 0;
+    return ConvertedCondition(s, position, condition);
+}
 
 } // namespace ruscript

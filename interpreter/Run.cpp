@@ -19,14 +19,11 @@ class RunCleanup {
 public:
     explicit RunCleanup(State& s) : s_(s) {}
     ~RunCleanup() {
+        EndReading(s_); // before the table and the text it points into
         FreeVars(s_);
         EndStepping(s_);
-        s_.Memo.Release(); // it points into the table and the text
-        s_.Blocks.Release();
-        s_.Remember = false;
-        s_.TokenEntry = nullptr;
         s_.Host = nullptr;
-        s_.StopFlag = nullptr;
+        s_.StopFlag = &kNeverStopped;
     }
     RunCleanup(const RunCleanup&) = delete;
     RunCleanup& operator=(const RunCleanup&) = delete;
@@ -57,10 +54,6 @@ void PrepareRun(State& s, RunHost& host, const RunLimits& limits, AnsiString&& t
     FreeVars(s);
     SetVar(s, kResultName, Variant::String(""));
     s.Source = std::move(text);
-    s.Remember = limits.Remember;
-    s.TokenEntry = nullptr;
-    s.Memo.Reset(s.Source.size());
-    s.Blocks.Release();
     PrepareStepping(s, limits.StartPaused, limits.Breakpoints);
     const char* low = rtl::StackLowEnd();
     s.StackFloor = low ? low + kStackReserve : nullptr;
@@ -89,9 +82,9 @@ RunFault RuntimeFault(const State& s, rtl::RtlError id, int32_t position, AnsiSt
 
 // The statements and the end of the text, with the run's handlers. A run-time error stands at
 // the value operation that raised it (Operations.h), any other error at the current token.
-std::optional<RunFault> RunStatements(State& s) {
+template <class Lex> std::optional<RunFault> RunStatements(State& s) {
     try {
-        Statements(s);
+        Statements<Lex>(s);
         if (s.Token != TokenCode::tkEnd)
             RaiseInterpError(s, ErrorCode::UnexpectedStatement, TokenStart(s));
     } catch (const EInterpError& e) {
@@ -125,15 +118,12 @@ public:
     }
 };
 
-} // namespace
-
-RunOutcome RunOn(State& s, AnsiString text, RunHost& host, const RunLimits& limits) {
-    RunCleanup cleanup(s);
-    PrepareRun(s, host, limits, std::move(text));
+// The run once prepared, read through the lexer chosen for it.
+template <class Lex> RunOutcome RunWith(State& s, RunHost& host) {
     RunOutcome outcome;
     try {
         s.Pos = 1;
-        NextToken(s);
+        Lex::Next(s);
     } catch (const EInterpError& e) { // the first token: the program does not start
         outcome.Fault = InterpreterFault(s, e);
         outcome.Fault->FirstToken = true;
@@ -141,11 +131,20 @@ RunOutcome RunOn(State& s, AnsiString text, RunHost& host, const RunLimits& limi
         outcome.Vars = s.Vars;
         return outcome;
     }
-    outcome.Fault = RunStatements(s);
+    outcome.Fault = RunStatements<Lex>(s);
     if (outcome.Fault) host.Fault(*outcome.Fault);
     outcome.Result = GetVar(s, kResultName);
     outcome.Vars = s.Vars;
     return outcome;
+}
+
+} // namespace
+
+RunOutcome RunOn(State& s, AnsiString text, RunHost& host, const RunLimits& limits) {
+    RunCleanup cleanup(s);
+    PrepareRun(s, host, limits, std::move(text));
+    if (BeginReading(s, limits.Remember)) return RunWith<RecallingLexer>(s, host);
+    return RunWith<ScanningLexer>(s, host);
 }
 
 RunOutcome Run(AnsiString text, RunHost& host, const RunLimits& limits) {
@@ -171,16 +170,6 @@ Variant RunProgram(AnsiString text) {
         throw EInterpError(*fault.Code, fault.Position, fault.Line);
     }
     return *outcome.Result;
-}
-
-InterpreterTables::InterpreterTables() {
-    BuildKeyWords();
-    BuildErrorMessages();
-}
-
-InterpreterTables::~InterpreterTables() {
-    DestroyErrorMessages();
-    DestroyKeyWords();
 }
 
 } // namespace ruscript

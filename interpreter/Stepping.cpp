@@ -35,7 +35,7 @@ void PrepareStepping(State& s, bool startPaused, const std::vector<int32_t>& bre
     auto& p = s.Pauses;
     p = {};
     s.Pausing = startPaused || !breakpoints.empty();
-    s.CheckAt = s.Pausing ? 0 : s.StepLimit;
+    ArmChecks(s);
     if (!s.Pausing) return;
     p.Mode = startPaused ? StepCommand::NextStatement : StepCommand::Continue;
     for (int32_t line : breakpoints) {
@@ -47,6 +47,7 @@ void PrepareStepping(State& s, bool startPaused, const std::vector<int32_t>& bre
 }
 
 void CheckSlowly(State& s, bool statement) {
+    CountSteps(s);
     if (StopWanted(s) || s.Steps > s.StepLimit) RaiseAtCurrentToken(s, rtl::RtlError::Interrupted);
     if (!statement || !s.Pausing) return;
     switch (s.Token) {
@@ -60,7 +61,7 @@ void CheckSlowly(State& s, bool statement) {
 
 void EndStepping(State& s) {
     s.Pausing = false;
-    s.CheckAt = s.StepLimit;
+    ArmChecks(s);
     s.Pauses = {};
 }
 

@@ -1,81 +1,111 @@
 #include "interpreter/TokenMemo.h"
 
-#include <limits>
+#include <cstring>
 #include <new>
 
-#include "interpreter/Lexer.h"
-
 namespace ruscript {
+// Where every page that has not been read twice points: no entry, End 0 throughout. Nothing
+// writes to it (only entries with an End are ever changed), and it is read-only memory.
+const Lexeme TokenMemo::kUnreadPage[TokenMemo::kPageSize] = {};
 
-void TokenMemo::Reset(size_t length) {
+Lexeme* TokenMemo::Unread() {
+    return const_cast<Lexeme*>(kUnreadPage);
+}
+
+bool TokenMemo::Reset(size_t length) {
     Release();
-    pages_.resize(((length + 1) >> kPageBits) + 1);
-    entries_.resize(pages_.size(), nullptr);
+    const size_t pages = ((length + 1) >> kPageBits) + 1;
+    try {
+        table_.assign(pages, Unread());
+        pages_.resize(pages);
+        seen_.resize(pages);
+    } catch (const std::bad_alloc&) {
+        Release();
+        return false;
+    }
+    return true;
 }
 
 void TokenMemo::Release() {
-    std::vector<Entry*>().swap(entries_);
-    std::vector<std::unique_ptr<Page>>().swap(pages_);
+    std::vector<Lexeme*>().swap(table_);
+    std::vector<std::unique_ptr<Lexeme[]>>().swap(pages_);
+    std::vector<std::unique_ptr<uint64_t[]>>().swap(seen_);
     std::unordered_map<std::string_view, const char*>().swap(nameIndex_);
     std::vector<std::unique_ptr<int32_t[]>>().swap(names_);
+    chunkUsed_ = kChunkWords;
+    full_ = false;
 }
 
-// The memo's own allocations must never end a run: what cannot be had is simply not
-// remembered (std::nothrow), and the scanner goes on reading the text.
-TokenMemo::Entry* TokenMemo::Offer(int32_t from, TokenCode token, int32_t end,
-                                   std::string_view text) {
-    if (text.size() > std::numeric_limits<uint16_t>::max()) return nullptr; // a long literal
-    auto& page = pages_[static_cast<size_t>(from) >> kPageBits];
-    if (!page) {
-        page.reset(new (std::nothrow) Page);
-        if (!page) return nullptr;
-    }
+// The memo's own allocations must never end a run nor slow it down: at the first that fails
+// it stops remembering (std::nothrow, no retry), and the lexer goes on reading the text.
+Lexeme* TokenMemo::Fail() {
+    full_ = true;
+    return nullptr;
+}
+
+Lexeme* TokenMemo::NewPage(size_t page) {
+    pages_[page].reset(new (std::nothrow) Lexeme[kPageSize]);
+    if (!pages_[page]) return Fail();
+    table_[page] = pages_[page].get();
+    return table_[page];
+}
+
+Lexeme* TokenMemo::Offer(int32_t from, const Lexeme& token) {
+    if (full_ || token.Length == kLongToken) return nullptr;
+    if (token.Token() == TokenCode::tkIdent && !(token.Flags & kNamed)) return nullptr;
+    const size_t page = static_cast<size_t>(from) >> kPageBits;
     const size_t offset = static_cast<size_t>(from) & kPageMask;
-    uint64_t& seen = page->seen[offset / 64];
+    std::unique_ptr<uint64_t[]>& seen = seen_[page];
+    if (!seen) {
+        seen.reset(new (std::nothrow) uint64_t[kPageSize / 64]());
+        if (!seen) return Fail();
+    }
+    uint64_t& word = seen[offset / 64];
     const uint64_t bit = uint64_t{1} << (offset % 64);
-    if (!(seen & bit)) { // the first read: only noted
-        seen |= bit;
+    if (!(word & bit)) { // the first read: only noted
+        word |= bit;
         return nullptr;
     }
-    if (!page->entries) {
-        page->entries.reset(new (std::nothrow) Entry[kPageSize]());
-        if (!page->entries) return nullptr;
-        entries_[static_cast<size_t>(from) >> kPageBits] = page->entries.get();
-    }
-    Entry entry{};
-    entry.End = end;
-    entry.Length = static_cast<uint16_t>(text.size());
-    entry.Code = static_cast<uint8_t>(token);
-    if (token == TokenCode::tkIdent) {
-        if (!(entry.Text = Intern(text))) return nullptr;
-    } else if (token >= TokenCode::tkInt && token <= TokenCode::tkSemicolon) {
-        entry.Text = KeyWords[CodeOf(token)].data();
-    } else {
-        entry.Flags = kInSource;
-        entry.Text = nullptr;
-    }
-    Entry& slot = page->entries[offset];
-    slot = entry;
-    return &slot;
+    Lexeme* entries = table_[page];
+    if (entries == Unread() && !(entries = NewPage(page))) return nullptr;
+    entries[offset] = token;
+    return &entries[offset];
 }
 
-const char* TokenMemo::Intern(std::string_view text) {
-    if (auto found = nameIndex_.find(text); found != nameIndex_.end()) return found->second;
-    const size_t words = (kNameHeader + text.size() + sizeof(int32_t) - 1) / sizeof(int32_t);
-    std::unique_ptr<int32_t[]> block(new (std::nothrow) int32_t[words]);
-    if (!block) return nullptr;
-    block[0] = -1;
-    char* bytes = reinterpret_cast<char*>(block.get()) + kNameHeader;
-    std::memcpy(bytes, text.data(), text.size());
-    try { // not remembered when memory runs out, see Offer
-        names_.push_back(std::move(block));
-    } catch (const std::bad_alloc&) {
+char* TokenMemo::NameRoom(size_t bytes) {
+    const size_t words = (kNameHeader + bytes + sizeof(int32_t) - 1) / sizeof(int32_t);
+    if (words > kChunkWords - chunkUsed_) {
+        const size_t size = words > kChunkWords / 4 ? words : kChunkWords; // a long name alone
+        std::unique_ptr<int32_t[]> chunk(new (std::nothrow) int32_t[size]);
+        if (!chunk) return nullptr;
+        try {
+            names_.push_back(std::move(chunk));
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+        chunkUsed_ = size == kChunkWords ? 0 : kChunkWords; // a long name's chunk takes no more
+        if (size != kChunkWords) return reinterpret_cast<char*>(names_.back().get());
+    }
+    char* room = reinterpret_cast<char*>(names_.back().get() + chunkUsed_);
+    chunkUsed_ += words;
+    return room;
+}
+
+const char* TokenMemo::Intern(std::string_view name) {
+    if (auto found = nameIndex_.find(name); found != nameIndex_.end()) return found->second;
+    if (full_) return nullptr;
+    char* room = NameRoom(name.size());
+    if (!room) {
+        Fail();
         return nullptr;
     }
+    char* bytes = room + kNameHeader;
+    std::memcpy(bytes, name.data(), name.size());
+    SlotOf(bytes) = -1;
     try {
-        nameIndex_.emplace(std::string_view(bytes, text.size()), bytes);
-    } catch (const std::bad_alloc&) {
-        names_.pop_back();
+        nameIndex_.emplace(std::string_view(bytes, name.size()), bytes);
+    } catch (const std::bad_alloc&) { // its room stays unused
+        Fail();
         return nullptr;
     }
     return bytes;

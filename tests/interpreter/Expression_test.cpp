@@ -17,7 +17,7 @@ std::string Eval(std::string_view utf8) {
     s.Pos = 1;
     try {
         std::string out = Describe(Expression(s, 0));
-        if (s.Token != TokenCode::tkEnd) out += " | " + Utf(s.TokenText);
+        if (s.Token != TokenCode::tkEnd) out += " | " + Utf(TokenText(s));
         return out;
     } catch (const EInterpError& e) {
         return "!" + std::to_string(e.Code) + "@" + std::to_string(e.Position);

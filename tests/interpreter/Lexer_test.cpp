@@ -25,7 +25,7 @@ std::string Tokens(std::string_view utf8) {
             case TokenCode::tkString: out += "str:"; break;
             default: break;
             }
-            out += Utf(s.TokenText);
+            out += Utf(TokenText(s));
         }
     } catch (const EInterpError& e) {
         out +=
@@ -149,7 +149,7 @@ TEST(Lexer, WhatEachScanLeaves) {
         s.Pos = 1;
         ScanToken(s);
         EXPECT_EQ(s.Token, row.token) << row.text;
-        EXPECT_EQ(Utf(s.TokenText), row.tokenText) << row.text;
+        EXPECT_EQ(Utf(TokenText(s)), row.tokenText) << row.text;
         EXPECT_EQ(s.Pos, row.pos) << row.text;
         EXPECT_EQ(TokenStart(s) >= 1, true);
     }
@@ -163,10 +163,10 @@ TEST(Lexer, RescanningFromASavedPositionGivesTheSameTokens) {
     int32_t saved = s.Pos;
     std::vector<std::string> first, second;
     for (NextToken(s); s.Token != TokenCode::tkEnd; NextToken(s))
-        first.emplace_back(s.TokenText);
+        first.emplace_back(TokenText(s));
     s.Pos = saved;
     for (NextToken(s); s.Token != TokenCode::tkEnd; NextToken(s))
-        second.emplace_back(s.TokenText);
+        second.emplace_back(TokenText(s));
     EXPECT_EQ(first, second);
     EXPECT_EQ(first.size(), 10u);
 }

@@ -262,5 +262,5 @@ TEST(Remembering, NothingOutlivesARun) {
     EXPECT_EQ(RunTextOn(s, first).result, "real 13");
     EXPECT_EQ(RunTextOn(s, second).result, "real 24");
     EXPECT_TRUE(s.Memo.IsEmpty());
-    EXPECT_FALSE(s.Remember);
+    EXPECT_TRUE(s.Blocks.IsEmpty());
 }
