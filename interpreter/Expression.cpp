@@ -19,51 +19,53 @@ template <bool Stepping> void Produced(State& s, int32_t start, int32_t end, con
     }
 }
 
-// Step 2 of an expression: one operand, starting at the current token.
-template <class Lex, bool Stepping> Variant Primary(State& s) {
-    const int32_t start = TokenStart(s);
+// Where the operator that ends just before `end` begins: an operator's text is its table entry.
+int32_t OperatorStart(int32_t end, TokenCode code) {
+    return end - static_cast<int32_t>(KeyWords[CodeOf(code)].size());
+}
+
+// Step 2 of an expression: one operand, starting at the current token, into `value` (empty).
+template <class Lex, bool Stepping> void Primary(State& s, Variant& value) {
     switch (s.Token) {
-    case TokenCode::tkIdent: {
-        Variant value = GetVarAt(s, TokenText(s), Lex::VarSlot(s));
-        Produced<Stepping>(s, start, s.Pos, value);
+    case TokenCode::tkIdent:
+        value = GetVarAt(s, TokenText(s), Lex::VarSlot(s));
+        Produced<Stepping>(s, TokenStart(s), s.Pos, value);
         Lex::Next(s);
-        return value;
-    }
-    case TokenCode::tkString: {
-        Variant value = StringValue(s, start, TokenText(s));
-        Produced<Stepping>(s, start, s.Pos, value);
+        return;
+    case TokenCode::tkString:
+        value = StringValue(s, TokenStart(s), TokenText(s));
+        Produced<Stepping>(s, TokenStart(s), s.Pos, value);
         Lex::Next(s);
-        return value;
-    }
-    case TokenCode::tkNumber: {
-        Variant value = Variant::Real(Lex::Number(s, start));
-        Produced<Stepping>(s, start, s.Pos, value);
+        return;
+    case TokenCode::tkNumber:
+        value.SetNumberReal(Lex::Number(s, TokenStart(s)));
+        Produced<Stepping>(s, TokenStart(s), s.Pos, value);
         Lex::Next(s);
-        return value;
-    }
+        return;
     case TokenCode::tkInt:
     case TokenCode::tkAbs: {
-        Variant value = CallFunction<Lex, Stepping>(s, s.Token);
+        const int32_t start = TokenStart(s);
+        value = CallFunction<Lex, Stepping>(s, s.Token);
         Produced<Stepping>(s, start, s.Pos, value);
         Lex::Next(s);
-        return value;
+        return;
     }
     case TokenCode::tkNot:
     case TokenCode::tkMinus: {
-        TokenCode code = s.Token;
+        const int32_t start = TokenStart(s);
+        const TokenCode code = s.Token;
         Variant operand = Evaluate<Lex, Stepping>(s, Priority(code));
-        Variant value = UnaryOperation(s, start, code, operand);
+        value = UnaryOperation(s, start, code, operand);
         Produced<Stepping>(s, start, s.Pauses.ValueEnd, value);
-        return value;
+        return;
     }
-    case TokenCode::tkLParen: {
-        Variant value = Evaluate<Lex, Stepping>(s, 0);
+    case TokenCode::tkLParen:
+        value = Evaluate<Lex, Stepping>(s, 0);
         ExpectToken(s, TokenCode::tkRParen, ErrorCode::ExpectedCloseParen);
         if constexpr (Stepping) s.Pauses.ValueEnd = s.Pos; // the value's text takes the ")"
         Lex::Next(s);
-        return value;
-    }
-    default: RaiseInterpError(s, ErrorCode::ExpectedExpression, start);
+        return;
+    default: RaiseInterpError(s, ErrorCode::ExpectedExpression, TokenStart(s));
     }
 }
 
@@ -82,26 +84,30 @@ template <class Lex, bool Stepping> Variant CallFunction(State& s, TokenCode cod
 
 template <class Lex, bool Stepping> Variant Evaluate(State& s, int32_t minPriority) {
     DepthGuard guard(s);
-    Lex::Next(s);
-    const int32_t start = TokenStart(s);
-    Variant value = Primary<Lex, Stepping>(s);
+    Variant value;
+    int32_t start = 0;
+    if (Stepping || !Lex::FirstOperand(s, value)) {
+        Lex::Next(s);
+        start = TokenStart(s);
+        Primary<Lex, Stepping>(s, value);
+    }
     for (int32_t priority; (priority = BinaryPriority(s.Token)) > minPriority;) {
         CountTowardsPoll(s);
         const TokenCode code = s.Token;
-        const int32_t operatorPos = TokenStart(s);
+        const int32_t operatorEnd = s.Pos;
         if constexpr (!Stepping) {
             const Variant* var;
-            double number;
+            double number = 0;
             if (Lex::SimpleOperand(s, priority, var, number)) {
                 if (var)
-                    Apply(s, operatorPos, value, code, *var);
+                    Apply(s, OperatorStart(operatorEnd, code), value, code, *var);
                 else
-                    Apply(s, operatorPos, value, code, number);
+                    Apply(s, OperatorStart(operatorEnd, code), value, code, number);
                 continue;
             }
         }
         Variant right = Evaluate<Lex, Stepping>(s, priority);
-        Apply(s, operatorPos, value, code, right);
+        Apply(s, OperatorStart(operatorEnd, code), value, code, right);
         Produced<Stepping>(s, start, s.Pauses.ValueEnd, value);
     }
     return value;

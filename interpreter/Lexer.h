@@ -124,7 +124,8 @@ struct ScanningLexer {
     // The current number literal's value; R1 or R3 at `start` when it is malformed.
     static double Number(State& s, int32_t start) { return NumberValue(s, start, TokenText(s)); }
 
-    // A right operand read whole: never here.
+    // Operands read whole: never here.
+    static bool FirstOperand(State&, Variant&) { return false; }
     static bool SimpleOperand(State&, int32_t, const Variant*&, double&) { return false; }
 
     // Entered with ТОГДА current (the conditional's ЕСЛИ at `ifPos`) or ЦИКЛ current (its body
@@ -158,25 +159,23 @@ struct RecallingLexer {
 
     class HeldName {
     public:
-        explicit HeldName(const State& s) {
-            const Lexeme& name = *s.Current;
-            if (name.Flags & kNamed) [[likely]] {
-                text_ = std::string_view(name.Text, name.Length);
-                slot_ = &TokenMemo::SlotOf(name.Text);
-            } else {
-                text_ = copy_.emplace(TokenText(s)).View();
-            }
+        explicit HeldName(const State& s) : name_(s.Current->Text), length_(s.Current->Length) {
+            if (s.Current->Flags & kNamed) [[likely]]
+                return;
+            copy_.emplace(TokenText(s));
+            name_ = copy_->data();
+            length_ = copy_->size();
         }
         HeldName(const HeldName&) = delete;
         HeldName& operator=(const HeldName&) = delete;
-        std::string_view Text() const { return text_; }
-        int32_t& Slot() { return *slot_; }
+        std::string_view Text() const { return {name_, length_}; }
+        int32_t& Slot() { return copy_ ? ownSlot_ : TokenMemo::SlotOf(name_); }
 
     private:
+        const char* name_; // a kept name, or the copy's bytes
+        size_t length_;
         std::optional<AnsiString> copy_; // of a name that could not be kept
         int32_t ownSlot_ = kUnknownSlot;
-        std::string_view text_;
-        int32_t* slot_ = &ownSlot_;
     };
 
     static double Number(State& s, int32_t start) {
@@ -190,27 +189,48 @@ struct RecallingLexer {
         return value;
     }
 
-    // The right operand of the operator just read, whose priority is `priority`, when it is
-    // one token that the memo knows whole (a variable that exists, a number whose value is
-    // known) and the token after it, also known, binds no tighter: what Expression(priority)
-    // would give, read without the call, which leaves the token after it current. A level
-    // that the depth guard would check is left to the call.
-    static bool SimpleOperand(State& s, int32_t priority, const Variant*& var, double& number) {
-        const Lexeme& operand = s.Memo.At(s.Pos);
-        if (operand.End == 0) return false;
-        Lexeme& after = s.Memo.At(operand.End);
-        if (after.End == 0 || BinaryPriority(after.Token()) > priority) return false;
-        if (IsCheckedLevel(s.Depth + 1)) return false;
+    // An operand of one token that the memo knows whole, with the token after it: a variable
+    // that exists (`var`) or a number whose value is known (`number`, `var` null). What
+    // reading it would give, without a fault to raise.
+    static bool KnownOperand(const State& s, const Lexeme& operand, const Lexeme& after,
+                             const Variant*& var, double& number) {
+        if (operand.End == 0 || after.End == 0) return false;
         if (operand.Token() == TokenCode::tkIdent) {
             const int32_t slot = TokenMemo::SlotOf(operand.Text);
             if (slot < 0) return false;
             var = &s.Vars[static_cast<size_t>(slot)].Value;
-        } else if (operand.Flags & kHasValue) {
-            var = nullptr;
-            number = operand.Value;
-        } else {
-            return false;
+            return true;
         }
+        var = nullptr;
+        number = operand.Value;
+        return operand.Flags & kHasValue;
+    }
+
+    // The first operand of an expression, into `value` (empty), when the memo knows it whole:
+    // what reading it would give, which leaves the token after it current.
+    static bool FirstOperand(State& s, Variant& value) {
+        const Lexeme& operand = s.Memo.At(s.Pos);
+        Lexeme& after = s.Memo.At(operand.End);
+        const Variant* var;
+        double number = 0;
+        if (!KnownOperand(s, operand, after, var, number)) return false;
+        if (var)
+            value = *var;
+        else
+            value.SetNumberReal(number);
+        Recall(s, after);
+        return true;
+    }
+
+    // The right operand of the operator just read, whose priority is `priority`, when the
+    // memo knows it whole and the token after it binds no tighter: what Expression(priority)
+    // would give, read without the call, which leaves the token after it current. A level
+    // that the depth guard would check is left to the call.
+    static bool SimpleOperand(State& s, int32_t priority, const Variant*& var, double& number) {
+        const Lexeme& operand = s.Memo.At(s.Pos);
+        Lexeme& after = s.Memo.At(operand.End);
+        if (!KnownOperand(s, operand, after, var, number)) return false;
+        if (BinaryPriority(after.Token()) > priority || IsCheckedLevel(s.Depth + 1)) return false;
         Recall(s, after);
         return true;
     }

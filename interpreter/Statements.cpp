@@ -24,14 +24,18 @@ template <class Lex> void ContinueAt(State& s, int32_t position) {
     Lex::Next(s);
 }
 
+// When stepping, the condition's value is a pause point, over the condition's text.
+void PauseAtCondition(State& s, int32_t afterKeyword, bool holds) {
+    const int32_t start = ScanAt(s.Source.View(), afterKeyword).Start;
+    PauseAtValue(s, start, s.Pauses.ValueEnd, Variant::Boolean(holds));
+}
+
 // The condition of ЕСЛИ or ПОКА as a boolean; a failure of the conversion is reported at the
-// keyword. When stepping, the condition's value is a pause point, over the condition's text.
+// keyword.
 bool Holds(State& s, int32_t keywordPos, int32_t afterKeyword, const Variant& condition) {
     const bool holds = ConditionHolds(s, keywordPos, condition);
-    if (s.Pausing) [[unlikely]] {
-        const int32_t start = ScanAt(s.Source.View(), afterKeyword).Start;
-        PauseAtValue(s, start, s.Pauses.ValueEnd, Variant::Boolean(holds));
-    }
+    if (s.Pausing) [[unlikely]]
+        PauseAtCondition(s, afterKeyword, holds);
     return holds;
 }
 
@@ -71,12 +75,12 @@ template <class Lex> void WhileStatement(State& s) {
     ExpectToken(s, TokenCode::tkLoop, ErrorCode::MissingLoop);
     const int32_t bodyPos = s.Pos;
     const int32_t endPos = Lex::LoopEnd(s, bodyPos);
-    while (Holds(s, keywordPos, conditionPos, condition)) {
+    for (bool holds = Holds(s, keywordPos, conditionPos, condition); holds;) {
         CheckInterrupt(s);
         RunFrom<Lex>(s, bodyPos);
         s.Pos = conditionPos;
         StatementPoint(s, keywordPos, true, true); // each round comes back to the ПОКА
-        condition = Expression<Lex>(s, 0);
+        holds = Holds(s, keywordPos, conditionPos, Expression<Lex>(s, 0));
     }
     ContinueAt<Lex>(s, endPos);
 }

@@ -4,72 +4,41 @@
 #include <new>
 
 namespace ruscript {
-// Where every page that has not been read twice points: no entry, End 0 throughout. Nothing
-// writes to it (only entries with an End are ever changed), and it is read-only memory.
-const Lexeme TokenMemo::kUnreadPage[TokenMemo::kPageSize] = {};
-
-Lexeme* TokenMemo::Unread() {
-    return const_cast<Lexeme*>(kUnreadPage);
-}
-
+// Both blocks come zeroed from calloc, which for blocks this size maps fresh pages of the
+// system's and does not write them: a page of entries takes memory only once an entry on it is
+// written, on a position's second read. Entries are implicit-lifetime aggregates, and all
+// zero bytes are an entry with nothing in it.
 bool TokenMemo::Reset(size_t length) {
     Release();
-    const size_t pages = ((length + 1) >> kPageBits) + 1;
-    try {
-        table_.assign(pages, Unread());
-        pages_.resize(pages);
-        seen_.resize(pages);
-    } catch (const std::bad_alloc&) {
-        Release();
-        return false;
-    }
-    return true;
+    const size_t positions = length + 2; // 0 (never read) to length + 1 (the end)
+    entries_.reset(static_cast<Lexeme*>(std::calloc(positions, sizeof(Lexeme))));
+    seen_.reset(static_cast<uint64_t*>(std::calloc(positions / 64 + 1, sizeof(uint64_t))));
+    if (entries_ && seen_) return true;
+    Release();
+    return false;
 }
 
 void TokenMemo::Release() {
-    std::vector<Lexeme*>().swap(table_);
-    std::vector<std::unique_ptr<Lexeme[]>>().swap(pages_);
-    std::vector<std::unique_ptr<uint64_t[]>>().swap(seen_);
+    entries_.reset();
+    seen_.reset();
     std::unordered_map<std::string_view, const char*>().swap(nameIndex_);
     std::vector<std::unique_ptr<int32_t[]>>().swap(names_);
     chunkUsed_ = kChunkWords;
     full_ = false;
 }
 
-// The memo's own allocations must never end a run nor slow it down: at the first that fails
-// it stops remembering (std::nothrow, no retry), and the lexer goes on reading the text.
-Lexeme* TokenMemo::Fail() {
-    full_ = true;
-    return nullptr;
-}
-
-Lexeme* TokenMemo::NewPage(size_t page) {
-    pages_[page].reset(new (std::nothrow) Lexeme[kPageSize]);
-    if (!pages_[page]) return Fail();
-    table_[page] = pages_[page].get();
-    return table_[page];
-}
-
 Lexeme* TokenMemo::Offer(int32_t from, const Lexeme& token) {
-    if (full_ || token.Length == kLongToken) return nullptr;
+    if (token.Length == kLongToken) return nullptr;
     if (token.Token() == TokenCode::tkIdent && !(token.Flags & kNamed)) return nullptr;
-    const size_t page = static_cast<size_t>(from) >> kPageBits;
-    const size_t offset = static_cast<size_t>(from) & kPageMask;
-    std::unique_ptr<uint64_t[]>& seen = seen_[page];
-    if (!seen) {
-        seen.reset(new (std::nothrow) uint64_t[kPageSize / 64]());
-        if (!seen) return Fail();
-    }
-    uint64_t& word = seen[offset / 64];
-    const uint64_t bit = uint64_t{1} << (offset % 64);
+    const auto at = static_cast<size_t>(from);
+    uint64_t& word = seen_[at / 64];
+    const uint64_t bit = uint64_t{1} << (at % 64);
     if (!(word & bit)) { // the first read: only noted
         word |= bit;
         return nullptr;
     }
-    Lexeme* entries = table_[page];
-    if (entries == Unread() && !(entries = NewPage(page))) return nullptr;
-    entries[offset] = token;
-    return &entries[offset];
+    entries_[at] = token;
+    return &entries_[at];
 }
 
 char* TokenMemo::NameRoom(size_t bytes) {
