@@ -9,7 +9,7 @@
 namespace ruscript {
 namespace {
 
-template <class Lex, bool Stepping> Variant CallFunction(State& s, TokenCode code);
+template <class Lex, bool Stepping> void CallFunction(State& s, TokenCode code, Variant& value);
 
 // A value produced by the text from `start` to `end`: a pause point when stepping.
 template <bool Stepping> void Produced(State& s, int32_t start, int32_t end, const Variant& value) {
@@ -28,7 +28,7 @@ int32_t OperatorStart(int32_t end, TokenCode code) {
 template <class Lex, bool Stepping> void Primary(State& s, Variant& value) {
     switch (s.Token) {
     case TokenCode::tkIdent:
-        value = GetVarAt(s, TokenText(s), Lex::VarSlot(s));
+        value.SetCopyOf(GetVarAt(s, TokenText(s), Lex::VarSlot(s)));
         Produced<Stepping>(s, TokenStart(s), s.Pos, value);
         Lex::Next(s);
         return;
@@ -45,7 +45,7 @@ template <class Lex, bool Stepping> void Primary(State& s, Variant& value) {
     case TokenCode::tkInt:
     case TokenCode::tkAbs: {
         const int32_t start = TokenStart(s);
-        value = CallFunction<Lex, Stepping>(s, s.Token);
+        CallFunction<Lex, Stepping>(s, s.Token, value);
         Produced<Stepping>(s, start, s.Pos, value);
         Lex::Next(s);
         return;
@@ -54,13 +54,14 @@ template <class Lex, bool Stepping> void Primary(State& s, Variant& value) {
     case TokenCode::tkMinus: {
         const int32_t start = TokenStart(s);
         const TokenCode code = s.Token;
-        Variant operand = Evaluate<Lex, Stepping>(s, Priority(code));
+        Variant operand;
+        Operand<Lex, Stepping>(s, Priority(code), operand);
         value = UnaryOperation(s, start, code, operand);
         Produced<Stepping>(s, start, s.Pauses.ValueEnd, value);
         return;
     }
     case TokenCode::tkLParen:
-        value = Evaluate<Lex, Stepping>(s, 0);
+        Operand<Lex, Stepping>(s, 0, value);
         ExpectToken(s, TokenCode::tkRParen, ErrorCode::ExpectedCloseParen);
         if constexpr (Stepping) s.Pauses.ValueEnd = s.Pos; // the value's text takes the ")"
         Lex::Next(s);
@@ -70,21 +71,20 @@ template <class Lex, bool Stepping> void Primary(State& s, Variant& value) {
 }
 
 // Entered on ЦЕЛ or АБС; returns with the closing ")" current.
-template <class Lex, bool Stepping> Variant CallFunction(State& s, TokenCode code) {
+template <class Lex, bool Stepping> void CallFunction(State& s, TokenCode code, Variant& value) {
     int32_t namePos = TokenStart(s);
     Lex::Next(s);
     ExpectToken(s, TokenCode::tkLParen, ErrorCode::ExpectedOpenParen);
-    Variant argument = Evaluate<Lex, Stepping>(s, 0);
-    Variant value = FunctionValue(s, namePos, code, argument);
+    Variant argument;
+    Operand<Lex, Stepping>(s, 0, argument);
+    value = FunctionValue(s, namePos, code, argument);
     ExpectToken(s, TokenCode::tkRParen, ErrorCode::ExpectedCloseParen);
-    return value;
 }
 
 } // namespace
 
-template <class Lex, bool Stepping> Variant Evaluate(State& s, int32_t minPriority) {
+template <class Lex, bool Stepping> void Evaluate(State& s, int32_t minPriority, Variant& value) {
     DepthGuard guard(s);
-    Variant value;
     int32_t start = 0;
     if (Stepping || !Lex::FirstOperand(s, value)) {
         Lex::Next(s);
@@ -106,16 +106,16 @@ template <class Lex, bool Stepping> Variant Evaluate(State& s, int32_t minPriori
                 continue;
             }
         }
-        Variant right = Evaluate<Lex, Stepping>(s, priority);
+        Variant right;
+        Operand<Lex, Stepping>(s, priority, right);
         Apply(s, OperatorStart(operatorEnd, code), value, code, right);
         Produced<Stepping>(s, start, s.Pauses.ValueEnd, value);
     }
-    return value;
 }
 
-template Variant Evaluate<ScanningLexer, false>(State& s, int32_t minPriority);
-template Variant Evaluate<ScanningLexer, true>(State& s, int32_t minPriority);
-template Variant Evaluate<RecallingLexer, false>(State& s, int32_t minPriority);
-template Variant Evaluate<RecallingLexer, true>(State& s, int32_t minPriority);
+template void Evaluate<ScanningLexer, false>(State&, int32_t, Variant&);
+template void Evaluate<ScanningLexer, true>(State&, int32_t, Variant&);
+template void Evaluate<RecallingLexer, false>(State&, int32_t, Variant&);
+template void Evaluate<RecallingLexer, true>(State&, int32_t, Variant&);
 
 } // namespace ruscript

@@ -10,15 +10,35 @@
 
 namespace ruscript {
 
-// Deeper nesting of expressions and statement lists than this ends the run with R7. A run
-// needs about a kilobyte of stack per level (more with sanitizers); kRunStackBytes holds it.
-constexpr int32_t kMaxNesting = 50000;
+// Deeper nesting of expressions and statement lists than kMaxNesting (State.h) ends the run
+// with R7. kRunStackBytes holds that many levels, with sanitizers too.
 constexpr size_t kRunStackBytes = size_t{512} << 20;
-// The stack is checked at every kStackCheckEvery-th level, and what is kept free below the
-// floor holds the levels in between and the work a level does without nesting further.
-constexpr int32_t kStackCheckEvery = 16;
+// Stack kept free below the deepest level for the work a level does without nesting further.
 constexpr size_t kStackReserve = size_t{256} << 10;
+
+// On a stack too small for kMaxNesting levels the bound is lower: as many levels as the stack
+// holds at kLevelBytes each, with room to spare (the deepest level, a conditional's statement
+// list, takes some 250 bytes in an optimised build; sanitizers make frames far bigger). So the
+// bound depends on the stack's size only, the same for every way of reading the text. The
+// stack itself is checked too, at every kStackCheckEvery-th level, in case a level takes more.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define RUSCRIPT_BIG_FRAMES 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define RUSCRIPT_BIG_FRAMES 1
+#endif
+#endif
+#ifdef RUSCRIPT_BIG_FRAMES
+constexpr size_t kLevelBytes = size_t{8} << 10;
+#else
+constexpr size_t kLevelBytes = size_t{1} << 10;
+#endif
+constexpr int32_t kStackCheckEvery = 16;
 static_assert(kMaxNesting % kStackCheckEvery == 0, "the level past the bound is a checked one");
+static_assert(kRunStackBytes / kLevelBytes > kMaxNesting, "a run's own stack holds the bound");
+
+// Sets the bound of nesting and the stack's floor for a run on the calling thread.
+void BoundNesting(State& s);
 
 // The run-time error `id` at `position` (see Operations.h: the same record of the place).
 [[noreturn]] void RaiseAt(State& s, int32_t position, rtl::RtlError id);
@@ -27,7 +47,7 @@ static_assert(kMaxNesting % kStackCheckEvery == 0, "the level past the bound is 
 }
 
 // Whether entering level `depth` checks the bound and the stack: the first of each run of
-// kStackCheckEvery levels, kMaxNesting + 1 among them.
+// kStackCheckEvery levels, the one past the bound among them.
 constexpr bool IsCheckedLevel(int32_t depth) {
     return (depth & (kStackCheckEvery - 1)) == 1;
 }

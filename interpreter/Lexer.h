@@ -124,8 +124,9 @@ struct ScanningLexer {
     // The current number literal's value; R1 or R3 at `start` when it is malformed.
     static double Number(State& s, int32_t start) { return NumberValue(s, start, TokenText(s)); }
 
-    // Operands read whole: never here.
+    // Operands and expressions read whole: never here.
     static bool FirstOperand(State&, Variant&) { return false; }
+    static bool SimpleExpression(State&, int32_t, Variant&) { return false; }
     static bool SimpleOperand(State&, int32_t, const Variant*&, double&) { return false; }
 
     // Entered with ТОГДА current (the conditional's ЕСЛИ at `ifPos`) or ЦИКЛ current (its body
@@ -214,10 +215,7 @@ struct RecallingLexer {
         const Variant* var;
         double number = 0;
         if (!KnownOperand(s, operand, after, var, number)) return false;
-        if (var)
-            value = *var;
-        else
-            value.SetNumberReal(number);
+        SetValue(value, var, number);
         Recall(s, after);
         return true;
     }
@@ -233,6 +231,49 @@ struct RecallingLexer {
         if (BinaryPriority(after.Token()) > priority || IsCheckedLevel(s.Depth + 1)) return false;
         Recall(s, after);
         return true;
+    }
+
+    // An expression of one operand, or of two joined by one operator, that the memo knows
+    // whole and that the token after it ends (it binds no tighter than `minPriority`): its
+    // value into `value` (empty), as Expression(minPriority) would give it, without the calls,
+    // which leaves the token after it current. Levels that the depth guard would check are left
+    // to the calls, and so is anything else.
+    [[gnu::always_inline]] static bool SimpleExpression(State& s, int32_t minPriority,
+                                                        Variant& value) {
+        if (IsCheckedLevel(s.Depth + 1)) return false;
+        const Lexeme& first = s.Memo.At(s.Pos);
+        Lexeme& op = s.Memo.At(first.End);
+        const Variant* var = nullptr;
+        double number = 0;
+        if (!KnownOperand(s, first, op, var, number)) return false;
+        const int32_t priority = BinaryPriority(op.Token());
+        if (priority <= minPriority) {
+            SetValue(value, var, number);
+            Recall(s, op);
+            return true;
+        }
+        const Lexeme& second = s.Memo.At(op.End);
+        Lexeme& after = s.Memo.At(second.End);
+        const Variant* rightVar = nullptr;
+        double rightNumber = 0;
+        if (!KnownOperand(s, second, after, rightVar, rightNumber) ||
+            BinaryPriority(after.Token()) > minPriority || IsCheckedLevel(s.Depth + 2))
+            return false;
+        CountTowardsPoll(s);
+        SetValue(value, var, number);
+        Recall(s, after);
+        const int32_t operatorPos = op.End - op.Length;
+        if (rightVar)
+            Apply(s, operatorPos, value, op.Token(), *rightVar);
+        else
+            Apply(s, operatorPos, value, op.Token(), rightNumber);
+        return true;
+    }
+    static void SetValue(Variant& value, const Variant* var, double number) {
+        if (var)
+            value.SetCopyOf(*var);
+        else
+            value.SetNumberReal(number);
     }
 
     static BlockEnds IfBlock(State& s, int32_t ifPos);

@@ -55,8 +55,7 @@ void PrepareRun(State& s, RunHost& host, const RunLimits& limits, AnsiString&& t
     SetVar(s, kResultName, Variant::String(""));
     s.Source = std::move(text);
     PrepareStepping(s, limits.StartPaused, limits.Breakpoints);
-    const char* low = rtl::StackLowEnd();
-    s.StackFloor = low ? low + kStackReserve : nullptr;
+    BoundNesting(s);
 }
 
 RunFault FaultAt(const State& s, int32_t position, AnsiString text) {

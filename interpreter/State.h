@@ -31,6 +31,9 @@ struct TVar {
     Variant Value;
 };
 
+// Deeper nesting of expressions and statement lists than this ends a run with R7 (Guards.h).
+constexpr int32_t kMaxNesting = 50000;
+
 // The stop request of a state that belongs to no run: never set.
 inline const std::atomic<bool> kNeverStopped{false};
 
@@ -82,6 +85,7 @@ struct State {
 
     // Bounds of a run.
     int32_t Depth = 0;                // open Expression and Statements calls
+    int32_t DepthLimit = kMaxNesting; // deeper is R7; less on a small stack (Guards.h)
     const char* StackFloor = nullptr; // below this address the stack runs out (0: unknown)
     int32_t OpPos = 0;                // position of the value operation in progress
     uint64_t Steps = 0;               // statements and loop iterations counted so far

@@ -109,6 +109,11 @@ public:
         type_ = VarType::VT_BOOL;
         payload_.bool_ = value ? -1 : 0;
     }
+    // A copy of `other` into a value known to hold no string: `*this = other` without the test.
+    void SetCopyOf(const Variant& other) {
+        CopyBytes(other);
+        if (IsString()) ShareOrOwn();
+    }
     // Turns a string into itself followed by `tail`; R9 past kMaxStringLength.
     void AppendText(std::string_view tail);
     bool SharesBufferWith(const Variant& other) const noexcept {
