@@ -137,13 +137,13 @@ struct ScanningLexer {
 
 // Gives a token that it has read before from its memo; reads the text otherwise.
 struct RecallingLexer {
-    static void Next(State& s) {
+    [[gnu::always_inline]] static void Next(State& s) {
         Lexeme& entry = s.Memo.At(s.Pos);
         if (entry.End == 0) [[unlikely]]
             return ReadAndRemember(s);
         Recall(s, entry);
     }
-    static void Recall(State& s, Lexeme& entry) {
+    [[gnu::always_inline]] static void Recall(State& s, Lexeme& entry) {
         s.Current = &entry;
         s.Token = entry.Token();
         s.Pos = entry.End;
@@ -152,7 +152,7 @@ struct RecallingLexer {
     static void ReadAndRemember(State& s);
 
     // The slot of the kept name; a name that could not be kept is looked up by its text.
-    static int32_t& VarSlot(State& s) {
+    [[gnu::always_inline]] static int32_t& VarSlot(State& s) {
         if (s.Current->Flags & kNamed) [[likely]]
             return TokenMemo::SlotOf(s.Current->Text);
         return ScanningLexer::VarSlot(s);
@@ -193,8 +193,9 @@ struct RecallingLexer {
     // An operand of one token that the memo knows whole, with the token after it: a variable
     // that exists (`var`) or a number whose value is known (`number`, `var` null). What
     // reading it would give, without a fault to raise.
-    static bool KnownOperand(const State& s, const Lexeme& operand, const Lexeme& after,
-                             const Variant*& var, double& number) {
+    [[gnu::always_inline]] static bool KnownOperand(const State& s, const Lexeme& operand,
+                                                    const Lexeme& after, const Variant*& var,
+                                                    double& number) {
         if (operand.End == 0 || after.End == 0) return false;
         if (operand.Token() == TokenCode::tkIdent) {
             const int32_t slot = TokenMemo::SlotOf(operand.Text);
@@ -209,7 +210,7 @@ struct RecallingLexer {
 
     // The first operand of an expression, into `value` (empty), when the memo knows it whole:
     // what reading it would give, which leaves the token after it current.
-    static bool FirstOperand(State& s, Variant& value) {
+    [[gnu::always_inline]] static bool FirstOperand(State& s, Variant& value) {
         const Lexeme& operand = s.Memo.At(s.Pos);
         Lexeme& after = s.Memo.At(operand.End);
         const Variant* var;
@@ -224,7 +225,8 @@ struct RecallingLexer {
     // memo knows it whole and the token after it binds no tighter: what Expression(priority)
     // would give, read without the call, which leaves the token after it current. A level
     // that the depth guard would check is left to the call.
-    static bool SimpleOperand(State& s, int32_t priority, const Variant*& var, double& number) {
+    [[gnu::always_inline]] static bool SimpleOperand(State& s, int32_t priority,
+                                                     const Variant*& var, double& number) {
         const Lexeme& operand = s.Memo.At(s.Pos);
         Lexeme& after = s.Memo.At(operand.End);
         if (!KnownOperand(s, operand, after, var, number)) return false;
@@ -269,7 +271,7 @@ struct RecallingLexer {
             Apply(s, operatorPos, value, op.Token(), rightNumber);
         return true;
     }
-    static void SetValue(Variant& value, const Variant* var, double number) {
+    [[gnu::always_inline]] static void SetValue(Variant& value, const Variant* var, double number) {
         if (var)
             value.SetCopyOf(*var);
         else

@@ -29,10 +29,9 @@ Variant UnaryOperation(State& s, int32_t position, TokenCode code, const Variant
 void ApplyBinary(State& s, int32_t position, Variant& left, TokenCode code, const Variant& right);
 
 // The language's common case, every number literal being a real: an arithmetic operator or a
-// comparison on a real `left` and a real, in place, when it cannot fail. False leaves it to
-// ApplyBinary, which gives the same value, or the error at its place.
-inline bool ApplyToReals(Variant& left, TokenCode code, double b) {
-    const double a = left.RealPayload();
+// comparison on two reals `a` and `b`, stored in `left` (a number), when it cannot fail. False
+// leaves `left` to ApplyBinary, which gives the same value, or the error at its place.
+[[gnu::always_inline]] inline bool ApplyToReals(Variant& left, TokenCode code, double a, double b) {
     double r;
     switch (code) {
     case TokenCode::tkPlus: r = a + b; break;
@@ -55,21 +54,36 @@ inline bool ApplyToReals(Variant& left, TokenCode code, double b) {
     return true;
 }
 
+// A real and an integer (ЦЕЛ, АБС and НЕ give integers) computed as two reals, as the value
+// operations compute them, when that cannot fail; false otherwise, `left` unchanged.
+bool ApplyToMixed(Variant& left, TokenCode code, const Variant& right);
+
 // `left` op `right` in place, the operator's text at `position`.
-inline void Apply(State& s, int32_t position, Variant& left, TokenCode code, const Variant& right) {
-    if (left.Type() == rtl::VarType::VT_R8 && right.Type() == rtl::VarType::VT_R8 &&
-        ApplyToReals(left, code, right.RealPayload()))
+[[gnu::always_inline]] inline void Apply(State& s, int32_t position, Variant& left, TokenCode code,
+                                         const Variant& right) {
+    if (left.Type() == rtl::VarType::VT_R8 && right.Type() == rtl::VarType::VT_R8) {
+        if (ApplyToReals(left, code, left.RealPayload(), right.RealPayload())) return;
+    } else if (ApplyToMixed(left, code, right)) {
         return;
+    }
     ApplyBinary(s, position, left, code, right);
 }
-inline void Apply(State& s, int32_t position, Variant& left, TokenCode code, double right) {
-    if (left.Type() == rtl::VarType::VT_R8 && ApplyToReals(left, code, right)) return;
+[[gnu::always_inline]] inline void Apply(State& s, int32_t position, Variant& left, TokenCode code,
+                                         double right) {
+    if (left.Type() == rtl::VarType::VT_R8) {
+        if (ApplyToReals(left, code, left.RealPayload(), right)) return;
+    } else {
+        const Variant number = Variant::Real(right);
+        if (!ApplyToMixed(left, code, number)) ApplyBinary(s, position, left, code, number);
+        return;
+    }
     ApplyBinary(s, position, left, code, Variant::Real(right));
 }
 
 // The condition of ЕСЛИ or ПОКА as a boolean: a boolean at once, any other value converted.
 bool ConvertedCondition(State& s, int32_t position, const Variant& condition);
-inline bool ConditionHolds(State& s, int32_t position, const Variant& condition) {
+[[gnu::always_inline]] inline bool ConditionHolds(State& s, int32_t position,
+                                                  const Variant& condition) {
     if (condition.Type() == rtl::VarType::VT_BOOL) return condition.BoolPayload() != 0;
     return ConvertedCondition(s, position, condition);
 }

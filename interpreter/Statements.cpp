@@ -25,14 +25,15 @@ template <class Lex> void ContinueAt(State& s, int32_t position) {
 }
 
 // When stepping, the condition's value is a pause point, over the condition's text.
-void PauseAtCondition(State& s, int32_t afterKeyword, bool holds) {
+[[gnu::noinline]] void PauseAtCondition(State& s, int32_t afterKeyword, bool holds) {
     const int32_t start = ScanAt(s.Source.View(), afterKeyword).Start;
     PauseAtValue(s, start, s.Pauses.ValueEnd, Variant::Boolean(holds));
 }
 
 // The condition of ЕСЛИ or ПОКА as a boolean; a failure of the conversion is reported at the
 // keyword.
-bool Holds(State& s, int32_t keywordPos, int32_t afterKeyword, const Variant& condition) {
+[[gnu::always_inline]] inline bool Holds(State& s, int32_t keywordPos, int32_t afterKeyword,
+                                         const Variant& condition) {
     const bool holds = ConditionHolds(s, keywordPos, condition);
     if (s.Pausing) [[unlikely]]
         PauseAtCondition(s, afterKeyword, holds);

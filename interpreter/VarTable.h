@@ -21,11 +21,13 @@ void SetVar(State& s, std::string_view name, const Variant& value);
 const Variant& FindVarAt(const State& s, std::string_view name, int32_t& slot);
 void CreateVarAt(State& s, std::string_view name, const Variant& value, int32_t& slot);
 
-inline const Variant& GetVarAt(const State& s, std::string_view name, int32_t& slot) {
+[[gnu::always_inline]] inline const Variant& GetVarAt(const State& s, std::string_view name,
+                                                      int32_t& slot) {
     if (slot >= 0) return s.Vars[static_cast<size_t>(slot)].Value;
     return FindVarAt(s, name, slot);
 }
-inline void SetVarAt(State& s, std::string_view name, const Variant& value, int32_t& slot) {
+[[gnu::always_inline]] inline void SetVarAt(State& s, std::string_view name, const Variant& value,
+                                            int32_t& slot) {
     if (slot >= 0) {
         rtl::VarCopy(s.Vars[static_cast<size_t>(slot)].Value, value);
         return;
