@@ -28,12 +28,16 @@ Variant UnaryOperation(State& s, int32_t position, TokenCode code, const Variant
 // A binary operator, codes 13 to 26 but 15, applied in place: `left` becomes the result.
 void ApplyBinary(State& s, int32_t position, Variant& left, TokenCode code, const Variant& right);
 
+// a ^ b for two reals, as ApplyBinary computes it, when that cannot fail; NaN otherwise.
+double PowerOfReals(double a, double b);
+
 // The language's common case, every number literal being a real: an arithmetic operator or a
 // comparison on two reals `a` and `b`, stored in `left` (a number), when it cannot fail. False
 // leaves `left` to ApplyBinary, which gives the same value, or the error at its place.
 [[gnu::always_inline]] inline bool ApplyToReals(Variant& left, TokenCode code, double a, double b) {
     double r;
     switch (code) {
+    case TokenCode::tkPower: r = PowerOfReals(a, b); break;
     case TokenCode::tkPlus: r = a + b; break;
     case TokenCode::tkMinus: r = a - b; break;
     case TokenCode::tkMul: r = a * b; break;
