@@ -9,18 +9,6 @@
 namespace ruscript {
 namespace {
 
-// Where the scan of a block stops when its ends are known: on its closing keyword.
-void StopAtClosing(State& s, TokenCode closing, int32_t end) {
-    Lexeme& token = s.Scratch;
-    token = Lexeme{};
-    token.Code = static_cast<uint8_t>(closing);
-    token.End = end;
-    token.Length = static_cast<uint16_t>(KeyWords[CodeOf(closing)].size());
-    s.Current = &token;
-    s.Token = closing;
-    s.Pos = end;
-}
-
 // The blocks of its kind that a scan passes, noted in `notes` as their own ends are found (none
 // when there is no memo); after a note that cannot be had for want of memory, no more.
 template <typename Open> class NestedBlocks {
@@ -131,39 +119,29 @@ int32_t ScanningLexer::LoopEnd(State& s, int32_t) {
     return ScanLoopBody<ScanningLexer>(s, nullptr);
 }
 
-BlockEnds RecallingLexer::IfBlock(State& s, int32_t ifPos) {
+BlockEnds RecallingLexer::FindIfBlock(State& s, int32_t ifPos) {
     Lexeme* const keeper = KeeperOf(s);
-    BlockEnds block{};
-    if (keeper && (keeper->Flags & kHasBlock)) {
-        block = keeper->Block;
-    } else if (const BlockEnds* noted = s.Blocks.FindIf(ifPos)) {
-        block = *noted;
-    } else {
-        block = ScanIfBlock<RecallingLexer>(s, &s.Blocks);
-        s.Blocks.NoteIf(ifPos, block);
-        Keep(keeper, block);
-        return block;
+    if (const BlockEnds* noted = s.Blocks.FindIf(ifPos)) {
+        Keep(keeper, *noted);
+        return AtClosing(s, TokenCode::tkEndIf, *noted);
     }
+    const BlockEnds block = ScanIfBlock<RecallingLexer>(s, &s.Blocks);
+    s.Blocks.NoteIf(ifPos, block);
     Keep(keeper, block);
-    StopAtClosing(s, TokenCode::tkEndIf, block.EndPos);
     return block;
 }
 
-int32_t RecallingLexer::LoopEnd(State& s, int32_t bodyPos) {
+int32_t RecallingLexer::FindLoopEnd(State& s, int32_t bodyPos) {
     Lexeme* const keeper = KeeperOf(s);
     BlockEnds block{};
-    if (keeper && (keeper->Flags & kHasBlock)) {
-        block = keeper->Block;
-    } else if (const int32_t* noted = s.Blocks.FindLoop(bodyPos)) {
+    if (const int32_t* noted = s.Blocks.FindLoop(bodyPos)) {
         block.EndPos = *noted;
-    } else {
-        block.EndPos = ScanLoopBody<RecallingLexer>(s, &s.Blocks);
-        s.Blocks.NoteLoop(bodyPos, block.EndPos);
         Keep(keeper, block);
-        return block.EndPos;
+        return AtClosing(s, TokenCode::tkEndLoop, block).EndPos;
     }
+    block.EndPos = ScanLoopBody<RecallingLexer>(s, &s.Blocks);
+    s.Blocks.NoteLoop(bodyPos, block.EndPos);
     Keep(keeper, block);
-    StopAtClosing(s, TokenCode::tkEndLoop, block.EndPos);
     return block.EndPos;
 }
 

@@ -278,8 +278,31 @@ struct RecallingLexer {
             value.SetNumberReal(number);
     }
 
-    static BlockEnds IfBlock(State& s, int32_t ifPos);
-    static int32_t LoopEnd(State& s, int32_t bodyPos);
+    // The ends kept in the entry of the current ТОГДА or ЦИКЛ, else found out of line.
+    [[gnu::always_inline]] static BlockEnds IfBlock(State& s, int32_t ifPos) {
+        if (s.Current->Flags & kHasBlock) [[likely]]
+            return AtClosing(s, TokenCode::tkEndIf, s.Current->Block);
+        return FindIfBlock(s, ifPos);
+    }
+    [[gnu::always_inline]] static int32_t LoopEnd(State& s, int32_t bodyPos) {
+        if (s.Current->Flags & kHasBlock) [[likely]]
+            return AtClosing(s, TokenCode::tkEndLoop, s.Current->Block).EndPos;
+        return FindLoopEnd(s, bodyPos);
+    }
+    static BlockEnds FindIfBlock(State& s, int32_t ifPos);
+    static int32_t FindLoopEnd(State& s, int32_t bodyPos);
+
+    // The block's closing keyword current, as where its scan would stop.
+    static BlockEnds AtClosing(State& s, TokenCode closing, BlockEnds block) {
+        Lexeme& token = s.Scratch;
+        token.Code = static_cast<uint8_t>(closing);
+        token.Length = static_cast<uint16_t>(KeyWords[CodeOf(closing)].size());
+        token.Flags = 0;
+        s.Current = &token;
+        s.Token = closing;
+        s.Pos = block.EndPos;
+        return block;
+    }
 };
 
 // Sets the lexer up for a run of Source, with its memo when `remember`; true when the run

@@ -23,6 +23,17 @@ double NumberValue(State& s, int32_t position, std::string_view literal);
 Variant StringValue(State& s, int32_t position, std::string_view literal);
 // ЦЕЛ or АБС of the argument.
 Variant FunctionValue(State& s, int32_t position, TokenCode function, const Variant& argument);
+// The common case of FunctionValue: ЦЕЛ or АБС of a real whose whole part fits an integer
+// (and is not the most negative one), into `value` (a number); false for any other argument.
+[[gnu::always_inline]] inline bool FunctionOfReal(Variant& value, TokenCode function,
+                                                  const Variant& argument) {
+    if (argument.Type() != rtl::VarType::VT_R8) return false;
+    const double whole = std::trunc(argument.RealPayload());
+    if (!(whole > -2147483648.0 && whole <= 2147483647.0)) return false;
+    const auto n = static_cast<int32_t>(whole);
+    value.SetNumberInteger(function == TokenCode::tkAbs && n < 0 ? -n : n);
+    return true;
+}
 // НЕ or "-" of the operand.
 Variant UnaryOperation(State& s, int32_t position, TokenCode code, const Variant& operand);
 // A binary operator, codes 13 to 26 but 15, applied in place: `left` becomes the result.

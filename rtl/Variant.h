@@ -101,6 +101,10 @@ public:
     void SetBoolean(bool value) noexcept { Become(VarType::VT_BOOL).bool_ = value ? -1 : 0; }
     // The same for a value known to hold no string, with nothing to let go: the operator
     // loop's step on two reals.
+    void SetNumberInteger(int32_t value) noexcept {
+        type_ = VarType::VT_I4;
+        payload_.int_ = value;
+    }
     void SetNumberReal(double value) noexcept {
         type_ = VarType::VT_R8;
         payload_.real_ = value;
