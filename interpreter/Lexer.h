@@ -160,23 +160,21 @@ struct RecallingLexer {
 
     class HeldName {
     public:
-        explicit HeldName(const State& s) : name_(s.Current->Text), length_(s.Current->Length) {
+        explicit HeldName(const State& s) : kept_(s.Current->Text) {
             if (s.Current->Flags & kNamed) [[likely]]
                 return;
-            copy_.emplace(TokenText(s));
-            name_ = copy_->data();
-            length_ = copy_->size();
+            copy_.emplace(TokenText(s), kUnknownSlot);
         }
         HeldName(const HeldName&) = delete;
         HeldName& operator=(const HeldName&) = delete;
-        std::string_view Text() const { return {name_, length_}; }
-        int32_t& Slot() { return copy_ ? ownSlot_ : TokenMemo::SlotOf(name_); }
+        std::string_view Text() const {
+            return copy_ ? copy_->first.View() : TokenMemo::TextOf(kept_);
+        }
+        int32_t& Slot() { return copy_ ? copy_->second : TokenMemo::SlotOf(kept_); }
 
     private:
-        const char* name_; // a kept name, or the copy's bytes
-        size_t length_;
-        std::optional<AnsiString> copy_; // of a name that could not be kept
-        int32_t ownSlot_ = kUnknownSlot;
+        const char* kept_;
+        std::optional<std::pair<AnsiString, int32_t>> copy_; // of a name that was not kept
     };
 
     static double Number(State& s, int32_t start) {
@@ -262,14 +260,27 @@ struct RecallingLexer {
             BinaryPriority(after.Token()) > minPriority || IsCheckedLevel(s.Depth + 2))
             return false;
         CountTowardsPoll(s);
-        SetValue(value, var, number);
         Recall(s, after);
+        double a, b;
+        if (RealOf(var, number, a) && RealOf(rightVar, rightNumber, b) &&
+            ApplyToReals(value, op.Token(), a, b))
+            return true; // two reals, as Apply would compute them
+        SetValue(value, var, number);
         const int32_t operatorPos = op.End - op.Length;
         if (rightVar)
             Apply(s, operatorPos, value, op.Token(), *rightVar);
         else
             Apply(s, operatorPos, value, op.Token(), rightNumber);
         return true;
+    }
+    // A known operand as a real, when it is one.
+    [[gnu::always_inline]] static bool RealOf(const Variant* var, double number, double& real) {
+        if (!var) {
+            real = number;
+            return true;
+        }
+        real = var->RealPayload();
+        return var->Type() == rtl::VarType::VT_R8;
     }
     [[gnu::always_inline]] static void SetValue(Variant& value, const Variant* var, double number) {
         if (var)

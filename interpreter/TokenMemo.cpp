@@ -70,6 +70,7 @@ const char* TokenMemo::Intern(std::string_view name) {
     }
     char* bytes = room + kNameHeader;
     std::memcpy(bytes, name.data(), name.size());
+    reinterpret_cast<int32_t*>(room)[0] = static_cast<int32_t>(name.size());
     SlotOf(bytes) = -1;
     try {
         nameIndex_.emplace(std::string_view(bytes, name.size()), bytes);

@@ -32,15 +32,19 @@ public:
     Lexeme* Offer(int32_t from, const Lexeme& token);
 
     // The kept copy of an identifier's name (its slot -1 until its variable is made), found or
-    // made; null when it was not kept and no more memory can be had.
+    // made; null when it was not kept and no more memory can be had. Its slot and its length
+    // are kept just before its bytes.
     const char* Intern(std::string_view name);
     static int32_t& SlotOf(const char* name) {
-        return *reinterpret_cast<int32_t*>(const_cast<char*>(name) - kNameHeader);
+        return *reinterpret_cast<int32_t*>(const_cast<char*>(name) - sizeof(int32_t));
+    }
+    static std::string_view TextOf(const char* name) {
+        return {name, static_cast<size_t>(*reinterpret_cast<const int32_t*>(name - kNameHeader))};
     }
 
 private:
-    static constexpr size_t kNameHeader = sizeof(int32_t);
-    static constexpr size_t kChunkWords = size_t{1} << 14; // names are kept 64 KiB at a time
+    static constexpr size_t kNameHeader = 2 * sizeof(int32_t); // length, slot
+    static constexpr size_t kChunkWords = size_t{1} << 14;     // names are kept 64 KiB at a time
     struct Free {
         void operator()(void* block) const { std::free(block); }
     };
