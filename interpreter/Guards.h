@@ -52,6 +52,12 @@ constexpr bool IsCheckedLevel(int32_t depth) {
     return (depth & (kStackCheckEvery - 1)) == 1;
 }
 
+// Whether neither of the two levels below `depth` is a checked one: one test for both.
+constexpr bool NextTwoLevelsUnchecked(int32_t depth) {
+    static_assert(kStackCheckEvery == 16);
+    return ((depth + 1) & 14) != 0;
+}
+
 // R7 when the level just entered is past the bound or the stack's floor.
 void CheckNesting(State& s);
 

@@ -240,7 +240,7 @@ struct RecallingLexer {
     // to the calls, and so is anything else.
     [[gnu::always_inline]] static bool SimpleExpression(State& s, int32_t minPriority,
                                                         Variant& value) {
-        if (IsCheckedLevel(s.Depth + 1)) return false;
+        if (!NextTwoLevelsUnchecked(s.Depth)) return false;
         const Lexeme& first = s.Memo.At(s.Pos);
         Lexeme& op = s.Memo.At(first.End);
         const Variant* var = nullptr;
@@ -257,7 +257,7 @@ struct RecallingLexer {
         const Variant* rightVar = nullptr;
         double rightNumber = 0;
         if (!KnownOperand(s, second, after, rightVar, rightNumber) ||
-            BinaryPriority(after.Token()) > minPriority || IsCheckedLevel(s.Depth + 2))
+            BinaryPriority(after.Token()) > minPriority)
             return false;
         CountTowardsPoll(s);
         Recall(s, after);
