@@ -95,19 +95,23 @@ template <class Lex, bool Stepping> void Evaluate(State& s, int32_t minPriority,
         CountTowardsPoll(s);
         const TokenCode code = s.Token;
         const int32_t operatorEnd = s.Pos;
-        if constexpr (!Stepping) {
-            const Variant* var;
+        Variant right;
+        if constexpr (Stepping) {
+            Evaluate<Lex, true>(s, priority, right);
+        } else {
+            const Variant* var = nullptr;
             double number = 0;
-            if (Lex::SimpleOperand(s, priority, var, number)) {
+            switch (Lex::KnownExpression(s, priority, right, var, number)) {
+            case Known::Operand:
                 if (var)
                     Apply(s, OperatorStart(operatorEnd, code), value, code, *var);
                 else
                     Apply(s, OperatorStart(operatorEnd, code), value, code, number);
                 continue;
+            case Known::Whole: break;
+            case Known::None: Evaluate<Lex, false>(s, priority, right); break;
             }
         }
-        Variant right;
-        Operand<Lex, Stepping>(s, priority, right);
         Apply(s, OperatorStart(operatorEnd, code), value, code, right);
         Produced<Stepping>(s, start, s.Pauses.ValueEnd, value);
     }

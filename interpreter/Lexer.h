@@ -102,6 +102,9 @@ inline std::string_view TokenText(const State& s) {
     return KeyWords[token.Code];
 }
 
+// What a lexer knows whole of an expression (RecallingLexer::KnownExpression).
+enum class Known { None, Operand, Whole };
+
 // Reads every token from the text each time.
 struct ScanningLexer {
     static void Next(State& s) { NextToken(s); }
@@ -126,8 +129,10 @@ struct ScanningLexer {
 
     // Operands and expressions read whole: never here.
     static bool FirstOperand(State&, Variant&) { return false; }
+    static Known KnownExpression(State&, int32_t, Variant&, const Variant*&, double&) {
+        return Known::None;
+    }
     static bool SimpleExpression(State&, int32_t, Variant&) { return false; }
-    static bool SimpleOperand(State&, int32_t, const Variant*&, double&) { return false; }
 
     // Entered with ТОГДА current (the conditional's ЕСЛИ at `ifPos`) or ЦИКЛ current (its body
     // at `bodyPos`); returns the block's ends with its closing keyword current.
@@ -219,59 +224,58 @@ struct RecallingLexer {
         return true;
     }
 
-    // The right operand of the operator just read, whose priority is `priority`, when the
-    // memo knows it whole and the token after it binds no tighter: what Expression(priority)
-    // would give, read without the call, which leaves the token after it current. A level
-    // that the depth guard would check is left to the call.
-    [[gnu::always_inline]] static bool SimpleOperand(State& s, int32_t priority,
-                                                     const Variant*& var, double& number) {
-        const Lexeme& operand = s.Memo.At(s.Pos);
-        Lexeme& after = s.Memo.At(operand.End);
-        if (!KnownOperand(s, operand, after, var, number)) return false;
-        if (BinaryPriority(after.Token()) > priority || IsCheckedLevel(s.Depth + 1)) return false;
-        Recall(s, after);
-        return true;
-    }
-
-    // An expression of one operand, or of two joined by one operator, that the memo knows
-    // whole and that the token after it ends (it binds no tighter than `minPriority`): its
-    // value into `value` (empty), as Expression(minPriority) would give it, without the calls,
-    // which leaves the token after it current. Levels that the depth guard would check are left
-    // to the calls, and so is anything else.
-    [[gnu::always_inline]] static bool SimpleExpression(State& s, int32_t minPriority,
-                                                        Variant& value) {
-        if (!NextTwoLevelsUnchecked(s.Depth)) return false;
+    // What the memo knows whole of the expression that Expression(minPriority) would read
+    // from here. Operand: one operand (`var`, or `number` when `var` is null) that the token
+    // after it ends, which is now current. Whole: two operands joined by one operator that the
+    // token after them ends, computed into `value` (empty) as Apply computes them, the token
+    // after them current. None: neither, and nothing is read. A level that the depth guard
+    // would check is left to the calls.
+    [[gnu::always_inline]] static Known KnownExpression(State& s, int32_t minPriority,
+                                                        Variant& value, const Variant*& var,
+                                                        double& number) {
         const Lexeme& first = s.Memo.At(s.Pos);
         Lexeme& op = s.Memo.At(first.End);
-        const Variant* var = nullptr;
-        double number = 0;
-        if (!KnownOperand(s, first, op, var, number)) return false;
+        if (!KnownOperand(s, first, op, var, number)) return Known::None;
         const int32_t priority = BinaryPriority(op.Token());
         if (priority <= minPriority) {
-            SetValue(value, var, number);
+            if (IsCheckedLevel(s.Depth + 1)) return Known::None;
             Recall(s, op);
-            return true;
+            return Known::Operand;
         }
+        if (!NextTwoLevelsUnchecked(s.Depth)) return Known::None;
         const Lexeme& second = s.Memo.At(op.End);
         Lexeme& after = s.Memo.At(second.End);
         const Variant* rightVar = nullptr;
         double rightNumber = 0;
         if (!KnownOperand(s, second, after, rightVar, rightNumber) ||
             BinaryPriority(after.Token()) > minPriority)
-            return false;
+            return Known::None;
         CountTowardsPoll(s);
         Recall(s, after);
         double a, b;
         if (RealOf(var, number, a) && RealOf(rightVar, rightNumber, b) &&
             ApplyToReals(value, op.Token(), a, b))
-            return true; // two reals, as Apply would compute them
+            return Known::Whole; // two reals, as Apply would compute them
         SetValue(value, var, number);
         const int32_t operatorPos = op.End - op.Length;
         if (rightVar)
             Apply(s, operatorPos, value, op.Token(), *rightVar);
         else
             Apply(s, operatorPos, value, op.Token(), rightNumber);
-        return true;
+        return Known::Whole;
+    }
+
+    // The same, its value into `value` (empty) in either case.
+    [[gnu::always_inline]] static bool SimpleExpression(State& s, int32_t minPriority,
+                                                        Variant& value) {
+        const Variant* var = nullptr;
+        double number = 0;
+        switch (KnownExpression(s, minPriority, value, var, number)) {
+        case Known::Operand: SetValue(value, var, number); return true;
+        case Known::Whole: return true;
+        case Known::None: break;
+        }
+        return false;
     }
     // A known operand as a real, when it is one.
     [[gnu::always_inline]] static bool RealOf(const Variant* var, double number, double& real) {
