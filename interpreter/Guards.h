@@ -18,10 +18,10 @@ constexpr size_t kStackReserve = size_t{256} << 10;
 
 // On a stack too small for kMaxNesting levels the bound is lower: as many levels as the stack
 // holds at kLevelBytes each, with room to spare (the deepest level, a conditional's statement
-// list, takes some 250 bytes in an optimised build; sanitizers make frames far bigger). So the
+// list, takes some 250 bytes in an optimised build, 2.3 KiB with sanitizers). So the
 // bound depends on the stack's size only, the same for every way of reading the text. The
 // stack itself is checked too, at every kStackCheckEvery-th level, in case a level takes more.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__OPTIMIZE__)
 #define RUSCRIPT_BIG_FRAMES 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
