@@ -7,13 +7,13 @@
 # twins not written, are skipped.
 #   bench/run.sh [RUNS]        RUNS per command, default 5
 #   BENCH_SCALE=10 multiplies the iteration counts; BENCH_PEERS="lua" picks the peers ("" none)
-#   BENCH_PROGRAMS="sum table" picks the programs
+#   BENCH_PROGRAMS="sum table" picks the programs; BENCH_RUNNER=path times another build
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
 scale=${BENCH_SCALE:-1}
-runner=build-release/cli/ruscript-run
-if [ ! -x "$runner" ] || [ -n "$(find cli interpreter rtl -newer "$runner" -name '*.*' | head -1)" ]; then
+runner=${BENCH_RUNNER:-build-release/cli/ruscript-run}
+if [ -z "${BENCH_RUNNER:-}" ] && { [ ! -x "$runner" ] || [ -n "$(find cli interpreter rtl -newer "$runner" -name '*.*' | head -1)" ]; }; then
     # -O2, as the program is built; -O3 and link-time optimisation ran slower here.
     cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DRUSCRIPT_APP=OFF -DRUSCRIPT_TESTS=OFF >/dev/null

@@ -13,9 +13,11 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string_view>
 
+#include "interpreter/Build.h"
 #include "interpreter/Cp1251Literal.h"
 #include "interpreter/Errors.h"
 #include "interpreter/Guards.h"
@@ -142,13 +144,13 @@ struct ScanningLexer {
 
 // Gives a token that it has read before from its memo; reads the text otherwise.
 struct RecallingLexer {
-    [[gnu::always_inline]] static void Next(State& s) {
+    RUSCRIPT_HOT static void Next(State& s) {
         Lexeme& entry = s.Memo.At(s.Pos);
         if (entry.End == 0) [[unlikely]]
             return ReadAndRemember(s);
         Recall(s, entry);
     }
-    [[gnu::always_inline]] static void Recall(State& s, Lexeme& entry) {
+    RUSCRIPT_HOT static void Recall(State& s, Lexeme& entry) {
         s.Current = &entry;
         s.Token = entry.Token();
         s.Pos = entry.End;
@@ -157,7 +159,7 @@ struct RecallingLexer {
     static void ReadAndRemember(State& s);
 
     // The slot of the kept name; a name that could not be kept is looked up by its text.
-    [[gnu::always_inline]] static int32_t& VarSlot(State& s) {
+    RUSCRIPT_HOT static int32_t& VarSlot(State& s) {
         if (s.Current->Flags & kNamed) [[likely]]
             return TokenMemo::SlotOf(s.Current->Text);
         return ScanningLexer::VarSlot(s);
@@ -168,18 +170,14 @@ struct RecallingLexer {
         explicit HeldName(const State& s) : kept_(s.Current->Text) {
             if (s.Current->Flags & kNamed) [[likely]]
                 return;
-            copy_.emplace(TokenText(s), kUnknownSlot);
+            copy_ = std::make_unique<ScanningLexer::HeldName>(s);
         }
-        HeldName(const HeldName&) = delete;
-        HeldName& operator=(const HeldName&) = delete;
-        std::string_view Text() const {
-            return copy_ ? copy_->first.View() : TokenMemo::TextOf(kept_);
-        }
-        int32_t& Slot() { return copy_ ? copy_->second : TokenMemo::SlotOf(kept_); }
+        std::string_view Text() const { return copy_ ? copy_->Text() : TokenMemo::TextOf(kept_); }
+        int32_t& Slot() { return copy_ ? copy_->Slot() : TokenMemo::SlotOf(kept_); }
 
     private:
         const char* kept_;
-        std::optional<std::pair<AnsiString, int32_t>> copy_; // of a name that was not kept
+        std::unique_ptr<ScanningLexer::HeldName> copy_; // of a name that could not be kept
     };
 
     static double Number(State& s, int32_t start) {
@@ -196,9 +194,9 @@ struct RecallingLexer {
     // An operand of one token that the memo knows whole, with the token after it: a variable
     // that exists (`var`) or a number whose value is known (`number`, `var` null). What
     // reading it would give, without a fault to raise.
-    [[gnu::always_inline]] static bool KnownOperand(const State& s, const Lexeme& operand,
-                                                    const Lexeme& after, const Variant*& var,
-                                                    double& number) {
+    RUSCRIPT_HOT static bool KnownOperand(const State& s, const Lexeme& operand,
+                                          const Lexeme& after, const Variant*& var,
+                                          double& number) {
         if (operand.End == 0 || after.End == 0) return false;
         if (operand.Token() == TokenCode::tkIdent) {
             const int32_t slot = TokenMemo::SlotOf(operand.Text);
@@ -213,7 +211,7 @@ struct RecallingLexer {
 
     // The first operand of an expression, into `value` (empty), when the memo knows it whole:
     // what reading it would give, which leaves the token after it current.
-    [[gnu::always_inline]] static bool FirstOperand(State& s, Variant& value) {
+    RUSCRIPT_HOT static bool FirstOperand(State& s, Variant& value) {
         const Lexeme& operand = s.Memo.At(s.Pos);
         Lexeme& after = s.Memo.At(operand.End);
         const Variant* var;
@@ -230,9 +228,8 @@ struct RecallingLexer {
     // token after them ends, computed into `value` (empty) as Apply computes them, the token
     // after them current. None: neither, and nothing is read. A level that the depth guard
     // would check is left to the calls.
-    [[gnu::always_inline]] static Known KnownExpression(State& s, int32_t minPriority,
-                                                        Variant& value, const Variant*& var,
-                                                        double& number) {
+    RUSCRIPT_HOT static Known KnownExpression(State& s, int32_t minPriority, Variant& value,
+                                              const Variant*& var, double& number) {
         const Lexeme& first = s.Memo.At(s.Pos);
         Lexeme& op = s.Memo.At(first.End);
         if (!KnownOperand(s, first, op, var, number)) return Known::None;
@@ -266,8 +263,7 @@ struct RecallingLexer {
     }
 
     // The same, its value into `value` (empty) in either case.
-    [[gnu::always_inline]] static bool SimpleExpression(State& s, int32_t minPriority,
-                                                        Variant& value) {
+    RUSCRIPT_HOT static bool SimpleExpression(State& s, int32_t minPriority, Variant& value) {
         const Variant* var = nullptr;
         double number = 0;
         switch (KnownExpression(s, minPriority, value, var, number)) {
@@ -278,7 +274,7 @@ struct RecallingLexer {
         return false;
     }
     // A known operand as a real, when it is one.
-    [[gnu::always_inline]] static bool RealOf(const Variant* var, double number, double& real) {
+    RUSCRIPT_HOT static bool RealOf(const Variant* var, double number, double& real) {
         if (!var) {
             real = number;
             return true;
@@ -286,7 +282,7 @@ struct RecallingLexer {
         real = var->RealPayload();
         return var->Type() == rtl::VarType::VT_R8;
     }
-    [[gnu::always_inline]] static void SetValue(Variant& value, const Variant* var, double number) {
+    RUSCRIPT_HOT static void SetValue(Variant& value, const Variant* var, double number) {
         if (var)
             value.SetCopyOf(*var);
         else
@@ -294,12 +290,12 @@ struct RecallingLexer {
     }
 
     // The ends kept in the entry of the current ТОГДА or ЦИКЛ, else found out of line.
-    [[gnu::always_inline]] static BlockEnds IfBlock(State& s, int32_t ifPos) {
+    RUSCRIPT_HOT static BlockEnds IfBlock(State& s, int32_t ifPos) {
         if (s.Current->Flags & kHasBlock) [[likely]]
             return AtClosing(s, TokenCode::tkEndIf, s.Current->Block);
         return FindIfBlock(s, ifPos);
     }
-    [[gnu::always_inline]] static int32_t LoopEnd(State& s, int32_t bodyPos) {
+    RUSCRIPT_HOT static int32_t LoopEnd(State& s, int32_t bodyPos) {
         if (s.Current->Flags & kHasBlock) [[likely]]
             return AtClosing(s, TokenCode::tkEndLoop, s.Current->Block).EndPos;
         return FindLoopEnd(s, bodyPos);

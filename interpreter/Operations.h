@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "interpreter/Build.h"
 #include "interpreter/State.h"
 
 namespace ruscript {
@@ -25,8 +26,8 @@ Variant StringValue(State& s, int32_t position, std::string_view literal);
 Variant FunctionValue(State& s, int32_t position, TokenCode function, const Variant& argument);
 // The common case of FunctionValue: ЦЕЛ or АБС of a real whose whole part fits an integer
 // (and is not the most negative one), into `value` (a number); false for any other argument.
-[[gnu::always_inline]] inline bool FunctionOfReal(Variant& value, TokenCode function,
-                                                  const Variant& argument) {
+RUSCRIPT_HOT inline bool FunctionOfReal(Variant& value, TokenCode function,
+                                        const Variant& argument) {
     if (argument.Type() != rtl::VarType::VT_R8) return false;
     const double whole = std::trunc(argument.RealPayload());
     if (!(whole > -2147483648.0 && whole <= 2147483647.0)) return false;
@@ -45,7 +46,7 @@ double PowerOfReals(double a, double b);
 // The language's common case, every number literal being a real: an arithmetic operator or a
 // comparison on two reals `a` and `b`, stored in `left` (a number), when it cannot fail. False
 // leaves `left` to ApplyBinary, which gives the same value, or the error at its place.
-[[gnu::always_inline]] inline bool ApplyToReals(Variant& left, TokenCode code, double a, double b) {
+RUSCRIPT_HOT inline bool ApplyToReals(Variant& left, TokenCode code, double a, double b) {
     double r;
     switch (code) {
     case TokenCode::tkPower: r = PowerOfReals(a, b); break;
@@ -74,8 +75,8 @@ double PowerOfReals(double a, double b);
 bool ApplyToMixed(Variant& left, TokenCode code, const Variant& right);
 
 // `left` op `right` in place, the operator's text at `position`.
-[[gnu::always_inline]] inline void Apply(State& s, int32_t position, Variant& left, TokenCode code,
-                                         const Variant& right) {
+RUSCRIPT_HOT inline void Apply(State& s, int32_t position, Variant& left, TokenCode code,
+                               const Variant& right) {
     if (left.Type() == rtl::VarType::VT_R8 && right.Type() == rtl::VarType::VT_R8) {
         if (ApplyToReals(left, code, left.RealPayload(), right.RealPayload())) return;
     } else if (ApplyToMixed(left, code, right)) {
@@ -83,8 +84,8 @@ bool ApplyToMixed(Variant& left, TokenCode code, const Variant& right);
     }
     ApplyBinary(s, position, left, code, right);
 }
-[[gnu::always_inline]] inline void Apply(State& s, int32_t position, Variant& left, TokenCode code,
-                                         double right) {
+RUSCRIPT_HOT inline void Apply(State& s, int32_t position, Variant& left, TokenCode code,
+                               double right) {
     if (left.Type() == rtl::VarType::VT_R8) {
         if (ApplyToReals(left, code, left.RealPayload(), right)) return;
     } else {
@@ -97,8 +98,7 @@ bool ApplyToMixed(Variant& left, TokenCode code, const Variant& right);
 
 // The condition of ЕСЛИ or ПОКА as a boolean: a boolean at once, any other value converted.
 bool ConvertedCondition(State& s, int32_t position, const Variant& condition);
-[[gnu::always_inline]] inline bool ConditionHolds(State& s, int32_t position,
-                                                  const Variant& condition) {
+RUSCRIPT_HOT inline bool ConditionHolds(State& s, int32_t position, const Variant& condition) {
     if (condition.Type() == rtl::VarType::VT_BOOL) return condition.BoolPayload() != 0;
     return ConvertedCondition(s, position, condition);
 }

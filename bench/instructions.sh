@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Instructions per loop iteration, counted by callgrind (repeatable whatever the machine's load):
+# each program runs with two iteration counts, and the difference of the two runs' instructions
+# is divided by the difference of the counts, so that start-up and the end of the run drop out.
+# RuScript (-O2, as bench/run.sh builds it) against CPython at module level and inside a function
+# and Lua 5.4; peers not installed are skipped. RuScript's ratio to CPython at module level last.
+#   bench/instructions.sh [PROGRAM...]     BENCH_RUNNER=path counts another build
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runner=${BENCH_RUNNER:-build-release/cli/ruscript-run}
+if [ -z "${BENCH_RUNNER:-}" ] && { [ ! -x "$runner" ] || [ -n "$(find cli interpreter rtl -newer "$runner" -name '*.*' | head -1)" ]; }; then
+    cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DRUSCRIPT_APP=OFF -DRUSCRIPT_TESTS=OFF >/dev/null
+    cmake --build build-release --target ruscript-run >/dev/null
+fi
+command -v valgrind >/dev/null || { echo "valgrind is not installed (apt-get install valgrind)"; exit 1; }
+python=/usr/bin/python3
+lua=$(command -v lua5.4 || true)
+
+# The count each program's loop has in its file, and the smaller of the two counts measured.
+declare -A iterations=([sum]=10000000 [nested]=3000000 [manyvars]=2000000 [strings]=200000
+    [expr]=2000000 [bubble]=20000 [primes]=60000 [collatz]=30000 [table]=9000)
+declare -A small=([sum]=20000 [nested]=20000 [manyvars]=20000 [strings]=20000 [expr]=20000
+    [bubble]=1000 [primes]=3000 [collatz]=1500 [table]=300)
+programs=${*:-sum nested manyvars strings expr bubble primes collatz table}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+counted() { # instructions of one run: PROGRAM FILE COUNT COMMAND...
+    local prog=$1 file=$2 count=$3 ext=${2##*.}
+    shift 3
+    sed "s/\b${iterations[$prog]}\b/$count/" "$file" > "$work/run.$ext"
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" "$work/run.$ext" 2>&1 >/dev/null |
+        sed -n 's/.*Collected : //p'
+}
+per_iteration() { # PROGRAM FILE COMMAND...
+    local prog=$1 file=$2 n=${small[$1]}
+    shift 2
+    local a b
+    a=$(counted "$prog" "$file" "$n" "$@")
+    b=$(counted "$prog" "$file" $((2 * n)) "$@")
+    echo $(((b - a) / n))
+}
+
+printf '%-9s %10s %10s %10s %10s %8s\n' program ruscript python python-fn lua ratio
+for prog in $programs; do
+    rus=$(per_iteration "$prog" "bench/programs/$prog.rus" "$runner" -q)
+    py=$(per_iteration "$prog" "bench/programs/$prog.py" "$python")
+    { echo "def main():"; sed 's/^/    /' "bench/programs/$prog.py"; echo "main()"; } > "$work/$prog.fn.py"
+    pyfn=$(per_iteration "$prog" "$work/$prog.fn.py" "$python")
+    lu=-
+    [ -n "$lua" ] && [ -f "bench/programs/$prog.lua" ] && lu=$(per_iteration "$prog" "bench/programs/$prog.lua" "$lua")
+    printf '%-9s %10s %10s %10s %10s %8s\n' "$prog" "$rus" "$py" "$pyfn" "$lu" \
+        "$(/usr/bin/python3 -c "print('%.2f' % ($rus / $py))")"
+done
+echo "instructions per iteration; ratio: RuScript's divided by CPython's at module level"
