@@ -34,15 +34,25 @@ QTextCharFormat Format(QColor colour, bool bold = false, bool italic = false) {
 
 } // namespace
 
-Highlighter::Highlighter(QTextDocument* document) : QSyntaxHighlighter(document) {
-    formats_[int(TokenClass::Keyword)] = Format(QColor(0, 0, 160), true);
-    formats_[int(TokenClass::Operator)] = Format(QColor(128, 0, 64));
-    formats_[int(TokenClass::String)] = Format(QColor(0, 128, 0));
-    formats_[int(TokenClass::Number)] = Format(QColor(160, 80, 0));
-    formats_[int(TokenClass::Comment)] = Format(QColor(110, 110, 110), false, true);
-    QTextCharFormat error = Format(QColor(200, 0, 0));
+Highlighter::Highlighter(QTextDocument* document, const Theme& theme)
+    : QSyntaxHighlighter(document) {
+    SetFormats(theme);
+}
+
+void Highlighter::SetTheme(const Theme& theme) {
+    SetFormats(theme);
+    rehighlight();
+}
+
+void Highlighter::SetFormats(const Theme& theme) {
+    formats_[int(TokenClass::Keyword)] = Format(theme.Keyword, true);
+    formats_[int(TokenClass::Operator)] = Format(theme.Operator);
+    formats_[int(TokenClass::String)] = Format(theme.String);
+    formats_[int(TokenClass::Number)] = Format(theme.Number);
+    formats_[int(TokenClass::Comment)] = Format(theme.Comment, false, true);
+    QTextCharFormat error = Format(theme.Error);
     error.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-    error.setUnderlineColor(QColor(200, 0, 0));
+    error.setUnderlineColor(theme.FaultUnderline);
     formats_[int(TokenClass::Error)] = error;
 }
 

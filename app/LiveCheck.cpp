@@ -5,6 +5,7 @@
 #include <QTextBlock>
 #include <QToolTip>
 #include <algorithm>
+#include <new>
 
 #include "app/QtText.h"
 #include "app/VclMemo.h"
@@ -29,17 +30,26 @@ std::string CheckBytes(const QString& text) {
     return bytes;
 }
 
-QString MarkText(const ruscript::CheckMark& mark) {
-    return QStringLiteral("Строка %1: ").arg(mark.Line) + ToQt(ruscript::ErrorText(mark.Code));
+// The first of `items` (marks or warnings, in the order of the text) that covers `position`;
+// a place, Start = End, covers the character before it, which it is drawn under.
+template <typename Item> const Item* ItemAt(const std::vector<Item>& items, int32_t position) {
+    for (const Item& item : items) {
+        const int32_t start = item.End > item.Start ? item.Start : item.Start - 1;
+        if (position >= start && position <= std::max(item.End, item.Start)) return &item;
+        if (start > position) break;
+    }
+    return nullptr;
 }
 
 } // namespace
 
-// One check on its own thread: the text it reads and what it finds.
+// One check on its own thread: the text it reads and what it finds, or why it failed.
 struct LiveCheck::Job {
     QString text; // the editor's, shared: the check's thread turns it into bytes
     int revision = 0;
+    std::string bytes;
     ruscript::CheckResult result;
+    QString failure;
     std::unique_ptr<rtl::StackThread> thread;
 };
 
@@ -62,6 +72,10 @@ LiveCheck::~LiveCheck() {
     if (job_) job_->thread->Join(); // the check ends soon; its result is dropped
 }
 
+const ruscript::CheckResult* LiveCheck::Current() const {
+    return revision_ == memo_.document()->revision() ? &result_ : nullptr;
+}
+
 void LiveCheck::CheckNow() {
     pause_.stop();
     Start();
@@ -77,7 +91,14 @@ void LiveCheck::Start() {
     job_->revision = memo_.document()->revision();
     Job* job = job_.get();
     job_->thread = std::make_unique<rtl::StackThread>(ruscript::kRunStackBytes / 8, [this, job] {
-        job->result = ruscript::CheckText(CheckBytes(job->text));
+        try {
+            job->bytes = CheckBytes(job->text);
+            job->result = ruscript::CheckText(job->bytes);
+        } catch (const std::bad_alloc&) {
+            job->failure = QStringLiteral("недостаточно памяти");
+        } catch (const std::exception& e) {
+            job->failure = QString::fromUtf8(e.what());
+        }
         QMetaObject::invokeMethod(
             this, [this] { Finished(); }, Qt::QueuedConnection);
     });
@@ -86,52 +107,57 @@ void LiveCheck::Start() {
 void LiveCheck::Finished() {
     std::unique_ptr<Job> job = std::move(job_);
     job->thread->Join();
-    if (job->revision == memo_.document()->revision()) {
+    const bool current = job->revision == memo_.document()->revision();
+    if (current) {
         revision_ = job->revision;
-        marks_ = std::move(job->result.Marks);
-        groups_ = std::move(job->result.Groups);
+        bytes_ = std::move(job->bytes);
+        result_ = std::move(job->result);
         ShowMarks();
         ShowPartners();
         ShowStatus();
+        if (!job->failure.isEmpty() && !memo_.isReadOnly()) // once: the next edit checks again
+            status_.setText(QStringLiteral("Проверка текста не удалась: ") + job->failure);
     }
-    if (std::exchange(again_, false) || job->revision != memo_.document()->revision())
-        pause_.start();
+    if (std::exchange(again_, false) || !current) pause_.start();
 }
 
 void LiveCheck::ShowMarks() {
-    QList<QTextEdit::ExtraSelection> underlines;
-    for (const ruscript::CheckMark& mark : marks_) {
-        if (underlines.size() >= kMostMarks) break;
-        QTextEdit::ExtraSelection underline;
-        underline.cursor = QTextCursor(memo_.document());
-        int start = memo_.IndexOf(mark.Start), end = memo_.IndexOf(mark.End);
-        if (end <= start) { // at the end of the text: the character before it
-            end = start;
-            start = std::max(start - 1, 0);
+    auto underlines = [this](const auto& items, const QColor& colour) {
+        QList<QTextEdit::ExtraSelection> list;
+        for (const auto& item : items) {
+            if (list.size() >= kMostMarks) break;
+            QTextEdit::ExtraSelection underline;
+            underline.cursor = QTextCursor(memo_.document());
+            int start = memo_.IndexOf(item.Start), end = memo_.IndexOf(item.End);
+            if (end <= start) { // a place: under the character before it
+                end = start;
+                start = std::max(start - 1, 0);
+            }
+            underline.cursor.setPosition(start);
+            underline.cursor.setPosition(end, QTextCursor::KeepAnchor);
+            underline.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+            underline.format.setUnderlineColor(colour);
+            list.append(underline);
         }
-        underline.cursor.setPosition(start);
-        underline.cursor.setPosition(end, QTextCursor::KeepAnchor);
-        underline.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-        underline.format.setUnderlineColor(QColor(220, 0, 0));
-        underlines.append(underline);
-    }
-    memo_.SetMarks(vcl::TMemo::MarkKind::Check, underlines);
+        return list;
+    };
+    memo_.SetMarks(vcl::TMemo::MarkKind::Check, underlines(result_.Marks, kFaultColour));
+    memo_.SetMarks(vcl::TMemo::MarkKind::Warning, underlines(result_.Warnings, kWarningColour));
 }
 
-const ruscript::CheckMark* LiveCheck::MarkAt(int32_t position) const {
-    if (revision_ != memo_.document()->revision()) return nullptr;
-    for (const ruscript::CheckMark& mark : marks_) {
-        // An empty mark, at the end of the text, stands over the character before it.
-        const int32_t start = mark.End > mark.Start ? mark.Start : mark.Start - 1;
-        if (position >= start && position <= std::max(mark.End, mark.Start)) return &mark;
-        if (start > position) break;
-    }
-    return nullptr;
+int LiveCheck::LineOf(int32_t position) const {
+    return memo_.document()->findBlock(memo_.IndexOf(position)).blockNumber() + 1;
 }
 
 QString LiveCheck::TextAt(int index) const {
-    const ruscript::CheckMark* mark = MarkAt(memo_.PositionOf(index));
-    return mark ? MarkText(*mark) : QString();
+    if (!Current()) return {};
+    const int32_t position = memo_.PositionOf(index);
+    if (const ruscript::CheckMark* mark = ItemAt(result_.Marks, position))
+        return QStringLiteral("Строка %1: ").arg(LineOf(ruscript::LineAnchor(*mark))) +
+               ToQt(ruscript::MarkText(bytes_, *mark));
+    if (const ruscript::CheckWarning* warning = ItemAt(result_.Warnings, position))
+        return QStringLiteral("Внимание: ") + ToQt(ruscript::WarningText(bytes_, *warning));
+    return {};
 }
 
 void LiveCheck::ShowStatus() {
@@ -142,22 +168,15 @@ void LiveCheck::ShowStatus() {
 // The partners of the block keyword or parenthesis at the cursor (or just before it).
 void LiveCheck::ShowPartners() {
     QList<QTextEdit::ExtraSelection> lit;
-    if (revision_ == memo_.document()->revision()) {
+    if (Current()) {
         const int32_t at = memo_.PositionOf(memo_.textCursor().position());
-        for (const ruscript::Partners& group : groups_) {
-            const bool here =
-                std::any_of(group.Members.begin(), group.Members.end(),
-                            [&](const auto& m) { return at >= m.Start && at <= m.End; });
-            if (!here) continue;
-            for (const auto& member : group.Members) {
-                QTextEdit::ExtraSelection light;
-                light.cursor = QTextCursor(memo_.document());
-                light.cursor.setPosition(memo_.IndexOf(member.Start));
-                light.cursor.setPosition(memo_.IndexOf(member.End), QTextCursor::KeepAnchor);
-                light.format.setBackground(QColor(200, 235, 200));
-                lit.append(light);
-            }
-            break;
+        for (const auto& member : result_.Partners.At(bytes_, at)) {
+            QTextEdit::ExtraSelection light;
+            light.cursor = QTextCursor(memo_.document());
+            light.cursor.setPosition(memo_.IndexOf(member.Start));
+            light.cursor.setPosition(memo_.IndexOf(member.End), QTextCursor::KeepAnchor);
+            light.format.setBackground(QColor(200, 235, 200));
+            lit.append(light);
         }
     }
     memo_.SetMarks(vcl::TMemo::MarkKind::Match, lit);

@@ -1,13 +1,16 @@
 // The check of the text as it is typed: after a pause in typing, the interpreter's check runs
-// on a thread of its own (the window never waits for it), and its marks are underlined in red;
-// the mark under the mouse is its tooltip, the one under the cursor stands in the line under
-// the editor. With the cursor on a block keyword or a parenthesis, its partners light up.
+// on a thread of its own (the window never waits for it); its faults are underlined in red and
+// its warnings in amber. The mark under the mouse is its tooltip, the one under the cursor
+// stands in the line under the editor. With the cursor on a block keyword or a parenthesis,
+// its partners light up. A check that fails (memory, say) says so once under the editor; the
+// next edit checks again.
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QTimer>
 #include <memory>
-#include <vector>
+#include <string>
 
 #include "interpreter/Check.h"
 #include "rtl/Stack.h"
@@ -26,11 +29,15 @@ public:
     ~LiveCheck() override;
 
     static constexpr int kPauseMs = 300;
-    static constexpr int kMostMarks = 500; // underlined at once; the check finds them all
+    static constexpr int kMostMarks = 500; // of each kind underlined at once; all are found
+    // The underlines: faults red; warnings amber, at least 3:1 against white and near black.
+    static inline const QColor kFaultColour{220, 0, 0};
+    static inline const QColor kWarningColour{200, 120, 0};
 
-    // The marks of the last check that matches the text, and the partners lit up.
-    const std::vector<ruscript::CheckMark>& Marks() const { return marks_; }
-    QString TextAt(int index) const; // the mark's text at an index of the editor's text
+    // What the last check found, while it matches the text; none otherwise.
+    const ruscript::CheckResult* Current() const;
+    // What the mark or warning at an index of the editor's text says, "" where there is none.
+    QString TextAt(int index) const;
     // Checks now rather than after the pause (for tests and the screenshot).
     void CheckNow();
     bool Busy() const { return job_ != nullptr; }
@@ -45,16 +52,16 @@ private:
     void ShowMarks();
     void ShowPartners();
     void ShowStatus();
-    const ruscript::CheckMark* MarkAt(int32_t position) const;
+    int LineOf(int32_t position) const;
 
     vcl::TMemo& memo_;
     QLabel& status_;
     QTimer pause_;
     std::unique_ptr<Job> job_;
     bool again_ = false; // the text changed while a check ran
-    int revision_ = -1;  // the document's revision that the marks belong to
-    std::vector<ruscript::CheckMark> marks_;
-    std::vector<ruscript::Partners> groups_;
+    int revision_ = -1;  // the document's revision that the result belongs to
+    std::string bytes_;  // that text, as the check read it
+    ruscript::CheckResult result_;
 };
 
 } // namespace app

@@ -78,11 +78,12 @@ rtl::AnsiString TMemo::Text() const {
 void TMemo::LoadFromFile(const QString& fileName) {
     const std::string path = fileName.toStdString();
     const std::string bytes = rtl::ReadFileBytes(path);
-    const rtl::TextEncoding encoding = rtl::DetectEncoding(bytes);
+    rtl::TextEncoding encoding = rtl::TextEncoding::Cp1251;
     std::u16string text;
     try {
+        encoding = rtl::DetectEncoding(bytes);
         text = rtl::DecodeForEditor(bytes, encoding);
-    } catch (const rtl::EEncodingError& e) { // a broken UTF-8 file cannot be opened
+    } catch (const rtl::EEncodingError& e) { // broken UTF-8 or UTF-16, or UTF-32: not opened
         throw rtl::EFileError(rtl::FileAction::Open, path, e.what());
     }
     int longest = 0;

@@ -34,8 +34,9 @@ public:
     int IndexOf(int32_t position) const;
     int32_t PositionOf(int index) const;
 
-    // Marks over the text, by what they show; each kind is replaced as a whole.
-    enum class MarkKind { Check, Match, Fault, Step, Count };
+    // Marks over the text, by what they show; each kind is replaced as a whole. The check's
+    // faults (Check) and its warnings (Warning) are underlined in colours of their own.
+    enum class MarkKind { Check, Warning, Match, Fault, Step, Count };
     void SetMarks(MarkKind kind, QList<QTextEdit::ExtraSelection> marks);
     const QList<QTextEdit::ExtraSelection>& Marks(MarkKind kind) const;
     // Puts the cursor at `position` and marks `length` characters there until the next edit.

@@ -11,9 +11,12 @@ const char* const kHelpText =
     "  ruscript-run [ПАРАМЕТРЫ] ФАЙЛ   выполнить программу из ФАЙЛА\n"
     "  ruscript-run [ПАРАМЕТРЫ] -      выполнить программу со стандартного ввода\n"
     "\n"
-    "  -e, --encoding auto|cp1251|utf-8  кодировка файла; auto (по умолчанию): UTF-8, если\n"
-    "                                    байты образуют UTF-8 и есть байт >= 0x80, иначе CP1251\n"
-    "  -t, --time-limit СЕКУНДЫ          прервать выполнение через СЕКУНДЫ\n"
+    "  -e, --encoding auto|cp1251|utf-8  кодировка файла (заглавными буквами тоже); auto\n"
+    "                                    (по умолчанию): UTF-8 или UTF-16 по метке порядка\n"
+    "                                    байтов, UTF-8, если байты образуют UTF-8 и есть байт\n"
+    "                                    >= 0x80, иначе CP1251\n"
+    "  -t, --time-limit СЕКУНДЫ          прервать через СЕКУНДЫ после запуска (чтение файла\n"
+    "                                    тоже в счёт)\n"
     "  -q, --no-result                   не печатать строку результата\n"
     "      --trace                       перед каждым оператором писать в stderr\n"
     "                                    ФАЙЛ:СТРОКА: текст оператора\n"
@@ -24,8 +27,14 @@ const char* const kHelpText =
     "      --version                     версия\n"
     "  --                                дальше только имя файла (даже если оно начинается с -)\n"
     "\n"
+    "Значение длинного параметра можно писать и через знак =: --time-limit=5.\n"
+    "\n"
+    "Текст программы не длиннее 2 147 483 646 байт (чуть меньше 2 ГиБ); файл длиннее\n"
+    "дальше этой границы не читается.\n"
+    "\n"
     "Коды выхода: 0 без ошибок, 1 ошибка в программе, 2 программу нельзя выполнить\n"
-    "или её вывод нельзя записать, 130 выполнение прервано по Ctrl+C.\n";
+    "или её вывод нельзя записать, 130 выполнение прервано по Ctrl+C (SIGINT),\n"
+    "143 сигналом SIGTERM, 129 сигналом SIGHUP.\n";
 
 namespace {
 
@@ -36,10 +45,14 @@ Command Bad(std::string error) {
     return command;
 }
 
+// An encoding by its name, in capitals or not.
 std::optional<Encoding> EncodingNamed(std::string_view name) {
-    if (name == "auto") return Encoding::Auto;
-    if (name == "cp1251") return Encoding::Cp1251;
-    if (name == "utf-8" || name == "utf8") return Encoding::Utf8;
+    std::string lower(name);
+    for (char& ch : lower)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    if (lower == "auto") return Encoding::Auto;
+    if (lower == "cp1251") return Encoding::Cp1251;
+    if (lower == "utf-8" || lower == "utf8") return Encoding::Utf8;
     return std::nullopt;
 }
 
@@ -100,18 +113,33 @@ Command ParseCommandLine(int argc, const char* const* argv) {
             if (haveFile) return Bad("лишний аргумент: " + std::string(arg));
             command.options.file = std::string(arg);
             haveFile = true;
-        } else if (arg == "--") {
+            continue;
+        }
+        if (arg == "--") {
             optionsEnded = true;
-        } else if (arg == "-h" || arg == "--help" || arg == "--version") {
+            continue;
+        }
+        // GNU's --name=value: the value is what follows the first "=".
+        std::optional<std::string_view> attached;
+        if (size_t equals = arg.find('='); arg.starts_with("--") && equals != arg.npos) {
+            attached = arg.substr(equals + 1);
+            arg = arg.substr(0, equals);
+        }
+        if (arg == "-h" || arg == "--help" || arg == "--version") {
+            if (attached) return Bad("параметр " + std::string(arg) + " не принимает значения");
             command.kind = arg == "--version" ? Command::Version : Command::Help;
             return command;
-        } else {
-            auto value = [&]() -> std::optional<std::string_view> {
-                if (i + 1 >= argc) return std::nullopt;
-                return std::string_view(argv[++i]);
-            };
-            if (auto problem = ApplyOption(arg, value, command.options)) return Bad(*problem);
         }
+        bool valueTaken = false;
+        auto value = [&]() -> std::optional<std::string_view> {
+            valueTaken = true;
+            if (attached) return attached->empty() ? std::nullopt : attached;
+            if (i + 1 >= argc) return std::nullopt;
+            return std::string_view(argv[++i]);
+        };
+        if (auto problem = ApplyOption(arg, value, command.options)) return Bad(*problem);
+        if (attached && !valueTaken)
+            return Bad("параметр " + std::string(arg) + " не принимает значения");
     }
     if (!haveFile) return Bad("не указан файл программы");
     return command;

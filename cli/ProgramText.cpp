@@ -1,24 +1,15 @@
 #include "cli/ProgramText.h"
 
-#include <cerrno>
-#include <cstdio>
+#include <unistd.h>
 
 #include "rtl/TextEncoding.h"
 #include "rtl/TextFile.h"
 
 namespace cli {
 
-std::string ReadBytes(const std::string& file) {
-    if (file != "-") return rtl::ReadFileBytes(file, rtl::FileKinds::RegularOrPipe);
-    std::string bytes;
-    char buffer[1 << 16];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0)
-        bytes.append(buffer, got);
-    if (std::ferror(stdin))
-        throw rtl::EFileError(rtl::FileAction::Read, file,
-                              rtl::FileErrorCause(errno ? errno : EIO));
-    return bytes;
+std::string ReadBytes(const std::string& file, const std::atomic<bool>& stop) {
+    if (file == "-") return rtl::ReadDescriptorBytes(STDIN_FILENO, file, &stop);
+    return rtl::ReadFileBytes(file, rtl::FileKinds::RegularOrPipe, &stop);
 }
 
 rtl::AnsiString DecodeProgram(const std::string& bytes, Encoding encoding) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <iterator>
 
 #include "cli/Options.h"
 
@@ -28,32 +29,41 @@ TimeLimit::~TimeLimit() {
 
 namespace {
 
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
 // A signal handler can reach only what is global.
 std::atomic<bool>* stopFlag = nullptr;
-volatile std::sig_atomic_t interrupted = 0;
+volatile std::sig_atomic_t caught = 0;
+struct sigaction previous[std::size(kStopSignals)];
 
-extern "C" void OnSigint(int) {
-    interrupted = 1;
+extern "C" void OnStopSignal(int signal) {
+    if (caught == 0) caught = signal;
     if (stopFlag) stopFlag->store(true);
 }
 
 } // namespace
 
-InterruptOnSigint::InterruptOnSigint(std::atomic<bool>& stop) {
+StopOnSignals::StopOnSignals(std::atomic<bool>& stop) {
     stopFlag = &stop;
     struct sigaction action {};
-    action.sa_handler = OnSigint;
+    action.sa_handler = OnStopSignal;
+    action.sa_flags = SA_RESTART; // a write in progress goes on; waits for input are polled
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
+    for (size_t i = 0; i < std::size(kStopSignals); ++i) {
+        sigaction(kStopSignals[i], nullptr, &previous[i]);
+        if (kStopSignals[i] == SIGHUP && previous[i].sa_handler == SIG_IGN) continue;
+        sigaction(kStopSignals[i], &action, nullptr);
+    }
 }
 
-InterruptOnSigint::~InterruptOnSigint() {
-    std::signal(SIGINT, SIG_DFL);
+StopOnSignals::~StopOnSignals() {
+    for (size_t i = 0; i < std::size(kStopSignals); ++i)
+        sigaction(kStopSignals[i], &previous[i], nullptr);
     stopFlag = nullptr;
 }
 
-bool InterruptOnSigint::Happened() {
-    return interrupted != 0;
+int StopOnSignals::Caught() {
+    return caught;
 }
 
 } // namespace cli

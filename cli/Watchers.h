@@ -1,4 +1,5 @@
-// What can stop a run of ruscript-run from outside: a time limit and Ctrl+C.
+// What can stop ruscript-run from outside: a time limit, Ctrl+C and the signals that ask a
+// program to end.
 #pragma once
 
 #include <atomic>
@@ -23,14 +24,17 @@ private:
     std::thread thread_;
 };
 
-// While it lives, SIGINT sets the stop flag instead of killing the process.
-class InterruptOnSigint {
+// While it lives, SIGINT, SIGTERM and SIGHUP set the stop flag instead of ending the process
+// (a SIGHUP that was ignored when the program started, as under nohup, stays ignored). The
+// first one caught is remembered: the program ends with 128 plus its number.
+class StopOnSignals {
 public:
-    explicit InterruptOnSigint(std::atomic<bool>& stop);
-    ~InterruptOnSigint();
-    InterruptOnSigint(const InterruptOnSigint&) = delete;
-    InterruptOnSigint& operator=(const InterruptOnSigint&) = delete;
-    static bool Happened();
+    explicit StopOnSignals(std::atomic<bool>& stop);
+    ~StopOnSignals();
+    StopOnSignals(const StopOnSignals&) = delete;
+    StopOnSignals& operator=(const StopOnSignals&) = delete;
+    // The number of the first signal caught, 0 for none.
+    static int Caught();
 };
 
 } // namespace cli

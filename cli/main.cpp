@@ -1,34 +1,36 @@
 // ruscript-run: runs a program headless. Messages go to standard output, a fault to standard
 // error as FILE:LINE: TEXT, then the result line.
-#include <cerrno>
-#include <climits>
-#include <cstdio>
+#include <new>
+#include <optional>
 #include <string>
 
 #include "cli/Options.h"
+#include "cli/Output.h"
 #include "cli/ProgramText.h"
 #include "cli/Watchers.h"
 #include "interpreter/Check.h"
 #include "interpreter/Run.h"
 #include "interpreter/Stepping.h"
 #include "rtl/CodePage.h"
+#include "rtl/RuntimeError.h"
 #include "rtl/TextFile.h"
 
 namespace {
 
-constexpr int kOk = 0, kFault = 1, kCannotRun = 2, kInterrupted = 130;
+using cli::Output;
+using cli::Stream;
 
-// One line, flushed at once; false when it could not be written (errno says why).
-bool WriteLine(std::FILE* out, const std::string& utf8) {
-    std::fwrite(utf8.data(), 1, utf8.size(), out);
-    std::fputc('\n', out);
-    return std::fflush(out) == 0 && !std::ferror(out);
+constexpr int kOk = 0, kFault = 1, kCannotRun = 2;
+
+std::string At(const std::string& file, int32_t line) {
+    return file + ":" + std::to_string(line) + ": ";
 }
 
-// FILE:LINE: TEXT on standard error, after everything written to standard output so far.
-bool WriteAt(const std::string& file, int32_t line, const rtl::AnsiString& text) {
-    std::fflush(stdout);
-    return WriteLine(stderr, file + ":" + std::to_string(line) + ": " + rtl::Cp1251ToUtf8(text));
+// The exit status of a run or a read that something stopped: 128 plus the signal's number,
+// or that of a fault for a time limit.
+int StoppedStatus() {
+    const int signal = cli::StopOnSignals::Caught();
+    return signal != 0 ? 128 + signal : kFault;
 }
 
 // Messages go to standard output as they come; the fault to standard error as FILE:LINE: TEXT,
@@ -36,121 +38,163 @@ bool WriteAt(const std::string& file, int32_t line, const rtl::AnsiString& text)
 // run: nobody would see the rest.
 class RunnerHost : public ruscript::RunHost {
 public:
-    RunnerHost(std::string file, const rtl::AnsiString& program)
-        : file_(std::move(file)), program_(program) {}
+    RunnerHost(const std::string& file, Output& out) : file_(file), out_(out) {}
+    // --trace: the text the statements are shown from.
+    void TraceFrom(const rtl::AnsiString& program) { program_ = &program; }
+
     void Message(const rtl::AnsiString& text) override {
-        if (!WriteLine(stdout, rtl::Cp1251ToUtf8(text))) OutputFailed();
+        if (!out_.Line(Stream::Out, "", text.View())) StopRequested.store(true);
     }
     void Fault(const ruscript::RunFault& fault) override {
-        if (outputError_ != 0) return; // the stop that the failed output asked for
-        WriteAt(file_, fault.Line, fault.Text);
+        if (out_.Failed()) return; // the stop that the failed output asked for
+        out_.Line(Stream::Err, At(file_, fault.Line), fault.Text.View());
     }
     // --trace: each statement, as FILE:LINE: its text to the end of its line (60 at most).
     ruscript::StepCommand Pause(const ruscript::PausePoint& point) override {
-        WriteAt(file_, point.Line, StatementText(point.Start));
+        if (!out_.Line(Stream::Err, At(file_, point.Line), StatementText(point.Start)))
+            StopRequested.store(true);
         return ruscript::StepCommand::NextStatement;
     }
-    void OutputFailed() {
-        if (outputError_ == 0) outputError_ = errno ? errno : EIO;
-        StopRequested.store(true);
-    }
-    int OutputError() const { return outputError_; }
 
 private:
-    rtl::AnsiString StatementText(int32_t start) const {
+    std::string_view StatementText(int32_t start) const {
         constexpr size_t kLongest = 60;
-        std::string_view text = ruscript::StatementLine(program_.View(), start);
+        if (!program_) return {};
+        std::string_view text = ruscript::StatementLine(program_->View(), start);
         text = text.substr(0, std::min(text.size(), kLongest));
         while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
             text.remove_suffix(1);
-        return rtl::AnsiString(text);
+        return text;
     }
 
-    std::string file_;
-    const rtl::AnsiString& program_;
-    int outputError_ = 0;
+    const std::string& file_;
+    Output& out_;
+    const rtl::AnsiString* program_ = nullptr;
 };
 
+// A value's text in CP1251: a string's own bytes, any other value's text made in `scratch`.
+std::string_view TextOf(const rtl::Variant& value, rtl::AnsiString& scratch) {
+    if (value.IsString()) return value.Text();
+    scratch = rtl::VarToStr(value);
+    return scratch.View();
+}
+
 // NAME = VALUE: strings in single quotes, numbers as their text, booleans as Истина/Ложь.
-std::string VariableLine(const ruscript::TVar& var) {
-    rtl::AnsiString value = rtl::VarToStr(var.Value);
-    if (var.Value.IsString()) value = rtl::AnsiString("'") + value + rtl::AnsiString("'");
-    return rtl::Cp1251ToUtf8(var.Name) + " = " + rtl::Cp1251ToUtf8(value);
+bool WriteVariable(Output& out, const ruscript::TVar& var) {
+    rtl::AnsiString scratch;
+    const char* quote = var.Value.IsString() ? "'" : "";
+    return out.Line(Stream::Out, rtl::Cp1251ToUtf8(var.Name) + " = " + quote,
+                    TextOf(var.Value, scratch), quote);
 }
 
-int Usage(const std::string& error) {
-    std::fprintf(stderr, "ruscript-run: %s\nСправка: ruscript-run --help\n", error.c_str());
-    return kCannotRun;
+int Usage(Output& out, const std::string& error) {
+    out.Line(Stream::Err, "ruscript-run: " + error);
+    out.Line(Stream::Err, "Справка: ruscript-run --help");
+    return out.Status(kCannotRun);
 }
 
-int CannotRun(const std::string& line) {
-    WriteLine(stderr, line);
-    return kCannotRun;
+int CannotRun(Output& out, const std::string& line) {
+    out.Line(Stream::Err, line);
+    return out.Status(kCannotRun);
 }
 
-// The program text of the file, or the exit status of why there is none.
-int ReadProgram(const cli::Options& options, rtl::AnsiString& program) {
+// The program text of the file, or the exit status of why there is none. The read ends as
+// soon as the text passes the bound, or when the stop flag is set.
+int ReadProgram(const cli::Options& options, const std::atomic<bool>& stop, Output& out,
+                rtl::AnsiString& program) {
+    const std::string& file = options.file;
     try {
-        program = cli::DecodeProgram(cli::ReadBytes(options.file), options.encoding);
+        program = cli::DecodeProgram(cli::ReadBytes(file, stop), options.encoding);
     } catch (const rtl::EEncodingError& e) {
-        return CannotRun(options.file + ":" + std::to_string(e.Line) + ": " + e.what());
+        return CannotRun(out, (e.Line > 0 ? At(file, e.Line) : file + ": ") + e.what());
+    } catch (const rtl::ETextTooLong&) {
+        return CannotRun(out, file + ": текст программы слишком длинный");
+    } catch (const rtl::EReadStopped&) {
+        const auto interrupted = rtl::RuntimeErrorText(rtl::RtlError::Interrupted);
+        out.Line(Stream::Err, file + ": ", interrupted.View());
+        return out.Status(StoppedStatus());
     } catch (const rtl::EFileError& e) {
-        return CannotRun(options.file + ": не удалось прочитать файл: " + e.Cause);
+        return CannotRun(out, file + ": не удалось прочитать файл: " + e.Cause);
+    } catch (const std::bad_alloc&) {
+        return CannotRun(out, file + ": недостаточно памяти, чтобы прочитать программу");
     }
-    if (program.size() >= static_cast<size_t>(INT32_MAX))
-        return CannotRun(options.file + ": текст программы слишком длинный");
+    if (program.size() > rtl::kMaxProgramBytes) // line breaks that grew to CR LF
+        return CannotRun(out, file + ": текст программы слишком длинный");
     return kOk;
 }
 
 // --check: every mark of the check, in the order of the text; 1 when there is any.
-int CheckProgramFile(const cli::Options& options, const rtl::AnsiString& program) {
+int CheckProgramFile(const cli::Options& options, const rtl::AnsiString& program, Output& out) {
     ruscript::InterpreterTables tables;
     ruscript::CheckResult result;
-    rtl::StackThread thread(ruscript::kRunStackBytes,
-                            [&] { result = ruscript::CheckText(program.View()); });
-    thread.Join();
+    try {
+        rtl::StackThread thread(ruscript::kRunStackBytes,
+                                [&] { result = ruscript::CheckText(program.View()); });
+        thread.Join();
+    } catch (const std::bad_alloc&) {
+        return CannotRun(out, options.file + ": недостаточно памяти, чтобы проверить программу");
+    }
+    ruscript::LineCounter lines(program.View());
     for (const ruscript::CheckMark& mark : result.Marks)
-        if (!WriteAt(options.file, mark.Line, ruscript::ErrorText(mark.Code))) break;
-    return result.Marks.empty() ? kOk : kFault;
+        if (!out.Line(Stream::Err, At(options.file, lines.Of(ruscript::LineAnchor(mark))),
+                      ruscript::MarkText(program.View(), mark).View()))
+            break;
+    return out.Status(result.Marks.empty() ? kOk : kFault);
 }
 
-int RunProgramFile(const cli::Options& options, const rtl::AnsiString& program) {
+int RunProgramFile(const cli::Options& options, rtl::AnsiString program, RunnerHost& host,
+                   Output& out) {
     ruscript::InterpreterTables tables;
-    RunnerHost host(options.file, program);
     ruscript::RunLimits limits;
     limits.StartPaused = options.trace; // every statement is a pause, answered at once
-    ruscript::RunOutcome outcome;
-    {
-        cli::InterruptOnSigint sigint(host.StopRequested);
-        cli::TimeLimit limit(host.StopRequested, options.timeLimit);
-        outcome = ruscript::Run(program, host, limits);
-    }
-    if (host.OutputError() == 0 && outcome.Result && options.printResult &&
-        !WriteLine(stdout, "Результат = " + rtl::Cp1251ToUtf8(rtl::VarToStr(*outcome.Result))))
-        host.OutputFailed();
+    if (options.trace) host.TraceFrom(program);
+    // Only the trace reads the text after the run has taken it.
+    const ruscript::RunOutcome outcome =
+        ruscript::Run(options.trace ? program : std::move(program), host, limits);
+    rtl::AnsiString scratch;
+    if (outcome.Result && options.printResult)
+        out.Line(Stream::Out, "Результат = ", TextOf(*outcome.Result, scratch));
     if (options.vars)
         for (const ruscript::TVar& var : outcome.Vars)
-            if (host.OutputError() == 0 && !WriteLine(stdout, VariableLine(var)))
-                host.OutputFailed();
-    if (host.OutputError() != 0)
-        return CannotRun("ruscript-run: не удалось записать вывод: " +
-                         rtl::FileErrorCause(host.OutputError()));
-    if (cli::InterruptOnSigint::Happened()) return kInterrupted;
+            if (!WriteVariable(out, var)) break;
+    if (out.Failed()) return out.Status(kCannotRun);
+    if (outcome.Interrupted() && cli::StopOnSignals::Caught() != 0) return StoppedStatus();
     return outcome.Fault ? kFault : kOk;
+}
+
+int Main(int argc, char** argv, Output& out) {
+    cli::Command command = cli::ParseCommandLine(argc, argv);
+    switch (command.kind) {
+    case cli::Command::Help: out.Write(Stream::Out, cli::kHelpText); return out.Status(kOk);
+    case cli::Command::Version:
+        out.Line(Stream::Out, "ruscript-run " RUSCRIPT_VERSION);
+        return out.Status(kOk);
+    case cli::Command::Usage: return Usage(out, command.error);
+    case cli::Command::Run: break;
+    }
+    const cli::Options& options = command.options;
+    RunnerHost host(options.file, out);
+    cli::TimeLimit limit(host.StopRequested, options.timeLimit); // reading included
+    std::optional<cli::StopOnSignals> signals(std::in_place, host.StopRequested);
+    rtl::AnsiString program;
+    if (int status = ReadProgram(options, host.StopRequested, out, program); status != kOk)
+        return status;
+    if (options.check) {
+        signals.reset(); // the check cannot be stopped halfway: a signal ends it as it would
+        return CheckProgramFile(options, program, out);
+    }
+    return RunProgramFile(options, std::move(program), host, out);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    cli::Command command = cli::ParseCommandLine(argc, argv);
-    switch (command.kind) {
-    case cli::Command::Help: std::fputs(cli::kHelpText, stdout); return kOk;
-    case cli::Command::Version: std::puts("ruscript-run " RUSCRIPT_VERSION); return kOk;
-    case cli::Command::Usage: return Usage(command.error);
-    case cli::Command::Run: break;
+    Output out("ruscript-run");
+    try {
+        return Main(argc, argv, out);
+    } catch (const std::bad_alloc&) { // outside a run and its checks: what is left to fail
+        return CannotRun(out, "ruscript-run: недостаточно памяти");
+    } catch (const std::exception& e) {
+        return CannotRun(out, std::string("ruscript-run: ") + e.what());
     }
-    rtl::AnsiString program;
-    if (int status = ReadProgram(command.options, program); status != kOk) return status;
-    if (command.options.check) return CheckProgramFile(command.options, program);
-    return RunProgramFile(command.options, program);
 }

@@ -11,8 +11,18 @@ install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The manual pages and the changelog, with the version filled in, compressed as Debian has them.
 find_program(GZIP gzip REQUIRED)
+# ruscript.1 gets its language section from the help's text.
+set(language ${PROJECT_SOURCE_DIR}/app/help/language.txt)
+configure_file(packaging/ruscript.1 ${PROJECT_BINARY_DIR}/packaging/ruscript.1.in @ONLY)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/ruscript.1
+    COMMAND ruscript-help-man ${language} ${PROJECT_BINARY_DIR}/packaging/ruscript.1.in
+            ${PROJECT_BINARY_DIR}/packaging/ruscript.1
+    DEPENDS ruscript-help-man ${language} ${PROJECT_BINARY_DIR}/packaging/ruscript.1.in
+    COMMENT "The manual page's language section")
 foreach(page ruscript-run.1 ruscript.1 changelog)
-    configure_file(packaging/${page} ${PROJECT_BINARY_DIR}/packaging/${page} @ONLY)
+    if(NOT page STREQUAL ruscript.1)
+        configure_file(packaging/${page} ${PROJECT_BINARY_DIR}/packaging/${page} @ONLY)
+    endif()
     add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/${page}.gz
         COMMAND ${GZIP} -9nf -k ${PROJECT_BINARY_DIR}/packaging/${page}
         DEPENDS ${PROJECT_BINARY_DIR}/packaging/${page})

@@ -51,11 +51,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const ruscript::CheckMark& m : check.Marks) {
         Check(m.Start > last && m.Start <= m.End && m.End <= length + 1);
         Check(m.Position >= 1 && m.Position <= length + 1);
-        Check(m.Line == ruscript::LineOfPos(s.Source.View(), m.Position));
+        Check(m.Reading >= 0 && m.Reading <= length);
+        Check(!ruscript::MarkText(s.Source.View(), m).empty());
         last = m.Start;
     }
-    for (const ruscript::Partners& group : check.Groups)
-        for (const auto& span : group.Members)
+    last = 0;
+    for (const ruscript::StatementSpan& span : check.Statements) {
+        Check(span.Start > last && span.Start < span.HeadEnd && span.HeadEnd <= span.End);
+        Check(span.End <= length + 1);
+        last = span.Start;
+    }
+    for (int32_t at = 1; at <= length + 1; at += 1 + length / 64)
+        for (const auto& span : check.Partners.At(s.Source.View(), at))
             Check(span.Start >= 1 && span.Start < span.End && span.End <= length + 1);
     return 0;
 }

@@ -2,7 +2,8 @@
 // loops end: once with the lexer's memory, once without it and once stepped through, every
 // kind of step in turn, which must all see the same messages, result and fault at the same
 // place. Every way a run can end must leave the state as the run found it. A fault of form
-// that the run reports is among the marks of the check of the text, or follows one.
+// that the run reports is among the marks of the check of the text, or follows one; in a text
+// with no mark, every statement a run pauses before is one the check read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -32,12 +33,14 @@ public:
         Check(point.Start >= 1 && point.Start <= size + 1 && point.Vars);
         Check(point.Line == ruscript::LineOfPos(program_.View(), point.Start));
         if (point.What == Kind::Value) Check(point.Value && point.End >= point.Start);
+        if (point.What == Kind::Statement) statements.push_back(point.Start);
         static constexpr ruscript::StepCommand kTurns[] = {
             ruscript::StepCommand::NextOperation, ruscript::StepCommand::NextStatement,
             ruscript::StepCommand::NextOperation, ruscript::StepCommand::StepOver};
         return kTurns[pauses_++ % std::size(kTurns)];
     }
     std::vector<rtl::AnsiString> messages, faults;
+    std::vector<int32_t> statements; // where it paused before a statement
 
 private:
     const rtl::AnsiString& program_;
@@ -46,6 +49,7 @@ private:
 
 struct Seen {
     std::vector<rtl::AnsiString> messages, faults;
+    std::vector<int32_t> statements;
     rtl::AnsiString result;
     bool hasResult = false;
     int32_t position = 0;
@@ -77,6 +81,7 @@ Seen RunOnce(const rtl::AnsiString& program, bool remember, bool stepping = fals
     Check(s.Vars.empty() && s.Depth == 0 && s.Host == nullptr && s.Memo.IsEmpty());
     Seen seen{std::move(host.messages),
               std::move(host.faults),
+              std::move(host.statements),
               {},
               outcome.Result.has_value(),
               outcome.Fault ? outcome.Fault->Position : 0,
@@ -119,5 +124,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               remembered.hasResult == other->hasResult && remembered.result == other->result &&
               remembered.position == other->position);
     Check(Marked(program, read));
+    // In a text the check finds no fault in, it reads every statement a run pauses before.
+    const ruscript::CheckResult check = ruscript::CheckText(program.View());
+    if (check.Marks.empty())
+        for (int32_t start : stepped.statements)
+            Check(check.StatementAt(start) != nullptr);
     return 0;
 }

@@ -1,177 +1,206 @@
 #include "interpreter/Check.h"
 
 #include <algorithm>
+#include <array>
+#include <tuple>
 #include <unordered_map>
+#include <utility>
 
+#include "interpreter/CheckScan.h"
 #include "interpreter/Expression.h"
 #include "interpreter/Guards.h"
-#include "interpreter/Lexer.h"
-#include "interpreter/LineIndex.h"
+#include "rtl/CodePage.h"
 #include "rtl/Stack.h"
 
 namespace ruscript {
 namespace {
 
-constexpr int32_t kNone = -1;
-
-struct Tok {
-    TokenCode Code;
-    int32_t Start, End; // End one past the token
-    int32_t Line;
-    int32_t Match = kNone; // ЕСЛИ → КОНЕЦЕСЛИ, ЦИКЛ → КОНЕЦЦИКЛА, "(" → ")": indexes
-};
-
-// Each ЕСЛИ's ИНАЧЕ at its own level, by the ЕСЛИ's index.
-using Elses = std::unordered_map<int32_t, std::vector<int32_t>>;
-
-// A lexical fault stood here: the rest of its line is not read. (No scan delivers comments
-// into the list, so the code is free for it.)
-constexpr TokenCode kBarrier = TokenCode::tkComment;
-
 bool IsBlockKeyword(TokenCode code) {
     return code >= TokenCode::tkIf && code <= TokenCode::tkEndLoop;
 }
 
-// Lines of positions asked for in increasing order, counted as LineOfPos counts them: the
-// lexical pass's tokens, one after another, with no search.
-class Lines {
-public:
-    explicit Lines(std::string_view text) : text_(text) {}
-    int32_t Of(int32_t position) {
-        for (; at_ < text_.size() && static_cast<int64_t>(at_) < position; ++at_)
-            if (text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n') ++line_;
-        return line_;
-    }
+bool IsComparison(TokenCode code) {
+    return code >= TokenCode::tkEq && code <= TokenCode::tkGt;
+}
 
-private:
-    std::string_view text_;
-    size_t at_ = 0;
-    int32_t line_ = 1;
+// The keywords that a name split by the lexer hides inside an expression, where the text goes
+// on without a fault: И, ИЛИ, НЕ, ЦЕЛ, АБС. A statement's or block's keyword glued to what
+// follows it (ЕСЛИx) reads as it was most likely meant; as a name it gives a fault.
+bool IsOperatorWord(TokenCode code) {
+    return code == TokenCode::tkInt || code == TokenCode::tkAbs ||
+           (code >= TokenCode::tkOr && code <= TokenCode::tkNot);
+}
+
+// What an expression is known to give without running it.
+enum class Kind : uint8_t { Unknown, Number, String };
+
+Kind Combined(TokenCode op, Kind left, Kind right) {
+    switch (op) {
+    case TokenCode::tkPlus: return left == right ? left : Kind::Unknown;
+    case TokenCode::tkMinus:
+    case TokenCode::tkMul:
+    case TokenCode::tkDiv:
+    case TokenCode::tkPower:
+    case TokenCode::tkOr:
+    case TokenCode::tkAnd: return Kind::Number;
+    default: return Kind::Unknown; // a comparison's boolean
+    }
+}
+
+// Names as the variable table compares them, letter case aside: slices of the text.
+struct FoldedHash {
+    size_t operator()(std::string_view name) const {
+        size_t hash = 14695981039346656037u;
+        for (char ch : name)
+            hash = (hash ^ static_cast<unsigned char>(rtl::UpperCp1251(ch))) * 1099511628211u;
+        return hash;
+    }
+};
+struct FoldedEqual {
+    bool operator()(std::string_view a, std::string_view b) const {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return rtl::UpperCp1251(x) == rtl::UpperCp1251(y);
+               });
+    }
 };
 
-// The first character of the line after `position`, or 0 at the last line.
-int32_t NextLineStart(std::string_view text, int32_t position) {
-    const size_t at = text.find('\n', static_cast<size_t>(position - 1));
-    return at == std::string_view::npos ? 0 : static_cast<int32_t>(at) + 2;
-}
-
-// ---- the lexical pass: tokens, lexical faults, and which block keyword closes which ----
-
-struct Lexed {
-    std::vector<Tok> toks; // ends with tkEnd
-    Elses elses;
-    std::vector<CheckMark> marks;
+// All that the check finds, collected as it reads.
+struct Findings {
+    Chunks<CheckMark> marks;
+    Chunks<CheckWarning> warnings;
+    Chunks<StatementSpan> statements;
+    std::vector<int32_t> partners; // as PartnerIndex keeps them
 };
 
-Lexed Lex(std::string_view text) {
-    Lexed out;
-    Lines lines(text);
-    for (int32_t pos = 1;;) {
-        const Scan scan = ScanAt(text, pos);
-        if (scan.Fault) {
-            const int32_t end =
-                *scan.Fault == ErrorCode::UnexpectedChar ? scan.Start + 1 : scan.FaultPos;
-            out.marks.push_back({*scan.Fault, scan.FaultPos, 0, scan.Start, end});
-            out.toks.push_back({kBarrier, scan.Start, end, lines.Of(scan.Start), kNone});
-            pos = *scan.Fault == ErrorCode::UnterminatedComment ? 0 : NextLineStart(text, end);
-            if (pos == 0) pos = static_cast<int32_t>(text.size()) + 1;
-            continue;
-        }
-        if (scan.Token == TokenCode::tkComment) {
-            pos = scan.End;
-            continue;
-        }
-        out.toks.push_back({scan.Token, scan.Start, scan.End, lines.Of(scan.Start), kNone});
-        if (scan.Token == TokenCode::tkEnd) return out;
-        pos = scan.End;
-    }
-}
-
-// Pairs the block keywords as the run's block scans do (conditionals by ЕСЛИ, loops by ЦИКЛ)
-// and the parentheses; marks the blocks that the text never closes.
-void Pair(Lexed& lexed) {
-    std::vector<int32_t> ifs, loops, parens;
-    auto& toks = lexed.toks;
-    for (int32_t k = 0; k < static_cast<int32_t>(toks.size()); ++k) {
-        auto close = [&](std::vector<int32_t>& open) {
-            if (open.empty()) return;
-            toks[open.back()].Match = k;
-            toks[k].Match = open.back();
-            open.pop_back();
-        };
-        switch (toks[k].Code) {
-        case TokenCode::tkIf: ifs.push_back(k); break;
-        case TokenCode::tkElse:
-            if (!ifs.empty()) lexed.elses[ifs.back()].push_back(k);
-            break;
-        case TokenCode::tkEndIf: close(ifs); break;
-        case TokenCode::tkLoop: loops.push_back(k); break;
-        case TokenCode::tkEndLoop: close(loops); break;
-        case TokenCode::tkLParen: parens.push_back(k); break;
-        case TokenCode::tkRParen: close(parens); break;
-        default: break;
-        }
-    }
-    for (int32_t k : ifs)
-        lexed.marks.push_back(
-            {ErrorCode::MissingEndIf, toks[k].Start, 0, toks[k].Start, toks[k].End});
-    for (int32_t k : loops)
-        lexed.marks.push_back(
-            {ErrorCode::MissingEndLoop, toks[k].Start, 0, toks[k].Start, toks[k].End});
-}
-
-// ---- the syntax pass: the run's grammar, without evaluating ----
-
+// The run's grammar read without evaluating, every branch, always forward: a block is read
+// within the one around it, so a text whose blocks are tangled is still read once.
 class Checker {
 public:
-    Checker(const Lexed& lexed, std::vector<CheckMark>& marks, std::vector<Partners>& groups)
-        : toks_(lexed.toks), elses_(lexed.elses), marks_(marks), groups_(groups) {
+    Checker(std::string_view text, const Blocks& blocks, Findings& found)
+        : text_(text), blocks_(blocks), found_(found), t_(TokenAt(text, 1)) {
         const char* low = rtl::StackLowEnd();
         floor_ = low ? low + kStackReserve : nullptr;
     }
 
     void Program() {
-        const auto end = static_cast<int32_t>(toks_.size()) - 1; // the tkEnd
+        const int32_t end = TextEnd();
         for (;;) {
             Statements(end);
-            if (i_ >= end) return;
-            const int32_t at = i_;
+            if (t_.Code == TokenCode::tkEnd) break;
+            const int32_t at = t_.Start;
             Fail(ErrorCode::UnexpectedStatement); // "Неожиданный оператор": the run stops here
             SkipLine();
-            if (i_ == at) Next(); // a stray block keyword: on past it
+            if (t_.Start != at) continue;
+            Skip(); // a stray block keyword: on past it, and at the next line
+            SkipLine();
         }
+        FlushSplit();
     }
 
 private:
-    TokenCode Code() const { return toks_[i_].Code; }
+    int32_t TextEnd() const { return static_cast<int32_t>(text_.size()) + 1; }
+
+    // ---- tokens ----
+
+    // On past the current token, which the statement being read takes.
     void Next() {
-        if (i_ + 1 < static_cast<int32_t>(toks_.size())) ++i_;
+        if (IsSplitName(text_, t_)) NoteSplit();
+        Skip();
+    }
+    // On past it, reading nothing into it.
+    void Skip() {
+        prevStart_ = t_.Start;
+        prevEnd_ = t_.End;
+        if (t_.Code != TokenCode::tkEnd) t_ = TokenAt(text_, t_.Resume);
+    }
+    // To the token that starts at `start`, past all before it.
+    void JumpTo(int32_t start) {
+        if (t_.Start != start) t_ = TokenAt(text_, start);
     }
 
-    // A fault at the current token; a lexical one there has said it already.
-    void Fail(ErrorCode code) {
+    // ---- faults ----
+
+    // A fault at the current token.
+    void Fail(ErrorCode code) { Mark(code, t_.Start, t_.End, TakeReading()); }
+    // A missing piece, which a run reports at the current token: marked right after the token
+    // before it, where it is typed.
+    void FailMissing(ErrorCode code) { Mark(code, prevEnd_, prevEnd_, TakeReading()); }
+    // Nesting past the bound, at the token current where a run checks it.
+    void TooDeep(int32_t start, int32_t end, bool atToken) {
+        TakeReading();
+        Mark(kTooDeep, start, end, 0, atToken);
+        tooDeep_ = true;
+    }
+
+    // `atToken`: a lexical fault at the current token has said it already, and a run
+    // reports that one. One mark a place; an unclosed block's mark stands at its keyword.
+    void Mark(ErrorCode code, int32_t start, int32_t end, int32_t reading, bool atToken = true) {
         failed_ = true;
-        const Tok& t = toks_[i_];
-        if (t.Code != kBarrier) marks_.push_back({code, t.Start, 0, t.Start, t.End});
+        tooDeep_ = false;
+        ++faults_;
+        if (atToken && t_.Code == kBarrier) return;
+        if (start == lastMark_ || blocks_.Unclosed(start)) return;
+        lastMark_ = start;
+        found_.marks.push_back({code, code == kTooDeep ? start : t_.Start, start, end, reading});
     }
 
     // On at the next line, but not past a block keyword, which the blocks need.
     void SkipLine() {
-        const int32_t line = toks_[i_].Line;
-        while (Code() != TokenCode::tkEnd && toks_[i_].Line == line &&
-               (Code() == kBarrier || !IsBlockKeyword(Code())))
-            Next();
+        const int32_t lineEnd = LineEnd(t_.Start);
+        while (t_.Code != TokenCode::tkEnd && t_.Start < lineEnd &&
+               (t_.Code == kBarrier || !IsBlockKeyword(t_.Code)))
+            Skip();
         failed_ = false;
     }
 
-    // One level deeper; false, and nothing more said of the line, past what the stack holds.
+    // The CR of the CR LF that ends the line of `position`; the line last asked for is kept,
+    // so that a line is searched once however many faults it has.
+    int32_t LineEnd(int32_t position) {
+        if (position < lineFrom_ || position >= lineEnd_) {
+            const size_t at = text_.find("\r\n", static_cast<size_t>(position - 1));
+            lineFrom_ = position;
+            lineEnd_ = at == std::string_view::npos ? TextEnd() : static_cast<int32_t>(at) + 1;
+        }
+        return lineEnd_;
+    }
+
+    // ---- names the lexer splits ----
+
+    // The split name just read waits for the end of its statement: a warning if the statement
+    // has no fault (for the operator words only), else the fault's reading.
+    void NoteSplit() {
+        FlushSplit();
+        pendingSplit_ = t_.Start;
+        pendingWarns_ = IsOperatorWord(t_.Code);
+        if (pendingWarns_) splitInStatement_ = true;
+    }
+    void FlushSplit() {
+        if (pendingSplit_ != 0 && pendingWarns_)
+            Warn(WarningKind::SplitName, pendingSplit_, NameEnd(text_, pendingSplit_));
+        pendingSplit_ = 0;
+    }
+    // The split name that a fault at the current token comes from: that token, or one read
+    // before it in the statement.
+    int32_t TakeReading() {
+        if (!IsSplitName(text_, t_)) return std::exchange(pendingSplit_, 0);
+        FlushSplit();
+        return t_.Start;
+    }
+
+    void Warn(WarningKind kind, int32_t start, int32_t end) {
+        found_.warnings.push_back({kind, start, end});
+    }
+
+    // ---- statements ----
+
+    // One level deeper; false past the run's bound or what the stack holds.
     class Level {
     public:
         explicit Level(Checker& c) : c_(c) {
             char probe;
             ok_ = ++c.depth_ <= kMaxNesting &&
                   reinterpret_cast<uintptr_t>(&probe) >= reinterpret_cast<uintptr_t>(c.floor_);
-            if (!ok_) c.failed_ = true;
         }
         ~Level() { --c_.depth_; }
         Level(const Level&) = delete;
@@ -186,185 +215,356 @@ private:
     // Statements from the current token while they start there, up to `limit`.
     void Statements(int32_t limit) {
         Level level(*this);
-        if (!level) return;
-        while (i_ < limit) {
-            switch (Code()) {
+        if (!level) return TooDeep(t_.Start, t_.End, true); // where the run's list begins
+        while (t_.Start < limit) {
+            switch (t_.Code) {
             case TokenCode::tkIdent: Assign(); break;
-            case TokenCode::tkMessage:
-                Next();
-                Expression(0);
-                break;
-            case TokenCode::tkIf: If(); break;
-            case TokenCode::tkWhile: While(); break;
-            case TokenCode::tkSemicolon: Next(); continue;
-            case kBarrier: SkipLine(); continue;
+            case TokenCode::tkMessage: Message(); break;
+            case TokenCode::tkIf: If(limit); break;
+            case TokenCode::tkWhile: While(limit); break;
+            case TokenCode::tkSemicolon: Skip(); continue;
+            case kBarrier:
+                ++faults_;
+                SkipLine();
+                continue;
             default: return;
             }
-            if (failed_) SkipLine();
+            if (failed_)
+                SkipLine();
+            else
+                FlushSplit();
         }
+    }
+
+    // A new statement's span, in the order of the text; EndStatement completes it.
+    size_t StartStatement() {
+        FlushSplit();
+        splitInStatement_ = false;
+        found_.statements.push_back({t_.Start, 0, 0});
+        return found_.statements.size() - 1;
+    }
+    void EndStatement(size_t span, int32_t headEnd = 0) {
+        StatementSpan& s = found_.statements[span];
+        s.End = prevEnd_;
+        s.HeadEnd = headEnd != 0 ? headEnd : prevEnd_;
     }
 
     void Assign() {
+        const size_t span = StartStatement();
+        const std::string_view name = text_.substr(t_.Start - 1, t_.End - t_.Start);
         Next();
-        if (Code() != TokenCode::tkEq) return Fail(ErrorCode::ExpectedAssignment);
+        if (t_.Code != TokenCode::tkEq) {
+            FailMissing(ErrorCode::ExpectedAssignment);
+            return EndStatement(span);
+        }
+        Next();
+        assigning_ = true;
+        secondEquals_ = false;
+        Expression(0);
+        assigning_ = false;
+        NoteAssignment(name);
+        EndStatement(span);
+    }
+
+    void Message() {
+        const size_t span = StartStatement();
         Next();
         Expression(0);
+        EndStatement(span);
     }
 
-    void Expression(int32_t minPriority) {
-        Level level(*this);
-        if (!level) return;
-        Primary();
-        while (!failed_ && IsBinaryOperator(Code()) && Priority(Code()) > minPriority) {
-            const int32_t priority = Priority(Code());
+    // A block's statements up to `to`: a token where none can start ends the branch, and the
+    // rest of it would be skipped; that is marked too, as a hint.
+    void Branch(int32_t to) {
+        Statements(to);
+        if (t_.Start < to && !failed_) Fail(ErrorCode::UnexpectedStatement);
+        failed_ = false;
+        JumpTo(to);
+    }
+
+    void If(int32_t limit) {
+        const size_t span = StartStatement();
+        const int32_t start = t_.Start;
+        const int32_t matched = blocks_.IfEnd(start);
+        const bool closed = matched != kNone && matched < limit;
+        const int32_t end = closed ? matched : limit;
+        std::vector<int32_t> group{start};
+        Next();
+        Expression(0);
+        if (!failed_ && t_.Code != TokenCode::tkThen) FailMissing(ErrorCode::MissingThen);
+        const bool headFailed = failed_;
+        int32_t headEnd = 0;
+        if (headFailed) {
+            EndStatement(span);
+        } else {
+            group.push_back(t_.Start);
             Next();
-            Expression(priority);
+            headEnd = prevEnd_;
+            FlushSplit();
         }
+        if (headFailed && tooDeep_) { // deeper still: nothing more can be said inside
+            JumpTo(end);
+            failed_ = false;
+        } else {
+            Branches(start, end, group);
+        }
+        if (closed) {
+            group.push_back(t_.Start);
+            Next();
+        }
+        AddGroup(group.data(), group.size());
+        if (!headFailed) EndStatement(span, headEnd);
     }
 
-    void Primary() {
-        switch (Code()) {
+    // The branches of the ЕСЛИ at `start`, up to `end`: after its ТОГДА (on the next line
+    // after a fault in its head), and after each ИНАЧЕ at its own level.
+    void Branches(int32_t start, int32_t end, std::vector<int32_t>& group) {
+        if (failed_) {
+            SkipLine();
+            if (t_.Code == TokenCode::tkThen) Skip();
+        }
+        for (const Blocks::Pair& e : blocks_.ElsesOf(start)) {
+            if (e.Value < t_.Start) continue;
+            if (e.Value >= end) break;
+            Branch(e.Value);
+            group.push_back(t_.Start);
+            Next();
+        }
+        Branch(end);
+    }
+
+    void While(int32_t limit) {
+        const size_t span = StartStatement();
+        std::array<int32_t, 3> group{t_.Start};
+        size_t members = 1;
+        Next();
+        const int32_t condition = t_.Start;
+        const size_t firstName = names_.size();
+        collecting_ = ++loopsRead_;
+        Expression(0);
+        collecting_ = 0;
+        const int32_t conditionEnd = prevEnd_;
+        if (!failed_ && t_.Code != TokenCode::tkLoop) FailMissing(ErrorCode::MissingLoop);
+        if (failed_) { // without its ЦИКЛ the body is unknown: on after its КОНЕЦЦИКЛА
+            EndStatement(span);
+            ReleaseNames(firstName);
+            const int32_t next = blocks_.UnpairedEndLoopFrom(t_.Start);
+            if (next != kNone && next < limit) {
+                JumpTo(next);
+                Skip();
+            } else {
+                JumpTo(limit);
+            }
+            failed_ = false;
+            return AddGroup(group.data(), members);
+        }
+        const int32_t loop = t_.Start;
+        group[members++] = loop;
+        Next();
+        const int32_t headEnd = prevEnd_;
+        FlushSplit();
+        const int32_t matched = blocks_.LoopEnd(loop);
+        const bool closed = matched != kNone && matched < limit;
+        open_.push_back({firstName, assignments_, faults_, condition, conditionEnd});
+        Branch(closed ? matched : limit);
+        if (closed) {
+            group[members++] = t_.Start;
+            Next();
+        }
+        EndLoop(closed);
+        AddGroup(group.data(), members);
+        EndStatement(span, headEnd);
+    }
+
+    void AddGroup(const int32_t* members, size_t count) {
+        found_.partners.insert(found_.partners.end(), members, members + count);
+        found_.partners.back() = -found_.partners.back();
+    }
+
+    // ---- expressions ----
+
+    Kind Expression(int32_t minPriority) {
+        Level level(*this);
+        if (!level) { // a run checks the level before it reads the expression's first token
+            TooDeep(prevStart_, prevEnd_, false);
+            return Kind::Unknown;
+        }
+        const int32_t start = t_.Start;
+        Kind left = Primary();
+        while (!failed_ && IsBinaryOperator(t_.Code) && Priority(t_.Code) > minPriority) {
+            const TokenCode op = t_.Code;
+            if (op == TokenCode::tkEq) NoteEquals();
+            Next();
+            const Kind right = Expression(Priority(op));
+            if (failed_) break;
+            if (IsComparison(op) && ((left == Kind::String && right == Kind::Number) ||
+                                     (left == Kind::Number && right == Kind::String)))
+                Warn(WarningKind::StringWithNumber, start, prevEnd_);
+            left = Combined(op, left, right);
+        }
+        return left;
+    }
+
+    Kind Primary() {
+        switch (t_.Code) {
         case TokenCode::tkIdent:
-        case TokenCode::tkString:
-        case TokenCode::tkNumber: Next(); return;
+            if (collecting_ != 0) CollectName();
+            Next();
+            return Kind::Unknown;
+        case TokenCode::tkString: Next(); return Kind::String;
+        case TokenCode::tkNumber: Next(); return Kind::Number;
         case TokenCode::tkInt:
         case TokenCode::tkAbs:
             Next();
-            if (Code() != TokenCode::tkLParen) return Fail(ErrorCode::ExpectedOpenParen);
-            return Parenthesised();
+            if (t_.Code != TokenCode::tkLParen) {
+                FailMissing(ErrorCode::ExpectedOpenParen);
+                return Kind::Unknown;
+            }
+            Parenthesised();
+            return Kind::Number;
         case TokenCode::tkNot:
         case TokenCode::tkMinus: {
-            const int32_t priority = Priority(Code());
+            const int32_t priority = Priority(t_.Code);
             Next();
-            return Expression(priority);
+            Expression(priority);
+            return Kind::Number;
         }
         case TokenCode::tkLParen: return Parenthesised();
-        default: return Fail(ErrorCode::ExpectedExpression);
+        default: FailMissing(ErrorCode::ExpectedExpression); return Kind::Unknown;
         }
     }
 
     // At "(": an expression, then ")".
-    void Parenthesised() {
+    Kind Parenthesised() {
         Next();
-        Expression(0);
-        if (failed_) return;
-        if (Code() != TokenCode::tkRParen) return Fail(ErrorCode::ExpectedCloseParen);
+        ++parentheses_;
+        const Kind kind = Expression(0);
+        --parentheses_;
+        if (failed_) return kind;
+        if (t_.Code != TokenCode::tkRParen) {
+            FailMissing(ErrorCode::ExpectedCloseParen);
+            return kind;
+        }
         Next();
+        return kind;
     }
 
-    // A block's statements from `from` to `to`: a token where none can start ends the
-    // branch, and the rest of it would be skipped; that is marked too, as a hint.
-    void Branch(int32_t from, int32_t to) {
-        i_ = from;
-        Statements(to);
-        if (i_ < to && !failed_) Fail(ErrorCode::UnexpectedStatement);
-        failed_ = false;
-        i_ = to;
+    // An "=" in an assignment's right side, outside parentheses: it compares. Once a statement,
+    // and not after a split name, which says more.
+    void NoteEquals() {
+        if (!assigning_ || parentheses_ != 0 || splitInStatement_ || secondEquals_) return;
+        secondEquals_ = true;
+        Warn(WarningKind::SecondEquals, t_.Start, t_.End);
     }
 
-    void If() {
-        const int32_t ifAt = i_;
-        const Tok& keyword = toks_[ifAt];
-        const int32_t end = keyword.Match != kNone ? keyword.Match : Last();
-        Partners group;
-        group.Members.push_back({keyword.Start, keyword.End});
-        Next();
-        Expression(0);
-        if (!failed_ && Code() != TokenCode::tkThen) Fail(ErrorCode::MissingThen);
-        if (failed_) {
-            SkipLine();
-        } else {
-            group.Members.push_back({toks_[i_].Start, toks_[i_].End});
-            Next();
+    // ---- loops whose condition cannot change ----
+
+    // The name at the current token, in the condition being read: watched, once a loop.
+    void CollectName() {
+        const std::string_view name = text_.substr(t_.Start - 1, t_.End - t_.Start);
+        Watch& watch = watched_[name];
+        if (watch.Collector == collecting_) return;
+        watch.Collector = collecting_;
+        ++watch.Loops;
+        names_.push_back(name);
+    }
+    void ReleaseNames(size_t first) {
+        for (size_t k = first; k < names_.size(); ++k) {
+            auto found = watched_.find(names_[k]);
+            if (--found->second.Loops == 0) watched_.erase(found);
         }
-        int32_t from = std::min(i_, end);
-        const auto found = elses_.find(ifAt);
-        for (int32_t e : found == elses_.end() ? std::vector<int32_t>{} : found->second) {
-            if (e < from) continue;
-            Branch(from, e);
-            group.Members.push_back({toks_[e].Start, toks_[e].End});
-            from = e + 1;
-        }
-        Branch(from, end);
-        if (toks_[ifAt].Match != kNone) {
-            group.Members.push_back({toks_[end].Start, toks_[end].End});
-            Next();
-        }
-        groups_.push_back(std::move(group));
+        names_.resize(first);
+    }
+    void NoteAssignment(std::string_view name) {
+        ++assignments_;
+        if (watched_.empty()) return;
+        auto found = watched_.find(name);
+        if (found != watched_.end()) found->second.Assigned = assignments_;
+    }
+    // A loop read to its end: certain only when closed, without a fault, over names.
+    void EndLoop(bool closed) {
+        const OpenLoop loop = open_.back();
+        open_.pop_back();
+        bool changes = false;
+        for (size_t k = loop.FirstName; k < names_.size() && !changes; ++k)
+            changes = watched_.find(names_[k])->second.Assigned > loop.Assignments;
+        if (closed && faults_ == loop.Faults && names_.size() > loop.FirstName && !changes)
+            Warn(WarningKind::UnchangingLoop, loop.Condition, loop.ConditionEnd);
+        ReleaseNames(loop.FirstName);
     }
 
-    void While() {
-        Partners group;
-        group.Members.push_back({toks_[i_].Start, toks_[i_].End});
-        Next();
-        Expression(0);
-        if (!failed_ && Code() != TokenCode::tkLoop) Fail(ErrorCode::MissingLoop);
-        if (failed_) { // without its ЦИКЛ the body is unknown: on after its КОНЕЦЦИКЛА
-            SkipToUnpairedEndLoop();
-            groups_.push_back(std::move(group));
-            return;
-        }
-        const Tok& loop = toks_[i_];
-        group.Members.push_back({loop.Start, loop.End});
-        const int32_t end = loop.Match != kNone ? loop.Match : Last();
-        const bool closed = loop.Match != kNone;
-        Branch(i_ + 1, end);
-        if (closed) {
-            group.Members.push_back({toks_[end].Start, toks_[end].End});
-            Next();
-        }
-        groups_.push_back(std::move(group));
-    }
+    struct Watch {
+        int32_t Loops = 0;     // the open loops whose condition has the name
+        int32_t Collector = 0; // the loop that last took it
+        uint64_t Assigned = 0; // the last assignment to it, by number
+    };
+    struct OpenLoop {
+        size_t FirstName;     // its names in names_
+        uint64_t Assignments; // assignments before its body
+        uint64_t Faults;      // faults before its body
+        int32_t Condition, ConditionEnd;
+    };
 
-    int32_t Last() const { return static_cast<int32_t>(toks_.size()) - 1; }
-
-    // Past the first КОНЕЦЦИКЛА that no ЦИКЛ pairs: the end of a loop that lost its ЦИКЛ.
-    void SkipToUnpairedEndLoop() {
-        while (Code() != TokenCode::tkEnd &&
-               !(Code() == TokenCode::tkEndLoop && toks_[i_].Match == kNone))
-            Next();
-        if (Code() == TokenCode::tkEndLoop) Next();
-        failed_ = false;
-    }
-
-    const std::vector<Tok>& toks_;
-    const Elses& elses_;
-    std::vector<CheckMark>& marks_;
-    std::vector<Partners>& groups_;
-    int32_t i_ = 0;
+    std::string_view text_;
+    const Blocks& blocks_;
+    Findings& found_;
+    CheckToken t_;                        // the current token
+    int32_t prevStart_ = 0, prevEnd_ = 0; // the one before it
     bool failed_ = false;
+    bool tooDeep_ = false; // the fault is the nesting bound
+    int32_t lastMark_ = 0;
+    uint64_t faults_ = 0;
+    int32_t lineFrom_ = 0, lineEnd_ = 0;
     int32_t depth_ = 0;
     const char* floor_ = nullptr;
+    // names split by the lexer; an assignment's "="
+    int32_t pendingSplit_ = 0;
+    bool pendingWarns_ = false;
+    bool splitInStatement_ = false;
+    bool assigning_ = false, secondEquals_ = false;
+    int32_t parentheses_ = 0;
+    // loops
+    std::unordered_map<std::string_view, Watch, FoldedHash, FoldedEqual> watched_;
+    std::vector<std::string_view> names_; // the open loops' names, each loop's after its outer's
+    std::vector<OpenLoop> open_;
+    int32_t collecting_ = 0, loopsRead_ = 0;
+    uint64_t assignments_ = 0;
 };
-
-// The parentheses that the lexical pass paired.
-void ParenGroups(const std::vector<Tok>& toks, std::vector<Partners>& groups) {
-    for (const Tok& t : toks)
-        if (t.Code == TokenCode::tkLParen && t.Match != kNone)
-            groups.push_back({{{t.Start, t.End}, {toks[t.Match].Start, toks[t.Match].End}}});
-}
 
 } // namespace
 
 CheckResult CheckText(std::string_view text) {
-    Lexed lexed = Lex(text);
-    Pair(lexed);
+    Findings found;
+    std::vector<uint64_t> parens;
+    {
+        Blocks blocks(text, found.marks);
+        Checker(text, blocks, found).Program();
+        parens = blocks.TakeParens();
+    }
     CheckResult result;
-    result.Marks = std::move(lexed.marks);
-    Checker(lexed, result.Marks, result.Groups).Program();
-    ParenGroups(lexed.toks, result.Groups);
-    // In the order of the text, one mark a place, each with its line.
+    result.Marks = found.marks.Take();
     auto& marks = result.Marks;
-    std::stable_sort(marks.begin(), marks.end(),
-                     [](const CheckMark& a, const CheckMark& b) { return a.Start < b.Start; });
+    std::sort(marks.begin(), marks.end(),
+              [](const CheckMark& a, const CheckMark& b) { return a.Start < b.Start; });
     marks.erase(
         std::unique(marks.begin(), marks.end(),
                     [](const CheckMark& a, const CheckMark& b) { return a.Start == b.Start; }),
         marks.end());
-    const LineIndex lines(text); // the marks' positions are not all in order
-    for (CheckMark& mark : marks)
-        mark.Line = lines.Of(mark.Position);
+    result.Warnings = found.warnings.Take();
+    std::sort(result.Warnings.begin(), result.Warnings.end(),
+              [](const CheckWarning& a, const CheckWarning& b) {
+                  return std::tie(a.Start, a.Kind, a.End) < std::tie(b.Start, b.Kind, b.End);
+              });
+    result.Statements = found.statements.Take();
+    result.Partners = PartnerIndex(std::move(found.partners), std::move(parens));
     return result;
+}
+
+const StatementSpan* CheckResult::StatementAt(int32_t start) const {
+    auto found = std::lower_bound(
+        Statements.begin(), Statements.end(), start,
+        [](const StatementSpan& span, int32_t position) { return span.Start < position; });
+    return found != Statements.end() && found->Start == start ? &*found : nullptr;
 }
 
 } // namespace ruscript

@@ -1,11 +1,12 @@
 // A check of a program text without running it, for the editor's marks and ruscript-run
-// --check: every lexical fault, every block without its closing keyword, and every fault of
-// form that a run would report on reaching that text (an expected expression, a missing
-// parenthesis or "=", a keyword missing after a condition, a token where no statement can
-// start), all branches included; and for each block keyword and parenthesis, its partners.
-// It never evaluates anything, so it finds no run-time error; a run still reports exactly
-// what it reports. After a fault it goes on at the next line, so one mistake gives one mark.
-// Linear in the text's length.
+// --check: every lexical fault, every block without its closing keyword, every fault of form
+// that a run would report on reaching that text (an expected expression, a missing parenthesis
+// or "=", a keyword missing after a condition, a token where no statement can start, nesting
+// past the run's bound), all branches included; warnings for the language's traps, which are
+// no faults; every statement it reads, with its extent; and for each block keyword and
+// parenthesis, its partners. It never evaluates anything, so it finds no run-time error; a run
+// still reports exactly what it reports. After a fault it goes on at the next line, so one
+// mistake gives one mark. Time and memory are linear in the text's length.
 #pragma once
 
 #include <cstdint>
@@ -16,35 +17,112 @@
 
 namespace ruscript {
 
-// One fault: its code (the text is ErrorText(Code)), where a run would report it and on which
-// line, and the text it concerns, to underline ([Start, End), empty at the end of the text).
-// A block without its closing keyword is reported at its opening keyword, where it is fixed
-// (a run reports it at the end of the text).
+// The code of a mark for the run's nesting bound, "Слишком глубокая вложенность", which a run
+// reports as a run-time error and no code of the interpreter's names.
+inline constexpr ErrorCode kTooDeep = static_cast<ErrorCode>(-1);
+
+// One fault: its code, where a run would report it, and the text it concerns, to underline
+// ([Start, End)). A missing piece ("=", an expression, a parenthesis, ТОГДА, ЦИКЛ) is marked as
+// a place, Start = End, right after the token before it, where it is typed; so is the end of
+// the text. A block without its closing keyword is marked at its opening keyword, where it is
+// fixed (a run reports it at the end of the text). Its line is that of Start.
 struct CheckMark {
     ErrorCode Code = ErrorCode::UnexpectedStatement;
     int32_t Position = 0;
-    int32_t Line = 1;
     int32_t Start = 0, End = 0;
+    // A fault that comes from a name the lexer splits (ИМЯ read as И МЯ): the name's start.
+    int32_t Reading = 0;
     bool operator==(const CheckMark&) const = default;
 };
 
-// The keywords of one block, or a pair of parentheses: ЕСЛИ, ТОГДА, ИНАЧЕ..., КОНЕЦЕСЛИ;
-// ПОКА, ЦИКЛ, КОНЕЦЦИКЛА; "(" and ")". Those that are missing are missing.
-struct Partners {
+// The position whose line is the mark's own: its first character, or for a place the character
+// before it (the end of the token it follows, which may end its line).
+inline int32_t LineAnchor(const CheckMark& mark) {
+    return mark.End > mark.Start || mark.Start <= 1 ? mark.Start : mark.Start - 1;
+}
+
+// A trap of the language that is no fault: the text runs, but likely not as meant.
+enum class WarningKind : uint8_t {
+    SplitName, // a name whose beginning the lexer reads as a keyword (индекс: И НДЕКС)
+    SecondEquals,     // a second "=" in an assignment's right side, which compares
+    UnchangingLoop,   // a loop whose body assigns no variable of its condition
+    StringWithNumber, // a string literal compared with a number
+};
+
+// One warning over [Start, End): the name, the "=", the loop's condition or the comparison.
+struct CheckWarning {
+    WarningKind Kind = WarningKind::SplitName;
+    int32_t Start = 0, End = 0;
+    bool operator==(const CheckWarning&) const = default;
+};
+
+// One statement as the check reads it: an assignment, a СООБЩИТЬ, an ЕСЛИ or a ПОКА. Start is
+// its first token's first character (where a run pauses before it), End one past its last
+// token (for ЕСЛИ and ПОКА, past КОНЕЦЕСЛИ or КОНЕЦЦИКЛА), HeadEnd one past the ТОГДА or ЦИКЛ
+// of ЕСЛИ and ПОКА and End for the others. A statement with a fault of form ends at the last
+// token read before the fault.
+struct StatementSpan {
+    int32_t Start = 0, End = 0, HeadEnd = 0;
+    bool operator==(const StatementSpan&) const = default;
+};
+
+// The partners of block keywords and parentheses: ЕСЛИ, ТОГДА, ИНАЧЕ..., КОНЕЦЕСЛИ; ПОКА, ЦИКЛ,
+// КОНЕЦЦИКЛА; "(" and ")". Those that are missing are missing. Four bytes a block keyword and
+// one bit a character: the spans are found when asked for.
+class PartnerIndex {
+public:
     struct Span {
         int32_t Start, End; // End one past the token
         bool operator==(const Span&) const = default;
     };
-    std::vector<Span> Members; // in the order of the text
+    PartnerIndex() = default;
+    PartnerIndex(std::vector<int32_t> blocks, std::vector<uint64_t> parens)
+        : blocks_(std::move(blocks)), parens_(std::move(parens)) {}
+
+    // The group of the keyword or parenthesis at `position`, or ending right before it, in the
+    // order of the text; none when there is none. `text` is the one checked.
+    std::vector<Span> At(std::string_view text, int32_t position) const;
+
+private:
+    std::vector<Span> ParensAt(std::string_view text, int32_t position) const;
+    // The parenthesis after (step 1) or before (step -1) the one at `position`; 0: none.
+    int64_t Beyond(int64_t position, int step) const;
+    // Each block's keywords by their starts, in order; a group's last one negated.
+    std::vector<int32_t> blocks_;
+    // Bit k: the character at position k + 1 is a parenthesis token.
+    std::vector<uint64_t> parens_;
 };
 
 struct CheckResult {
-    std::vector<CheckMark> Marks; // in the order of the text
-    std::vector<Partners> Groups;
+    std::vector<CheckMark> Marks;          // in the order of the text, one a place
+    std::vector<CheckWarning> Warnings;    // in the order of the text
+    std::vector<StatementSpan> Statements; // in the order of the text
+    PartnerIndex Partners;
+    // The statement that starts at `start`, if the check read one there.
+    const StatementSpan* StatementAt(int32_t start) const;
 };
 
-// `text` is CP1251 with CR LF line breaks, as a run takes it. Deep nesting is checked as
-// deep as the calling thread's stack allows; past that nothing more is said of the line.
+// `text` is CP1251 with CR LF line breaks, as a run takes it. Deep nesting is checked as deep
+// as the calling thread's stack allows (a run's stack holds the whole bound); past that it is
+// marked as too deep. std::bad_alloc when memory runs out.
 CheckResult CheckText(std::string_view text);
+
+// What a mark or a warning says (CP1251), the text being the one checked: the fault's own text
+// (with the name's reading for a fault that comes from one), or the warning's.
+AnsiString MarkText(std::string_view text, const CheckMark& mark);
+AnsiString WarningText(std::string_view text, const CheckWarning& warning);
+
+// The lines of positions asked for in increasing order, counted as LineOfPos counts them, in
+// one pass over the text: for the marks and warnings, which come in the order of the text.
+class LineCounter {
+public:
+    explicit LineCounter(std::string_view text) : text_(text) {}
+    int32_t Of(int32_t position);
+
+private:
+    std::string_view text_;
+    size_t at_ = 0;
+    int32_t line_ = 1;
+};
 
 } // namespace ruscript

@@ -1,5 +1,6 @@
 #include "interpreter/Run.h"
 
+#include <algorithm>
 #include <new>
 
 #include "interpreter/Errors.h"
@@ -99,12 +100,38 @@ template <class Lex> std::optional<RunFault> RunStatements(State& s) {
     return std::nullopt;
 }
 
+// Memory that runs out outside the statements' handlers (preparing the run, its first token,
+// the copies of what it leaves) is the run's memory fault too: told unless a fault was told.
+void OutOfMemory(State& s, RunHost& host, RunOutcome& outcome) {
+    if (!outcome.Fault) {
+        const auto id = rtl::RtlError::OutOfMemory;
+        const int32_t position = std::max(TokenStart(s), 1); // 1 before the first token
+        outcome.Fault = RuntimeFault(s, id, position, rtl::RuntimeErrorText(id));
+        host.Fault(*outcome.Fault);
+    }
+    if (!outcome.Result) outcome.Result = Variant(); // no string can be had now
+}
+
+// The variables as the run leaves them, unless there is no memory for their copy.
+void KeepVars(State& s, RunHost& host, RunOutcome& outcome) {
+    try {
+        outcome.Vars = s.Vars;
+    } catch (const std::bad_alloc&) {
+        OutOfMemory(s, host, outcome);
+    }
+}
+
 std::function<void()> RunJob(RunOutcome& outcome, AnsiString text, RunHost& host,
                              const RunLimits& limits) {
     return [&outcome, text = std::move(text), &host, limits]() mutable {
         EndedNotice ended(host);
         State s;
-        outcome = RunOn(s, std::move(text), host, limits);
+        try {
+            outcome = RunOn(s, std::move(text), host, limits);
+        } catch (const std::bad_alloc&) { // in preparing the run, before it told anything
+            outcome = {};
+            OutOfMemory(s, host, outcome);
+        }
     };
 }
 
@@ -127,13 +154,18 @@ template <class Lex> RunOutcome RunWith(State& s, RunHost& host) {
         outcome.Fault = InterpreterFault(s, e);
         outcome.Fault->FirstToken = true;
         host.Fault(*outcome.Fault);
-        outcome.Vars = s.Vars;
+        KeepVars(s, host, outcome);
+        return outcome;
+    } catch (const std::bad_alloc&) {
+        outcome.Result = GetVar(s, kResultName);
+        OutOfMemory(s, host, outcome);
+        KeepVars(s, host, outcome);
         return outcome;
     }
     outcome.Fault = RunStatements<Lex>(s);
     if (outcome.Fault) host.Fault(*outcome.Fault);
     outcome.Result = GetVar(s, kResultName);
-    outcome.Vars = s.Vars;
+    KeepVars(s, host, outcome);
     return outcome;
 }
 

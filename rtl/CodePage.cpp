@@ -89,9 +89,18 @@ private:
                          cp, line);
 }
 
+[[noreturn]] void RaiseBroken(const char* encoding, int32_t line) {
+    throw EEncodingError(std::string("Неверная последовательность ") + encoding + " в строке " +
+                             std::to_string(line),
+                         0, line);
+}
+
 [[noreturn]] void RaiseBrokenUtf8(int32_t line) {
-    throw EEncodingError("Неверная последовательность UTF-8 в строке " + std::to_string(line), 0,
-                         line);
+    RaiseBroken("UTF-8", line);
+}
+
+bool IsSurrogate(char32_t cp) {
+    return cp >= 0xD800 && cp <= 0xDFFF;
 }
 
 void AppendMapped(std::string& out, char32_t cp, const LineCounter& lines) {
@@ -188,7 +197,7 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
     out.reserve(utf16.size() * 2);
     LineCounter lines;
     ForEachCodePoint(utf16, [&](char32_t cp) {
-        if (cp >= 0xD800 && cp <= 0xDFFF) RaiseUnmappable(cp, lines.Line(), "UTF-8");
+        if (IsSurrogate(cp)) RaiseUnmappable(cp, lines.Line(), "UTF-8");
         AppendUtf8(out, cp);
         lines.Feed(cp);
     });
@@ -206,6 +215,38 @@ AnsiString UpperCp1251(std::string_view cp1251) {
     for (char& ch : out)
         ch = UpperCp1251(ch);
     return AnsiString(std::move(out));
+}
+
+std::u16string DecodeUtf16(std::string_view bytes, ByteOrder order) {
+    const int high = order == ByteOrder::BigEndian ? 0 : 1; // the byte that holds bits 8..15
+    std::u16string out;
+    out.reserve(bytes.size() / 2);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        out += static_cast<char16_t>(static_cast<unsigned char>(bytes[i + high]) << 8 |
+                                     static_cast<unsigned char>(bytes[i + 1 - high]));
+    LineCounter lines;
+    ForEachCodePoint(out, [&](char32_t cp) {
+        if (IsSurrogate(cp)) RaiseBroken("UTF-16", lines.Line());
+        lines.Feed(cp);
+    });
+    if (bytes.size() % 2 != 0) RaiseBroken("UTF-16", lines.Line()); // half a unit at the end
+    return out;
+}
+
+std::string EncodeUtf16(std::u16string_view text, ByteOrder order) {
+    LineCounter lines;
+    ForEachCodePoint(text, [&](char32_t cp) {
+        if (IsSurrogate(cp)) RaiseUnmappable(cp, lines.Line(), "UTF-16");
+        lines.Feed(cp);
+    });
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        out += order == ByteOrder::BigEndian ? high : low;
+        out += order == ByteOrder::BigEndian ? low : high;
+    }
+    return out;
 }
 
 } // namespace rtl

@@ -39,6 +39,14 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 
 bool IsValidUtf8(std::string_view text);
 
+enum class ByteOrder { LittleEndian, BigEndian };
+
+// UTF-16 text from its bytes (no byte-order mark among them); EEncodingError for an odd number
+// of bytes or a lone surrogate, naming its line.
+std::u16string DecodeUtf16(std::string_view bytes, ByteOrder order);
+// UTF-16 text as bytes; EEncodingError for a lone surrogate, which a file cannot hold.
+std::string EncodeUtf16(std::u16string_view text, ByteOrder order);
+
 namespace detail {
 constexpr std::array<char, 256> MakeUpperTable() {
     std::array<char, 256> table{};

@@ -45,6 +45,20 @@ constexpr size_t kSmallestStack = size_t{1} << 20;
 
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// Past the nesting bound a fault is thrown over 64 MiB deep under the sanitizers, deeper than
+// AddressSanitizer cleans a stack that an exception unwinds: its __asan_handle_no_return gives
+// up ("ASan is ignoring requested __asan_handle_no_return") and leaves the unwound frames'
+// redzones marked. Our frames mark their own anew when called; what reads the stale marks is
+// that same function, on its next call, through the sigaltstack interceptor's check of its
+// own local, and it reports a stack-buffer-overflow of its own making. Suppressing that one
+// check keeps the reports sound: nothing of ours calls sigaltstack. Here, since every program
+// that runs deep stacks has this file.
+extern "C" const char* __asan_default_suppressions() {
+    return "interceptor_name:sigaltstack\n";
+}
+#endif
+
 StackThread::StackThread(size_t stackBytes, std::function<void()> work) : work_(std::move(work)) {
     // Where the address space is limited, a smaller stack still runs the work: the run's depth
     // guard then stops deep nesting sooner.

@@ -1,18 +1,18 @@
 #include "rtl/TextFile.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
-#include <random>
+#include <poll.h>
 #include <sys/stat.h>
-#include <unistd.h>
-#include <utility>
+#include <vector>
+
+#include "rtl/TextFilePosix.h"
 
 namespace rtl {
 namespace {
 
-constexpr int kNotRegular = -1; // our own cause: a device, a socket, a folder's kin
+using namespace detail;
 
 const char* ActionText(FileAction action) {
     switch (action) {
@@ -23,63 +23,88 @@ const char* ActionText(FileAction action) {
     return "";
 }
 
-[[noreturn]] void Fail(FileAction action, const std::string& path, int error) {
-    throw EFileError(action, path, FileErrorCause(error));
-}
-
-// Closes a descriptor once, however the work ends.
-class Descriptor {
+// What is read, gathered in blocks: a long read never moves its bytes into a bigger buffer,
+// which would need both at once, and it is refused as soon as it passes the bound.
+class ReadBuffer {
 public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
+    ReadBuffer(const std::string& path, size_t expected) : path_(path) {
+        blocks_.emplace_back().reserve(std::max(expected, kFirstBlock));
     }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    // Closes now and tells whether that succeeded (a delayed write error shows here).
-    bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
+    void Append(const char* bytes, size_t size) {
+        if (size > kMaxProgramBytes - total_) throw ETextTooLong(path_);
+        if (blocks_.back().capacity() - blocks_.back().size() < size)
+            blocks_.emplace_back().reserve(std::clamp(total_, kFirstBlock, kLargestBlock));
+        blocks_.back().append(bytes, size);
+        total_ += size;
+    }
+    std::string Take() {
+        if (blocks_.size() == 1) return std::move(blocks_.front());
+        std::string all;
+        all.reserve(total_);
+        for (std::string& block : blocks_) {
+            all += block;
+            std::string().swap(block);
+        }
+        return all;
+    }
 
 private:
-    int fd_;
+    static constexpr size_t kFirstBlock = size_t{64} << 10;
+    static constexpr size_t kLargestBlock = size_t{64} << 20;
+    const std::string& path_;
+    std::vector<std::string> blocks_;
+    size_t total_ = 0;
 };
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes.remove_prefix(static_cast<size_t>(written));
+// Whether `fd` has something to read, or has ended; false after a tenth of a second without,
+// so that the caller can look at its stop flag again. With no flag it waits as long as it takes.
+bool AwaitInput(int fd, const std::atomic<bool>* stop) {
+    pollfd wanted{fd, POLLIN, 0};
+    const int ready = ::poll(&wanted, 1, stop ? 100 : -1);
+    return ready > 0 || (ready < 0 && errno != EINTR); // an error is for the read to report
+}
+
+int ReadCause(int fd, int error) {
+    return error == EBADF && fd == STDIN_FILENO ? kInputClosed : error;
+}
+
+// Reads `fd` to its end. `waits`: it is no regular file, so a read may block until a writer
+// comes; the wait is polled, so that the stop flag still ends it.
+std::string ReadAll(int fd, const std::string& path, bool waits, size_t expected,
+                    const std::atomic<bool>* stop) {
+    ReadBuffer buffer(path, expected);
+    char chunk[1 << 16];
+    for (;;) {
+        if (stop && stop->load(std::memory_order_relaxed)) throw EReadStopped(path);
+        if (waits && !AwaitInput(fd, stop)) continue;
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (got < 0) Fail(FileAction::Read, path, ReadCause(fd, errno));
+        if (got == 0) return buffer.Take();
+        buffer.Append(chunk, static_cast<size_t>(got));
     }
-    return true;
 }
 
-// The file a save replaces: a link's target, so that the link stays a link.
-std::string SaveTarget(const std::string& path) {
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (!resolved) return path;
-    std::string target(resolved);
-    std::free(resolved);
-    return target;
+// Why a file of this kind is not read (0: it is).
+int RefusedKind(const struct stat& info, FileKinds kinds) {
+    if (S_ISREG(info.st_mode)) return 0;
+    if (S_ISFIFO(info.st_mode) && kinds == FileKinds::RegularOrPipe) return 0;
+    if (S_ISDIR(info.st_mode)) return EISDIR;
+    if (S_ISSOCK(info.st_mode)) return kSocket;
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return kDevice;
+    return kNotRegular;
 }
 
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+// Opening a socket fails with ENXIO, as does a device that is not there.
+int OpenCause(const std::string& path, int error) {
+    struct stat info {};
+    if (error == ENXIO && ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode))
+        return kSocket;
+    return error;
 }
 
-// A new file beside `target` that nobody else has, created with the permissions given.
-int CreateBeside(const std::string& target, mode_t mode, std::string& name) {
-    std::random_device random;
-    const std::string folder = FolderOf(target);
-    const std::string base = target.substr(target.rfind('/') + 1);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = folder + "/." + base + "." + std::to_string(random() % 1000000000) + ".tmp";
-        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
+bool TooLong(const struct stat& info) {
+    return S_ISREG(info.st_mode) && static_cast<uintmax_t>(info.st_size) > kMaxProgramBytes;
 }
 
 } // namespace
@@ -87,6 +112,12 @@ int CreateBeside(const std::string& target, mode_t mode, std::string& name) {
 EFileError::EFileError(FileAction action, std::string path, std::string cause)
     : EInOutError(std::string("Не удалось ") + ActionText(action) + " файл " + path + ": " + cause),
       Action(action), Path(std::move(path)), Cause(std::move(cause)) {}
+
+ETextTooLong::ETextTooLong(std::string path)
+    : EFileError(FileAction::Read, std::move(path), "текст программы слишком длинный") {}
+
+EReadStopped::EReadStopped(std::string path)
+    : EFileError(FileAction::Read, std::move(path), "чтение прервано") {}
 
 std::string FileErrorCause(int error) {
     switch (error) {
@@ -96,56 +127,45 @@ std::string FileErrorCause(int error) {
     case EPERM: return "нет прав доступа";
     case ENOSPC:
     case EDQUOT: return "на диске нет места";
+    case EFBIG: return "файл слишком большой";
     case ENOTDIR: return "часть пути не является папкой";
     case EROFS: return "диск доступен только для чтения";
     case EPIPE: return "читающая сторона закрыла канал";
+    case EIO: return "ошибка ввода-вывода";
+    case ELOOP: return "слишком много символических ссылок подряд";
+    case ENAMETOOLONG: return "слишком длинное имя файла";
+    case ENXIO: return "устройство недоступно";
+    case EBADF: return "файл не открыт";
+    case ENOMEM: return "недостаточно памяти";
     case kNotRegular: return "это не обычный файл";
+    case kSocket: return "это сокет, а не файл";
+    case kDevice: return "это устройство, а не файл";
+    case kNoWriteRight: return "нет прав на запись";
+    case kNoFolderRight: return "нет прав на запись в папку";
+    case kInputClosed: return "стандартный ввод закрыт";
     default: return std::strerror(error);
     }
 }
 
-std::string ReadFileBytes(const std::string& path, FileKinds kinds) {
+std::string ReadFileBytes(const std::string& path, FileKinds kinds, const std::atomic<bool>* stop) {
+    // Not blocking: neither a pipe without a writer nor a device may hold up the open.
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0) Fail(FileAction::Open, path, errno);
+    if (fd.get() < 0) Fail(FileAction::Open, path, OpenCause(path, errno));
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) Fail(FileAction::Open, path, errno);
-    if (S_ISDIR(info.st_mode)) Fail(FileAction::Open, path, EISDIR);
-    const bool pipe = S_ISFIFO(info.st_mode);
-    if (!S_ISREG(info.st_mode) && !(pipe && kinds == FileKinds::RegularOrPipe))
-        Fail(FileAction::Open, path, kNotRegular);
-    ::fcntl(fd.get(), F_SETFL, 0); // blocking again: a pipe is read to its end
-    std::string bytes;
-    char buffer[1 << 16];
-    for (;;) {
-        ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) Fail(FileAction::Read, path, errno);
-        if (got == 0) return bytes;
-        bytes.append(buffer, static_cast<size_t>(got));
-    }
+    if (int cause = RefusedKind(info, kinds)) Fail(FileAction::Open, path, cause);
+    if (TooLong(info)) throw ETextTooLong(path);
+    const bool regular = S_ISREG(info.st_mode);
+    return ReadAll(fd.get(), path, !regular, regular ? static_cast<size_t>(info.st_size) : 0, stop);
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes) {
-    const std::string target = SaveTarget(path);
+std::string ReadDescriptorBytes(int fd, const std::string& name, const std::atomic<bool>* stop) {
     struct stat info {};
-    mode_t mode = 0666; // less the process's umask, which open applies
-    if (::stat(target.c_str(), &info) == 0) {
-        if (S_ISDIR(info.st_mode)) Fail(FileAction::Write, path, EISDIR);
-        if (!S_ISREG(info.st_mode)) Fail(FileAction::Write, path, kNotRegular);
-        mode = info.st_mode & 07777;
-    }
-    std::string temporary;
-    Descriptor fd(CreateBeside(target, mode, temporary));
-    if (fd.get() < 0) Fail(FileAction::Write, path, errno);
-    int error = 0;
-    if (!WriteAll(fd.get(), bytes) || ::fsync(fd.get()) != 0) error = errno;
-    if (error == 0 && info.st_mode != 0 && ::fchmod(fd.get(), mode) != 0) error = errno;
-    if (!fd.Close() && error == 0) error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-    if (error != 0) {
-        ::unlink(temporary.c_str());
-        Fail(FileAction::Write, path, error);
-    }
+    if (::fstat(fd, &info) != 0) Fail(FileAction::Read, name, ReadCause(fd, errno));
+    if (S_ISDIR(info.st_mode)) Fail(FileAction::Read, name, EISDIR);
+    if (TooLong(info)) throw ETextTooLong(name);
+    const bool regular = S_ISREG(info.st_mode);
+    return ReadAll(fd, name, !regular, regular ? static_cast<size_t>(info.st_size) : 0, stop);
 }
 
 } // namespace rtl

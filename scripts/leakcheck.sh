@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# valgrind memcheck over ruscript-run: every example, and a program for each way a run can end
-# by a fault. Fails when any byte is definitely or indirectly lost, or on any memory error.
+# valgrind memcheck over ruscript-run: every example, a program for each way a run can end by
+# a fault, output that cannot be written, and a check. Fails when any byte is definitely or
+# indirectly lost, on any memory error, and when a case outlasts its time.
 #   scripts/leakcheck.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 run=$build/cli/ruscript-run
+limit=300 # seconds for one case; each takes a few under valgrind
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 to_cp1251() { iconv -f UTF-8 -t CP1251 > "$1"; }
@@ -15,16 +17,28 @@ printf "РЕЗУЛЬТАТ = 1 / 0" | to_cp1251 "$work/runtime-error.txt"
 printf "ПОКА 1 ЦИКЛ РЕЗУЛЬТАТ = РЕЗУЛЬТАТ + 'x' КОНЕЦЦИКЛА" | to_cp1251 "$work/interrupted.txt"
 { printf 'x = '; head -c 60000 /dev/zero | tr '\0' '('; printf 1; head -c 60000 /dev/zero | tr '\0' ')'; } > "$work/nesting.txt"
 printf "s = 'xxxxxxxx' ПОКА 1 ЦИКЛ s = s + s КОНЕЦЦИКЛА" | to_cp1251 "$work/memory-bound.txt"
+printf "ПОКА 1 ЦИКЛ СООБЩИТЬ 'строка' КОНЕЦЦИКЛА" | to_cp1251 "$work/output-full.txt"
+printf "x = (1\r\nЕСЛИ 1 ТОГДА" | to_cp1251 "$work/check.txt"
 status=0
 for program in examples/*.txt "$work"/*.txt; do
-    args=()
-    [ "$(basename "$program")" = interrupted.txt ] && args=(-t 2)
-    if valgrind --quiet --leak-check=full --show-leak-kinds=definite,indirect \
-        --errors-for-leak-kinds=definite,indirect --error-exitcode=99 \
-        "$run" -q "${args[@]}" "$program" >/dev/null 2>"$work/log"; rc=$?; [ $rc -ne 99 ]; then
-        echo "ok   $(basename "$program") (exit $rc)"
-    else
+    args=() out=/dev/null
+    case "$(basename "$program")" in
+    interrupted.txt) args=(-t 2) ;;
+    output-full.txt) out=/dev/full ;;
+    check.txt) args=(--check) ;;
+    esac
+    # The fair scheduler hands the processor from thread to thread in turn: with the default
+    # one, the time limit's thread may wait for minutes before it sees its time has come.
+    rc=0
+    timeout "$limit" valgrind --quiet --fair-sched=yes --leak-check=full \
+        --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect \
+        --error-exitcode=99 "$run" -q "${args[@]}" "$program" >"$out" 2>"$work/log" || rc=$?
+    if [ $rc -eq 124 ]; then
+        echo "FAIL $(basename "$program"): still running after ${limit}s"; status=1
+    elif [ $rc -eq 99 ]; then
         echo "FAIL $(basename "$program")"; cat "$work/log"; status=1
+    else
+        echo "ok   $(basename "$program") (exit $rc)"
     fi
 done
 exit $status

@@ -62,9 +62,10 @@ TEST_F(EditingTest, FaultsAreMarkedAfterAPauseInTypingAndGoWhenFixed) {
 
     Type("a = 1\nЕСЛИ a ТОГДА\n  b = = 2\nИМЯ = 3");
     EXPECT_EQ(Underlined(), (T{"ЕСЛИ", "=", "И"}));
-    const int at = form->Memo1.document()->findBlockByNumber(2).position() + 6;
+    // right after the first "=", where the expression is missing
+    const int at = form->Memo1.document()->findBlockByNumber(2).position() + 5;
     EXPECT_EQ(form->Checking().TextAt(at).toStdString(), "Строка 3: Ожидается выражение");
-    PutCursor(3, 6);
+    PutCursor(3, 5);
     EXPECT_EQ(form->lblStatus.text().toStdString(), "Строка 3: Ожидается выражение");
     PutCursor(1, 0);
     EXPECT_EQ(form->lblStatus.text().toStdString(), "");
@@ -74,7 +75,8 @@ TEST_F(EditingTest, FaultsAreMarkedAfterAPauseInTypingAndGoWhenFixed) {
     QHelpEvent help(QEvent::ToolTip, place.center() + QPoint(1, 0),
                     form->Memo1.viewport()->mapToGlobal(place.center()));
     QApplication::sendEvent(form->Memo1.viewport(), &help);
-    EXPECT_EQ(QToolTip::text().toStdString(), "Строка 4: Неожиданный оператор");
+    EXPECT_EQ(QToolTip::text().toStdString(),
+              "Строка 4: Неожиданный оператор — ИМЯ читается как И МЯ: назовите иначе");
 }
 
 TEST_F(EditingTest, TheCursorOnABlockKeywordLightsUpItsPartners) {

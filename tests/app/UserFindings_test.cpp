@@ -127,7 +127,9 @@ TEST_F(WindowTest, FilesComeBackInTheEncodingTheyWereOpenedIn) {
     const std::string utf8 = "// программа\r\nСООБЩИТЬ 'ёж' + '中'\r\n";
     const std::string withMark = "\xEF\xBB\xBFРЕЗУЛЬТАТ = 'да'\r\n";
     const std::string cp1251 = Cp("РЕЗУЛЬТАТ = 'да' // ё\r\n") + "\x98\r\n";
-    for (const std::string& bytes : {utf8, withMark, cp1251}) {
+    const std::string utf16le("\xFF\xFE\x16\x04=\0\x2D\x4E\r\0\n\0", 12); // Ж=中, CR LF
+    const std::string utf16be("\xFE\xFF\x04\x16\0=\0\r\0\n", 10);
+    for (const std::string& bytes : {utf8, withMark, cp1251, utf16le, utf16be}) {
         auto file = WriteFile("f.txt", bytes);
         names = {Q(file), Q(file)};
         form->btnOpen.click();

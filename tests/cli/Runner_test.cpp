@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "TestSupport.h"
@@ -11,6 +12,17 @@ namespace fs = std::filesystem;
 using testing_support::Cp;
 
 namespace {
+
+// UTF-16 bytes of a text, little- or big-endian.
+std::string Utf16(std::u16string_view text, bool bigEndian) {
+    std::string bytes;
+    for (char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
 
 struct Result {
     std::string out, err;
@@ -51,7 +63,11 @@ protected:
                 WIFEXITED(raw) ? WEXITSTATUS(raw) : -1};
     }
 
-    Result Run(const std::string& args) { return Shell("\"$RUN\" " + args + " </dev/null"); }
+    // The runner with `args`; standard input is empty unless they give one of their own.
+    Result Run(const std::string& args) {
+        const bool input = args.find('<') != std::string::npos;
+        return Shell("\"$RUN\" " + args + (input ? "" : " </dev/null"));
+    }
 
     fs::path dir_;
 };
@@ -107,6 +123,21 @@ TEST_F(Runner, Encodings) {
          "p.txt:2: Неверная последовательность UTF-8 в строке 2\n", 2},
         {"\xEF\xBB\xBFРЕЗУЛЬТАТ = 1", "-e cp1251 p.txt", "Результат = \n",
          "p.txt:1: Неожиданый символ\n", 1}, // asked for: the mark read as "п»ї"
+        {"РЕЗУЛЬТАТ = 'ж'", "-e UTF-8 p.txt", "Результат = ж\n", "", 0}, // capitals too
+        {"РЕЗУЛЬТАТ = 'ж'", "--encoding=Utf8 p.txt", "Результат = ж\n", "", 0},
+        // UTF-16 as Windows Notepad saves "Юникод", in either byte order.
+        {Utf16(u"\uFEFFx = 1\r\nРЕЗУЛЬТАТ = 'ж' + y", false), "p.txt", "Результат = \n",
+         "p.txt:2: Неизвестная переменная\n", 1},
+        {Utf16(u"\uFEFFРЕЗУЛЬТАТ = 'ж'", true), "p.txt", "Результат = ж\n", "", 0},
+        {Utf16(u"\uFEFFx = 1\nРЕЗУЛЬТАТ = '中'", false), "p.txt", "",
+         "p.txt:2: Символ «中» (U+4E2D) в строке 2 нельзя записать в кодировке CP1251\n", 2},
+        {Utf16(u"РЕЗУЛЬТАТ = 1", false), "p.txt", "",
+         "p.txt: похоже на UTF-16 без метки порядка байтов: сохраните файл в UTF-8 или в UTF-16 "
+         "с меткой\n",
+         2},
+        {std::string("\xFF\xFE\0\0x\0\0\0", 8), "p.txt", "",
+         "p.txt: кодировка UTF-32 не поддерживается: сохраните файл в UTF-8, UTF-16 или CP1251\n",
+         2},
     };
     for (const auto& row : rows) {
         Write("p.txt", row.bytes);
@@ -137,7 +168,14 @@ TEST_F(Runner, TimeLimitsOfEverySizeAndTheEndOfTheOptions) {
         EXPECT_EQ(r.out, "Результат = 1\n") << limit;
         EXPECT_EQ(r.status, 0) << limit;
     }
-    EXPECT_EQ(Run("-t 0.000001 loop.txt").err, "loop.txt:1: Выполнение прервано\n");
+    // The limit counts from the start: it may end the reading or the run.
+    for (const char* args : {"-t 0.000001 loop.txt", "--time-limit=0.000001 loop.txt"}) {
+        Result r = Run(args);
+        EXPECT_TRUE(r.err == "loop.txt: Выполнение прервано\n" ||
+                    r.err == "loop.txt:1: Выполнение прервано\n")
+            << args << ": " << r.err;
+        EXPECT_EQ(r.status, 1) << args;
+    }
     Result dash = Run("-- -name.txt");
     EXPECT_EQ(dash.out, "Результат = тире\n");
     EXPECT_EQ(dash.status, 0);
@@ -192,9 +230,9 @@ TEST_F(Runner, CheckWithoutRunning) {
                         "ИМЯ = 'a"));
     Result bad = Run("--check bad.txt");
     EXPECT_EQ(bad.out, "") << "nothing runs";
-    EXPECT_EQ(bad.err, "bad.txt:3: Ожидается закрывающая скобка\n"
+    EXPECT_EQ(bad.err, "bad.txt:2: Ожидается закрывающая скобка\n" // right after the 2
                        "bad.txt:3: Ожидается выражение\n"
-                       "bad.txt:4: Неожиданный оператор\n"
+                       "bad.txt:4: Неожиданный оператор — ИМЯ читается как И МЯ: назовите иначе\n"
                        "bad.txt:4: Пропущен конец строки\n"); // the last line: no CR after
     EXPECT_EQ(bad.status, 1);
     Write("good.txt", Cp("x = 1 СООБЩИТЬ x"));
@@ -204,17 +242,22 @@ TEST_F(Runner, CheckWithoutRunning) {
     EXPECT_EQ(Run("--check missing.txt").status, 2);
 }
 
-TEST_F(Runner, CtrlCStopsTheRunWith130) {
+TEST_F(Runner, SignalsStopTheRunAsCtrlCDoes) {
     // The stop may come at the message (line 2) or in the loop (line 3).
     Write("loop.txt", Cp("РЕЗУЛЬТАТ = 3\r\nСООБЩИТЬ 'пошёл'\r\nПОКА 1 ЦИКЛ КОНЕЦЦИКЛА"));
-    Result r = Shell("\"$RUN\" loop.txt >o.txt 2>e.txt & pid=$!; "
-                     "until grep -q . o.txt 2>/dev/null; do sleep 0.01; done; "
-                     "kill -INT $pid; wait $pid; s=$?; cat o.txt; cat e.txt >&2; exit $s");
-    EXPECT_EQ(r.out, "пошёл\nРезультат = 3\n");
-    EXPECT_TRUE(r.err == "loop.txt:3: Выполнение прервано\n" ||
-                r.err == "loop.txt:2: Выполнение прервано\n")
-        << r.err;
-    EXPECT_EQ(r.status, 130);
+    const std::pair<const char*, int> signals[] = {{"INT", 130}, {"TERM", 143}, {"HUP", 129}};
+    for (const auto& [signal, status] : signals) {
+        // No output of the round before may be taken for this one's.
+        Result r = Shell("rm -f o.txt e.txt; \"$RUN\" -t 20 loop.txt >o.txt 2>e.txt & pid=$!; "
+                         "until grep -q . o.txt 2>/dev/null; do sleep 0.01; done; kill -" +
+                         std::string(signal) +
+                         " $pid; wait $pid; s=$?; cat o.txt; cat e.txt >&2; exit $s");
+        EXPECT_EQ(r.out, "пошёл\nРезультат = 3\n") << signal;
+        EXPECT_TRUE(r.err == "loop.txt:3: Выполнение прервано\n" ||
+                    r.err == "loop.txt:2: Выполнение прервано\n")
+            << signal << ": " << r.err;
+        EXPECT_EQ(r.status, status) << signal;
+    }
 }
 
 TEST_F(Runner, RunningOutOfMemoryIsAFaultNotACrash) {
@@ -224,6 +267,93 @@ TEST_F(Runner, RunningOutOfMemoryIsAFaultNotACrash) {
     Write("grow.txt", Cp("s = 'xxxxxxxx'\r\nПОКА 1 ЦИКЛ s = s + s КОНЕЦЦИКЛА"));
     EXPECT_EQ(Shell("ulimit -v 300000; \"$RUN\" grow.txt"),
               (Result{"Результат = \n", "grow.txt:2: Недостаточно памяти\n", 1}));
+}
+
+TEST_F(Runner, HostileInputEndsCleanlyUnderAMemoryLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer cannot start in a limited address space";
+#endif
+    // Each used to end in an uncaught std::bad_alloc (exit 134).
+    std::string marks;
+    for (int line = 0; line < 3'000'000; ++line) // a mark for every line
+        marks += ")\r\n";
+    Write("marks.txt", marks);
+    struct Row {
+        std::string shell; // run with a limit on the address space, in kilobytes
+        Result expected;
+    } rows[] = {
+        // Reading stops at the bound instead of taking all the memory there is.
+        {"ulimit -v 3000000; \"$RUN\" - </dev/zero",
+         {"", "-: текст программы слишком длинный\n", 2}},
+        {"truncate -s 2200M big.txt; ulimit -v 6000000; \"$RUN\" big.txt",
+         {"", "big.txt: текст программы слишком длинный\n", 2}},
+        {"head -c 100000000 /dev/zero | tr '\\0' ' ' >blank.txt; ulimit -v 150000; "
+         "\"$RUN\" blank.txt",
+         {"", "blank.txt: недостаточно памяти, чтобы прочитать программу\n", 2}},
+        // The first token, a name of 200 MB, cannot be had: the run's memory fault.
+        {"head -c 200000000 /dev/zero | tr '\\0' a >name.txt; ulimit -v 700000; "
+         "\"$RUN\" name.txt",
+         {"Результат = \n", "name.txt:1: Недостаточно памяти\n", 1}},
+        {"ulimit -v 60000; \"$RUN\" --check marks.txt",
+         {"", "marks.txt: недостаточно памяти, чтобы проверить программу\n", 2}},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(Shell("(" + row.shell + ") </dev/null"), row.expected) << row.shell;
+}
+
+TEST_F(Runner, TheTimeLimitCountsTheReadingToo) {
+    ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    struct Row {
+        std::string shell;
+        Result expected;
+    } rows[] = {
+        {"timeout 20 \"$RUN\" -t 0.5 - </dev/urandom", {"", "-: Выполнение прервано\n", 1}},
+        {"timeout 20 \"$RUN\" -t 0.3 fifo", {"", "fifo: Выполнение прервано\n", 1}}, // no writer
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(Shell(row.shell), row.expected) << row.shell;
+    // Ctrl+C stops a wait for a writer too.
+    EXPECT_EQ(Shell("\"$RUN\" fifo 2>e.txt & pid=$!; sleep 0.3; kill -INT $pid; wait $pid; "
+                    "s=$?; cat e.txt >&2; exit $s"),
+              (Result{"", "fifo: Выполнение прервано\n", 130}));
+}
+
+TEST_F(Runner, ANamedPipeIsReadToItsEndHoweverLateItsWriterComes) {
+    ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    Write("p.txt", Cp("СООБЩИТЬ 'поздно'\r\nРЕЗУЛЬТАТ = 7"));
+    // The writer gives up after a while, should nobody read (opening the pipe would block).
+    EXPECT_EQ(Shell("(sleep 0.3; timeout 10 sh -c 'cat p.txt >fifo') & timeout 20 \"$RUN\" fifo; "
+                    "s=$?; wait; exit $s"),
+              (Result{"поздно\nРезультат = 7\n", "", 0}));
+}
+
+TEST_F(Runner, EveryWriteIsCheckedAndAFailureEndsWithTwo) {
+    Write("endless.txt", Cp("ПОКА 1 ЦИКЛ x = 1 КОНЕЦЦИКЛА"));
+    Write("fault.txt", Cp("x = y"));
+    Write("bad.txt", Cp("x = (1"));
+    const std::string full = "ruscript-run: не удалось записать вывод: на диске нет места\n";
+    struct Row {
+        std::string shell;
+        Result expected;
+    } rows[] = {
+        {"\"$RUN\" --help >/dev/full", {"", full, 2}},
+        {"\"$RUN\" --version >/dev/full", {"", full, 2}},
+        {"\"$RUN\" fault.txt >&-",
+         {"",
+          "fault.txt:1: Неизвестная переменная\n"
+          "ruscript-run: не удалось записать вывод: стандартный вывод закрыт\n",
+          2}},
+        // Standard error full: nothing can be said, but the status says it.
+        {"timeout 20 \"$RUN\" --trace endless.txt 2>/dev/full", {"", "", 2}},
+        {"\"$RUN\" fault.txt 2>/dev/full", {"", "", 2}}, // nothing after the lost fault
+        {"\"$RUN\" --check bad.txt 2>/dev/full", {"", "", 2}},
+        // The trace into a pipe that was closed, with SIGPIPE ignored: the run stops at once.
+        {"trap '' PIPE; timeout 20 \"$RUN\" --trace endless.txt 2>&1 >/dev/null | head -1 "
+         ">/dev/null; exit ${PIPESTATUS[0]}",
+         {"", "", 2}},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(Shell(row.shell), row.expected) << row.shell;
 }
 
 TEST_F(Runner, CannotRun) {
@@ -245,8 +375,22 @@ TEST_F(Runner, CannotRun) {
         {"a b", "ruscript-run: лишний аргумент: b\n", 2},
         {"missing.txt", "missing.txt: не удалось прочитать файл: нет такого файла\n", 2},
         {"folder", "folder: не удалось прочитать файл: это папка, а не файл\n", 2},
-        {"/dev/zero", "/dev/zero: не удалось прочитать файл: это не обычный файл\n", 2},
+        {"/dev/zero", "/dev/zero: не удалось прочитать файл: это устройство, а не файл\n", 2},
+        {"- <&-", "-: не удалось прочитать файл: стандартный ввод закрыт\n", 2},
+        {"- <folder", "-: не удалось прочитать файл: это папка, а не файл\n", 2},
+        {"socket", "socket: не удалось прочитать файл: это сокет, а не файл\n", 2},
+        {"--trace=yes x", "ruscript-run: параметр --trace не принимает значения\n", 2},
+        {"--help=me", "ruscript-run: параметр --help не принимает значения\n", 2},
+        {"--encoding= x", "ruscript-run: после --encoding не указана кодировка\n", 2},
+        {"--time-limit=0 x", "ruscript-run: неверное время: 0 (нужно число секунд больше нуля)\n",
+         2},
+        {"--bogus=1 x", "ruscript-run: неизвестный параметр: --bogus\n", 2},
     };
+    const std::string socket = (dir_ / "socket").string();
+    ASSERT_EQ(std::system(("python3 -c \"import socket; socket.socket(socket.AF_UNIX).bind('" +
+                           socket + "')\"")
+                              .c_str()),
+              0);
     for (const auto& row : rows) {
         Result r = Run(row.args);
         const bool usage = row.err.rfind("ruscript-run: ", 0) == 0;
@@ -272,9 +416,14 @@ TEST_F(Runner, EveryExampleRunsClean) {
         {"powers.txt", "Результат = 0.333333333333333", 3},
     };
     size_t seen = 0;
-    for (const auto& entry : fs::directory_iterator(RUSCRIPT_EXAMPLES_DIR))
-        seen += entry.path().extension() == ".txt";
-    EXPECT_EQ(seen, std::size(rows)) << "every example has a row here";
+    for (const auto& entry : fs::directory_iterator(RUSCRIPT_EXAMPLES_DIR)) {
+        if (entry.path().extension() != ".txt") continue;
+        ++seen;
+        Result r = Run("'" + entry.path().string() + "'");
+        EXPECT_EQ(r.status, 0) << entry.path();
+        EXPECT_EQ(r.err, "") << entry.path();
+    }
+    EXPECT_GE(seen, std::size(rows));
     for (const auto& row : rows) {
         Result r = Run("'" RUSCRIPT_EXAMPLES_DIR "/" + row.file + "'");
         EXPECT_EQ(r.status, 0) << row.file;

@@ -57,6 +57,39 @@ TEST(CodePage, RefusesCharactersWithoutAByteNamingThemAndTheirLine) {
     EXPECT_TRUE(IsValidUtf8("Привет"));
 }
 
+TEST(CodePage, Utf16InBothByteOrders) {
+    using namespace std::string_literals;
+    struct Row {
+        std::u16string text;
+        std::string little, big;
+    } rows[] = {
+        {u"Ж=1", "\x16\x04=\0001\0"s, "\x04\x16\0=\0001"s},
+        {u"\U0001F600", "\x3D\xD8\x00\xDE"s, "\xD8\x3D\xDE\x00"s}, // a surrogate pair
+        {u"", "", ""},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(EncodeUtf16(row.text, ByteOrder::LittleEndian), row.little);
+        EXPECT_EQ(EncodeUtf16(row.text, ByteOrder::BigEndian), row.big);
+        EXPECT_EQ(DecodeUtf16(row.little, ByteOrder::LittleEndian), row.text);
+        EXPECT_EQ(DecodeUtf16(row.big, ByteOrder::BigEndian), row.text);
+    }
+    struct Broken {
+        std::string bytes;
+        std::string message;
+    } broken[] = {
+        {"a\0\n\0\x00\xD8"s, "Неверная последовательность UTF-16 в строке 2"}, // lone high
+        {"\x00\xDC"s, "Неверная последовательность UTF-16 в строке 1"},        // lone low
+        {"a\0b"s, "Неверная последовательность UTF-16 в строке 1"},            // half a unit
+    };
+    for (const auto& row : broken)
+        EXPECT_EQ(
+            testing_support::ErrorOf([&] { DecodeUtf16(row.bytes, ByteOrder::LittleEndian); }),
+            row.message);
+    EXPECT_EQ(testing_support::ErrorOf(
+                  [] { EncodeUtf16(std::u16string(1, u'\xDC00'), ByteOrder::BigEndian); }),
+              "Символ «» (U+DC00) в строке 1 нельзя записать в кодировке UTF-16");
+}
+
 TEST(CodePage, UpperCaseFoldsLatinAndCyrillicButNotYo) {
     EXPECT_EQ(UpperCp1251(testing_support::Cp("azAZ_09 абвэюя ёЁ").View()),
               testing_support::Cp("AZAZ_09 АБВЭЮЯ ёЁ"));

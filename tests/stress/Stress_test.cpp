@@ -15,6 +15,14 @@ long PeakMegabytes() {
     return usage.ru_maxrss / 1024;
 }
 
+// One run as the front ends make it, with the lexer's memory on.
+Outcome RunRemembering(std::string_view utf8) {
+    Outcome out;
+    RecordingHost host(out);
+    RunOutcome run = Run(Cp(utf8), host);
+    return Describe(std::move(out), run);
+}
+
 } // namespace
 
 TEST(Stress, ATwentyMegabyteProgram) {
@@ -56,15 +64,36 @@ TEST(Stress, AStringGrownToTheBoundStaysWithinAGigabyte) {
 }
 
 TEST(Stress, NestingAtTheBoundAndOnePast) {
-    // The README's figure: the program's statement list and the assignment's expression take
-    // two of the 50,000 levels, each "(" one more, so 49,998 parentheses run and 49,999 do not.
+    // The README's figure: the program's statement list and the innermost assignment's
+    // expression take two of the 50,000 levels, each "(" or block one more, so 49,998 of them
+    // run and 49,999 do not.
     const int atBound = 49998;
     static_assert(kMaxNesting == 50000);
-    auto nested = [](int n) { return "РЕЗУЛЬТАТ = " + Repeat("(", n) + "7" + Repeat(")", n); };
-    EXPECT_EQ(RunText(nested(atBound)).result, "real 7");
-    Outcome past = RunText(nested(atBound + 1));
-    EXPECT_EQ(past.boxes, std::vector<std::string>{"Слишком глубокая вложенность"});
-    EXPECT_EQ(past.result, "str ");
+    struct Shape {
+        std::string open, inner, close;
+    } shapes[] = {
+        {"(", "7", ")"},
+        {"ЕСЛИ 1 ТОГДА ", "РЕЗУЛЬТАТ = 7 ", "КОНЕЦЕСЛИ "},
+        {"ПОКА РЕЗУЛЬТАТ = '' ЦИКЛ ", "РЕЗУЛЬТАТ = 7 ", "КОНЕЦЦИКЛА "},
+        {"ЕСЛИ 0 ТОГДА ИНАЧЕ ", "РЕЗУЛЬТАТ = 7 ", "КОНЕЦЕСЛИ "},
+    };
+    for (const Shape& shape : shapes) {
+        const bool parentheses = shape.open == "(";
+        auto nested = [&](int n) {
+            const std::string body = Repeat(shape.open, n) + shape.inner + Repeat(shape.close, n);
+            return parentheses ? "РЕЗУЛЬТАТ = " + body : body;
+        };
+        // Blocks this deep are run as the front ends run them, remembering: rescanned at every
+        // level, they would take minutes.
+        auto run = [&](int n) {
+            return parentheses ? RunText(nested(n)) : RunRemembering(nested(n));
+        };
+        EXPECT_EQ(run(atBound).result, "real 7") << shape.open;
+        Outcome past = run(atBound + 1);
+        EXPECT_EQ(past.boxes, std::vector<std::string>{"Слишком глубокая вложенность"})
+            << shape.open;
+        EXPECT_EQ(past.result, "str ") << shape.open;
+    }
 }
 
 TEST(Stress, AFaultOnTheLastOfAMillionLines) {
