@@ -1,7 +1,6 @@
 // Expressions, evaluated straight from the token stream by precedence climbing.
 #pragma once
 
-#include "interpreter/Build.h"
 #include "interpreter/Lexer.h"
 #include "interpreter/State.h"
 
@@ -29,7 +28,7 @@ extern template void Evaluate<RecallingLexer, true>(State&, int32_t, Variant&);
 
 // The same, or the lexer's shortcut when it knows the whole expression.
 template <class Lex, bool Stepping>
-RUSCRIPT_HOT inline void Operand(State& s, int32_t minPriority, Variant& value) {
+[[gnu::always_inline]] inline void Operand(State& s, int32_t minPriority, Variant& value) {
     if (Stepping || !Lex::SimpleExpression(s, minPriority, value))
         Evaluate<Lex, Stepping>(s, minPriority, value);
 }
@@ -37,7 +36,7 @@ RUSCRIPT_HOT inline void Operand(State& s, int32_t minPriority, Variant& value) 
 // Reads its own first token; returns with the first token after the expression current.
 // Takes only binary operators whose priority is greater than minPriority.
 template <class Lex = ScanningLexer>
-RUSCRIPT_HOT inline Variant Expression(State& s, int32_t minPriority) {
+[[gnu::always_inline]] inline Variant Expression(State& s, int32_t minPriority) {
     Variant value;
     if (s.Pausing) [[unlikely]]
         Evaluate<Lex, true>(s, minPriority, value);

@@ -7,7 +7,7 @@ namespace {
 
 // Where the calling frame stands on the thread's own stack. (The address of a local would not
 // do: with sanitizers, locals may live on a stack of their own in the heap.)
-RUSCRIPT_HOT inline uintptr_t StackPointer() {
+[[gnu::always_inline]] inline uintptr_t StackPointer() {
     return reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
 }
 

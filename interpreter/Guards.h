@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "interpreter/Build.h"
 #include "interpreter/State.h"
 #include "rtl/RuntimeError.h"
 
@@ -22,6 +21,13 @@ constexpr size_t kStackReserve = size_t{256} << 10;
 // list, takes some 250 bytes in an optimised build, 2.3 KiB with sanitizers). So the
 // bound depends on the stack's size only, the same for every way of reading the text. The
 // stack itself is checked too, at every kStackCheckEvery-th level, in case a level takes more.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__OPTIMIZE__)
+#define RUSCRIPT_BIG_FRAMES 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define RUSCRIPT_BIG_FRAMES 1
+#endif
+#endif
 #ifdef RUSCRIPT_BIG_FRAMES
 constexpr size_t kLevelBytes = size_t{8} << 10;
 #else

@@ -17,7 +17,6 @@
 #include <optional>
 #include <string_view>
 
-#include "interpreter/Build.h"
 #include "interpreter/Cp1251Literal.h"
 #include "interpreter/Errors.h"
 #include "interpreter/Guards.h"
@@ -144,13 +143,13 @@ struct ScanningLexer {
 
 // Gives a token that it has read before from its memo; reads the text otherwise.
 struct RecallingLexer {
-    RUSCRIPT_HOT static void Next(State& s) {
+    [[gnu::always_inline]] static void Next(State& s) {
         Lexeme& entry = s.Memo.At(s.Pos);
         if (entry.End == 0) [[unlikely]]
             return ReadAndRemember(s);
         Recall(s, entry);
     }
-    RUSCRIPT_HOT static void Recall(State& s, Lexeme& entry) {
+    [[gnu::always_inline]] static void Recall(State& s, Lexeme& entry) {
         s.Current = &entry;
         s.Token = entry.Token();
         s.Pos = entry.End;
@@ -159,7 +158,7 @@ struct RecallingLexer {
     static void ReadAndRemember(State& s);
 
     // The slot of the kept name; a name that could not be kept is looked up by its text.
-    RUSCRIPT_HOT static int32_t& VarSlot(State& s) {
+    [[gnu::always_inline]] static int32_t& VarSlot(State& s) {
         if (s.Current->Flags & kNamed) [[likely]]
             return TokenMemo::SlotOf(s.Current->Text);
         return ScanningLexer::VarSlot(s);
@@ -194,9 +193,9 @@ struct RecallingLexer {
     // An operand of one token that the memo knows whole, with the token after it: a variable
     // that exists (`var`) or a number whose value is known (`number`, `var` null). What
     // reading it would give, without a fault to raise.
-    RUSCRIPT_HOT static bool KnownOperand(const State& s, const Lexeme& operand,
-                                          const Lexeme& after, const Variant*& var,
-                                          double& number) {
+    [[gnu::always_inline]] static bool KnownOperand(const State& s, const Lexeme& operand,
+                                                    const Lexeme& after, const Variant*& var,
+                                                    double& number) {
         if (operand.End == 0 || after.End == 0) return false;
         if (operand.Token() == TokenCode::tkIdent) {
             const int32_t slot = TokenMemo::SlotOf(operand.Text);
@@ -211,7 +210,7 @@ struct RecallingLexer {
 
     // The first operand of an expression, into `value` (empty), when the memo knows it whole:
     // what reading it would give, which leaves the token after it current.
-    RUSCRIPT_HOT static bool FirstOperand(State& s, Variant& value) {
+    [[gnu::always_inline]] static bool FirstOperand(State& s, Variant& value) {
         const Lexeme& operand = s.Memo.At(s.Pos);
         Lexeme& after = s.Memo.At(operand.End);
         const Variant* var;
@@ -228,8 +227,9 @@ struct RecallingLexer {
     // token after them ends, computed into `value` (empty) as Apply computes them, the token
     // after them current. None: neither, and nothing is read. A level that the depth guard
     // would check is left to the calls.
-    RUSCRIPT_HOT static Known KnownExpression(State& s, int32_t minPriority, Variant& value,
-                                              const Variant*& var, double& number) {
+    [[gnu::always_inline]] static Known KnownExpression(State& s, int32_t minPriority,
+                                                        Variant& value, const Variant*& var,
+                                                        double& number) {
         const Lexeme& first = s.Memo.At(s.Pos);
         Lexeme& op = s.Memo.At(first.End);
         if (!KnownOperand(s, first, op, var, number)) return Known::None;
@@ -263,7 +263,8 @@ struct RecallingLexer {
     }
 
     // The same, its value into `value` (empty) in either case.
-    RUSCRIPT_HOT static bool SimpleExpression(State& s, int32_t minPriority, Variant& value) {
+    [[gnu::always_inline]] static bool SimpleExpression(State& s, int32_t minPriority,
+                                                        Variant& value) {
         const Variant* var = nullptr;
         double number = 0;
         switch (KnownExpression(s, minPriority, value, var, number)) {
@@ -274,7 +275,7 @@ struct RecallingLexer {
         return false;
     }
     // A known operand as a real, when it is one.
-    RUSCRIPT_HOT static bool RealOf(const Variant* var, double number, double& real) {
+    [[gnu::always_inline]] static bool RealOf(const Variant* var, double number, double& real) {
         if (!var) {
             real = number;
             return true;
@@ -282,7 +283,7 @@ struct RecallingLexer {
         real = var->RealPayload();
         return var->Type() == rtl::VarType::VT_R8;
     }
-    RUSCRIPT_HOT static void SetValue(Variant& value, const Variant* var, double number) {
+    [[gnu::always_inline]] static void SetValue(Variant& value, const Variant* var, double number) {
         if (var)
             value.SetCopyOf(*var);
         else
@@ -290,12 +291,12 @@ struct RecallingLexer {
     }
 
     // The ends kept in the entry of the current ТОГДА or ЦИКЛ, else found out of line.
-    RUSCRIPT_HOT static BlockEnds IfBlock(State& s, int32_t ifPos) {
+    [[gnu::always_inline]] static BlockEnds IfBlock(State& s, int32_t ifPos) {
         if (s.Current->Flags & kHasBlock) [[likely]]
             return AtClosing(s, TokenCode::tkEndIf, s.Current->Block);
         return FindIfBlock(s, ifPos);
     }
-    RUSCRIPT_HOT static int32_t LoopEnd(State& s, int32_t bodyPos) {
+    [[gnu::always_inline]] static int32_t LoopEnd(State& s, int32_t bodyPos) {
         if (s.Current->Flags & kHasBlock) [[likely]]
             return AtClosing(s, TokenCode::tkEndLoop, s.Current->Block).EndPos;
         return FindLoopEnd(s, bodyPos);

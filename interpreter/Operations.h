@@ -8,7 +8,6 @@
 #include <cmath>
 #include <string_view>
 
-#include "interpreter/Build.h"
 #include "interpreter/State.h"
 
 namespace ruscript {
@@ -26,8 +25,8 @@ Variant StringValue(State& s, int32_t position, std::string_view literal);
 Variant FunctionValue(State& s, int32_t position, TokenCode function, const Variant& argument);
 // The common case of FunctionValue: ЦЕЛ or АБС of a real whose whole part fits an integer
 // (and is not the most negative one), into `value` (a number); false for any other argument.
-RUSCRIPT_HOT inline bool FunctionOfReal(Variant& value, TokenCode function,
-                                        const Variant& argument) {
+[[gnu::always_inline]] inline bool FunctionOfReal(Variant& value, TokenCode function,
+                                                  const Variant& argument) {
     if (argument.Type() != rtl::VarType::VT_R8) return false;
     const double whole = std::trunc(argument.RealPayload());
     if (!(whole > -2147483648.0 && whole <= 2147483647.0)) return false;
@@ -46,7 +45,7 @@ double PowerOfReals(double a, double b);
 // The language's common case, every number literal being a real: an arithmetic operator or a
 // comparison on two reals `a` and `b`, stored in `left` (a number), when it cannot fail. False
 // leaves `left` to ApplyBinary, which gives the same value, or the error at its place.
-RUSCRIPT_HOT inline bool ApplyToReals(Variant& left, TokenCode code, double a, double b) {
+[[gnu::always_inline]] inline bool ApplyToReals(Variant& left, TokenCode code, double a, double b) {
     double r;
     switch (code) {
     case TokenCode::tkPower: r = PowerOfReals(a, b); break;
@@ -75,8 +74,8 @@ RUSCRIPT_HOT inline bool ApplyToReals(Variant& left, TokenCode code, double a, d
 bool ApplyToMixed(Variant& left, TokenCode code, const Variant& right);
 
 // `left` op `right` in place, the operator's text at `position`.
-RUSCRIPT_HOT inline void Apply(State& s, int32_t position, Variant& left, TokenCode code,
-                               const Variant& right) {
+[[gnu::always_inline]] inline void Apply(State& s, int32_t position, Variant& left, TokenCode code,
+                                         const Variant& right) {
     if (left.Type() == rtl::VarType::VT_R8 && right.Type() == rtl::VarType::VT_R8) {
         if (ApplyToReals(left, code, left.RealPayload(), right.RealPayload())) return;
     } else if (ApplyToMixed(left, code, right)) {
@@ -84,8 +83,8 @@ RUSCRIPT_HOT inline void Apply(State& s, int32_t position, Variant& left, TokenC
     }
     ApplyBinary(s, position, left, code, right);
 }
-RUSCRIPT_HOT inline void Apply(State& s, int32_t position, Variant& left, TokenCode code,
-                               double right) {
+[[gnu::always_inline]] inline void Apply(State& s, int32_t position, Variant& left, TokenCode code,
+                                         double right) {
     if (left.Type() == rtl::VarType::VT_R8) {
         if (ApplyToReals(left, code, left.RealPayload(), right)) return;
     } else {
@@ -98,7 +97,8 @@ RUSCRIPT_HOT inline void Apply(State& s, int32_t position, Variant& left, TokenC
 
 // The condition of ЕСЛИ or ПОКА as a boolean: a boolean at once, any other value converted.
 bool ConvertedCondition(State& s, int32_t position, const Variant& condition);
-RUSCRIPT_HOT inline bool ConditionHolds(State& s, int32_t position, const Variant& condition) {
+[[gnu::always_inline]] inline bool ConditionHolds(State& s, int32_t position,
+                                                  const Variant& condition) {
     if (condition.Type() == rtl::VarType::VT_BOOL) return condition.BoolPayload() != 0;
     return ConvertedCondition(s, position, condition);
 }

@@ -1,6 +1,5 @@
 #include "interpreter/Statements.h"
 
-#include "interpreter/Build.h"
 #include "interpreter/Errors.h"
 #include "interpreter/Expression.h"
 #include "interpreter/Guards.h"
@@ -33,8 +32,8 @@ template <class Lex> void ContinueAt(State& s, int32_t position) {
 
 // The condition of ЕСЛИ or ПОКА as a boolean; a failure of the conversion is reported at the
 // keyword.
-RUSCRIPT_HOT inline bool Holds(State& s, int32_t keywordPos, int32_t afterKeyword,
-                               const Variant& condition) {
+[[gnu::always_inline]] inline bool Holds(State& s, int32_t keywordPos, int32_t afterKeyword,
+                                         const Variant& condition) {
     const bool holds = ConditionHolds(s, keywordPos, condition);
     if (s.Pausing) [[unlikely]]
         PauseAtCondition(s, afterKeyword, holds);

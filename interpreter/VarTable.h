@@ -4,7 +4,6 @@
 
 #include <string_view>
 
-#include "interpreter/Build.h"
 #include "interpreter/State.h"
 
 namespace ruscript {
@@ -22,12 +21,13 @@ void SetVar(State& s, std::string_view name, const Variant& value);
 const Variant& FindVarAt(const State& s, std::string_view name, int32_t& slot);
 void CreateVarAt(State& s, std::string_view name, const Variant& value, int32_t& slot);
 
-RUSCRIPT_HOT inline const Variant& GetVarAt(const State& s, std::string_view name, int32_t& slot) {
+[[gnu::always_inline]] inline const Variant& GetVarAt(const State& s, std::string_view name,
+                                                      int32_t& slot) {
     if (slot >= 0) return s.Vars[static_cast<size_t>(slot)].Value;
     return FindVarAt(s, name, slot);
 }
-RUSCRIPT_HOT inline void SetVarAt(State& s, std::string_view name, const Variant& value,
-                                  int32_t& slot) {
+[[gnu::always_inline]] inline void SetVarAt(State& s, std::string_view name, const Variant& value,
+                                            int32_t& slot) {
     if (slot >= 0) {
         rtl::VarCopy(s.Vars[static_cast<size_t>(slot)].Value, value);
         return;

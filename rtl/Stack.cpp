@@ -2,31 +2,8 @@
 
 #include <utility>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define RTL_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define RTL_ADDRESS_SANITIZER 1
-#endif
-#endif
-#ifdef RTL_ADDRESS_SANITIZER
-#include <sanitizer/asan_interface.h>
-#endif
-
 namespace rtl {
 namespace {
-
-// Under AddressSanitizer: the thread's stack below the calling frame is free once the work is
-// done, but an exception thrown from more than 64 MiB deep leaves the poison of the frames it
-// unwound (the sanitizer skips clearing so large a stack), and a thread that later gets this
-// memory would be reported for writing to it. Cleared here; nothing without the sanitizer.
-void ClearStackBelowHere() {
-#ifdef RTL_ADDRESS_SANITIZER
-    const char* low = StackLowEnd();
-    const auto* here = static_cast<const char*>(__builtin_frame_address(0));
-    if (low && here > low) ASAN_UNPOISON_MEMORY_REGION(low, static_cast<size_t>(here - low));
-#endif
-}
 
 // Owns a pthread attribute object.
 class ThreadAttributes {
@@ -96,7 +73,6 @@ void StackThread::Work() noexcept {
     } catch (...) {
         error_ = std::current_exception();
     }
-    ClearStackBelowHere();
     finished_.store(true, std::memory_order_release);
 }
 
