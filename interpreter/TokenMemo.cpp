@@ -1,6 +1,7 @@
 #include "interpreter/TokenMemo.h"
 
 #include <cstring>
+#include <functional>
 #include <new>
 
 namespace ruscript {
@@ -21,7 +22,8 @@ bool TokenMemo::Reset(size_t length) {
 void TokenMemo::Release() {
     entries_.reset();
     seen_.reset();
-    std::unordered_map<std::string_view, const char*>().swap(nameIndex_);
+    std::vector<IndexSlot>().swap(nameIndex_);
+    nameCount_ = 0;
     std::vector<std::unique_ptr<int32_t[]>>().swap(names_);
     chunkUsed_ = kChunkWords;
     full_ = false;
@@ -60,9 +62,45 @@ char* TokenMemo::NameRoom(size_t bytes) {
     return room;
 }
 
+// Twice the slots, the names placed again by their kept hashes; false without memory for it.
+bool TokenMemo::GrowNameIndex() {
+    std::vector<IndexSlot> grown;
+    try {
+        grown.resize(nameIndex_.empty() ? 1024 : 2 * nameIndex_.size());
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    const size_t mask = grown.size() - 1;
+    for (const IndexSlot& slot : nameIndex_) {
+        if (!slot.name) continue;
+        size_t at = slot.hash & mask;
+        while (grown[at].name)
+            at = (at + 1) & mask;
+        grown[at] = slot;
+    }
+    nameIndex_.swap(grown);
+    return true;
+}
+
 const char* TokenMemo::Intern(std::string_view name) {
-    if (auto found = nameIndex_.find(name); found != nameIndex_.end()) return found->second;
+    const size_t hash = std::hash<std::string_view>{}(name);
+    const size_t mask = nameIndex_.size() - 1;
+    size_t at = hash & mask;
+    for (; !nameIndex_.empty() && nameIndex_[at].name; at = (at + 1) & mask) {
+        const IndexSlot& slot = nameIndex_[at];
+        if (slot.hash == hash && TextOf(slot.name) == name) return slot.name;
+    }
     if (full_) return nullptr;
+    if (2 * (nameCount_ + 1) > nameIndex_.size()) {
+        if (!GrowNameIndex()) {
+            Fail();
+            return nullptr;
+        }
+        const size_t grownMask = nameIndex_.size() - 1;
+        at = hash & grownMask;
+        while (nameIndex_[at].name)
+            at = (at + 1) & grownMask;
+    }
     char* room = NameRoom(name.size());
     if (!room) {
         Fail();
@@ -72,12 +110,8 @@ const char* TokenMemo::Intern(std::string_view name) {
     std::memcpy(bytes, name.data(), name.size());
     reinterpret_cast<int32_t*>(room)[0] = static_cast<int32_t>(name.size());
     SlotOf(bytes) = -1;
-    try {
-        nameIndex_.emplace(std::string_view(bytes, name.size()), bytes);
-    } catch (const std::bad_alloc&) { // its room stays unused
-        Fail();
-        return nullptr;
-    }
+    nameIndex_[at] = {hash, bytes};
+    ++nameCount_;
     return bytes;
 }
 

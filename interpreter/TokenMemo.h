@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "interpreter/Tokens.h"
@@ -50,14 +49,23 @@ private:
     };
     void Fail() { full_ = true; }
     char* NameRoom(size_t bytes);
+    bool GrowNameIndex();
 
     bool full_ = false;
     std::unique_ptr<Lexeme[], Free> entries_; // by position
     std::unique_ptr<uint64_t[], Free> seen_;  // by position: read once
-    // Each name once: its slot, then its bytes, packed into chunks.
+    // Each name once: its length and slot, then its bytes, packed into chunks.
     std::vector<std::unique_ptr<int32_t[]>> names_;
     size_t chunkUsed_ = kChunkWords;
-    std::unordered_map<std::string_view, const char*> nameIndex_;
+    // The kept names by their hash, open addressing with linear probing, at most half full: a
+    // lookup mostly touches one slot and the name's bytes (a node-based map missed the cache
+    // several times a lookup, which dominated a run of a million names).
+    struct IndexSlot {
+        size_t hash;
+        const char* name; // null: empty
+    };
+    std::vector<IndexSlot> nameIndex_;
+    size_t nameCount_ = 0;
 };
 
 } // namespace ruscript
