@@ -1,3 +1,50 @@
+// What the lexer remembers of the text during one run, so that a loop does not scan the same
+// bytes again (only RecallingLexer, Lexer.h, and the block scans use it): for a position that a
+// read of the next token has started from twice, the token found there (its code, end and
+// length), and once known a number literal's value and the ends of the block after a ТОГДА or
+// ЦИКЛ; and each distinct name once, with the slot of its variable. The entries of the whole
+// text are one zeroed block of 16 bytes of address space a byte of text, taken from the system
+// only where entries are written (a page read twice); a bit a byte tells the first read from the
+// second; a name costs its bytes and a slot in an index. When the address space is too tight
+// for the block, the run reads without the memo.
+//
+// Why what it gives is, in every way that can be seen, what reading the text again would give,
+// and what holds each point:
+// - The text never changes during a run (Source is set before the first token and only read
+//   after), and a token depends only on the text and the position its read starts from; so the
+//   entry for a position is what the scanner finds there, every time. (Lexer tests
+//   TheMemoGivesWhatTheScannerGives and RescanningFromASavedPositionGivesTheSameTokens; every
+//   table test runs with the memo on and off, RunSupport.h's RunText; the run fuzzer compares
+//   the two on every input, and on its tokens spread apart by blanks, tabs, lone CRs and
+//   comments.)
+// - Faults are never remembered: only a successful scan is offered, and a number's value only
+//   once it has been converted, so a lexical fault and a malformed number come from the scanner
+//   and the converter each time their text is read. (Remembering.ChangesNothingThatCanBeSeen:
+//   "1.2.3" in a branch that runs late, a name unknown in one round only.)
+// - The variable table only grows during a run and its names are global: a variable, once
+//   made, keeps its index to the end of the run. Every variable of a run with a memo is made
+//   through the slot of its kept name (the run's first, РЕЗУЛЬТАТ, is adopted when the memo is
+//   set up), so a slot of -1 means that no variable of that name exists; a name that could not
+//   be kept for want of memory is looked up by its text, as it always was.
+//   (Remembering.ChangesNothingThatCanBeSeen: a variable made late, names in any case, long
+//   names; Stress.AMillionDistinctVariables.)
+// - A shortcut (an operand, or a whole expression of two, read from the entries of its tokens,
+//   Lexer.h) is taken only after a full read of the same text: it needs the operands' entries,
+//   with the variable made or the value converted, and the entry of the token after them, so
+//   every fault it skips was passed by that read; and it stands for levels of nesting only where
+//   the depth guard would not check them, leaving the others to the full read. (Expression.
+//   NumbersInPlaceAreWhatTheValueOperationsGive, in a loop's later rounds;
+//   RunLimits.NestingPastTheBoundIsAFaultNotACrash; Stress.NestingAtTheBoundAndOnePast.)
+// - Stepping takes no shortcut, so that each value is a pause. (Stepping tests, among them
+//   NeverChangesWhatARunComputesOrReports; the fuzzer's stepped run compares with the others.)
+// - A block's ends depend only on the position right after its ТОГДА or ЦИКЛ, and a scan that
+//   passes a nested block of its kind finds the same ends for it as its own scan would
+//   (BlockMemo.h). (Remembering.ADeepNestOfConditionalsIsScannedOnceAndRunsTheSame counts the
+//   scans.)
+// - The memo's own allocations never end a run nor slow it: after the first that fails it
+//   keeps nothing more for the run, and the lexer goes on reading the text. (Runner test
+//   AMemoryLimitLeavesTheRunItsSpeed runs the runner under an address-space limit.)
+// Nothing outlives the run.
 #pragma once
 
 #include <cstdint>
