@@ -25,9 +25,12 @@ int32_t LineOfPos(std::string_view text, int32_t position) {
     int32_t line = 1;
     if (position <= 0) return line;
     // Pairs starting at p = 1..position, i.e. at 0-based index < position.
+    // Only the text up to the position is searched (one byte past it, for a pair that starts
+    // just before it): a fault early in a long text is placed in no time.
     size_t limit = std::min<size_t>(static_cast<size_t>(position), text.size());
-    for (size_t at = text.find("\r\n"); at != std::string_view::npos && at < limit;
-         at = text.find("\r\n", at + 2))
+    const std::string_view head = text.substr(0, limit + 1);
+    for (size_t at = head.find("\r\n"); at != std::string_view::npos && at < limit;
+         at = head.find("\r\n", at + 2))
         ++line;
     return line;
 }
