@@ -44,7 +44,7 @@ template <class Lex, bool Stepping> void Primary(State& s, Variant& value) {
         return;
     case TokenCode::tkInt:
     case TokenCode::tkAbs: {
-        const int32_t start = TokenStart(s);
+        const int32_t start = KeywordStart(s);
         CallFunction<Lex, Stepping>(s, s.Token, value);
         Produced<Stepping>(s, start, s.Pos, value);
         Lex::Next(s);
@@ -52,7 +52,7 @@ template <class Lex, bool Stepping> void Primary(State& s, Variant& value) {
     }
     case TokenCode::tkNot:
     case TokenCode::tkMinus: {
-        const int32_t start = TokenStart(s);
+        const int32_t start = KeywordStart(s);
         const TokenCode code = s.Token;
         Variant operand;
         Operand<Lex, Stepping>(s, Priority(code), operand);
@@ -72,7 +72,7 @@ template <class Lex, bool Stepping> void Primary(State& s, Variant& value) {
 
 // Entered on ЦЕЛ or АБС; returns with the closing ")" current.
 template <class Lex, bool Stepping> void CallFunction(State& s, TokenCode code, Variant& value) {
-    int32_t namePos = TokenStart(s);
+    const int32_t namePos = KeywordStart(s);
     Lex::Next(s);
     ExpectToken(s, TokenCode::tkLParen, ErrorCode::ExpectedOpenParen);
     Variant argument;

@@ -232,6 +232,11 @@ void RecallingLexer::ReadAndRemember(State& s) {
 }
 
 bool BeginReading(State& s, bool remember) {
+    for (const TokenCode closing : {TokenCode::tkEndIf, TokenCode::tkEndLoop}) {
+        Lexeme& token = s.Closings[closing == TokenCode::tkEndLoop];
+        token.Code = static_cast<uint8_t>(closing);
+        token.Length = static_cast<uint16_t>(KeyWords[CodeOf(closing)].size());
+    }
     s.Scratch = Lexeme{};
     s.Current = &s.Scratch;
     s.TicksToPoll = kTicksBetweenPolls;

@@ -306,11 +306,7 @@ struct RecallingLexer {
 
     // The block's closing keyword current, as where its scan would stop.
     static BlockEnds AtClosing(State& s, TokenCode closing, BlockEnds block) {
-        Lexeme& token = s.Scratch;
-        token.Code = static_cast<uint8_t>(closing);
-        token.Length = static_cast<uint16_t>(KeyWords[CodeOf(closing)].size());
-        token.Flags = 0;
-        s.Current = &token;
+        s.Current = &s.Closings[closing == TokenCode::tkEndLoop];
         s.Token = closing;
         s.Pos = block.EndPos;
         return block;

@@ -48,8 +48,9 @@ struct State {
     // The current token, as one record: a memo entry, or Scratch. Its text is TokenText
     // (Lexer.h); it begins at TokenStart.
     Lexeme* Current = &Scratch;
-    Lexeme Scratch;                    // the current token when no memo entry holds it
-    int32_t LongLength;                // the current token's length when its Length is kLongToken
+    Lexeme Scratch;                   // the current token when no memo entry holds it
+    std::array<Lexeme, 2> Closings{}; // КОНЕЦЕСЛИ and КОНЕЦЦИКЛА, where a known block ends
+    int32_t LongLength;               // the current token's length when its Length is kLongToken
     std::array<char, 32> ShortIdent{}; // a scanned identifier's upper-case text, when it fits
     std::string IdentText;             // or when it does not (CP1251 bytes)
     int32_t ScratchSlot = -2;          // the slot of an identifier that has none of its own
@@ -100,6 +101,11 @@ struct State {
 inline int32_t TokenStart(const State& s) {
     const uint16_t length = s.Current->Length;
     return s.Pos - (length != kLongToken ? length : s.LongLength);
+}
+
+// The same for a current token known to be a keyword or an operator, whose text is never long.
+inline int32_t KeywordStart(const State& s) {
+    return s.Pos - s.Current->Length;
 }
 
 } // namespace ruscript

@@ -48,7 +48,7 @@ template <class Lex> void AssignStatement(State& s) {
 }
 
 template <class Lex> void MessageStatement(State& s) {
-    const int32_t keywordPos = TokenStart(s);
+    const int32_t keywordPos = KeywordStart(s);
     Variant value = Expression<Lex>(s, 0);
     s.Host->Message(rtl::VarToStr(value));
     // Stopped while its box was open: the run ends at this statement.
@@ -56,7 +56,7 @@ template <class Lex> void MessageStatement(State& s) {
 }
 
 template <class Lex> void IfStatement(State& s) {
-    const int32_t keywordPos = TokenStart(s);
+    const int32_t keywordPos = KeywordStart(s);
     const int32_t conditionPos = s.Pos;
     Variant condition = Expression<Lex>(s, 0);
     ExpectToken(s, TokenCode::tkThen, ErrorCode::MissingThen);
@@ -70,7 +70,7 @@ template <class Lex> void IfStatement(State& s) {
 }
 
 template <class Lex> void WhileStatement(State& s) {
-    const int32_t keywordPos = TokenStart(s);
+    const int32_t keywordPos = KeywordStart(s);
     const int32_t conditionPos = s.Pos;
     Variant condition = Expression<Lex>(s, 0);
     ExpectToken(s, TokenCode::tkLoop, ErrorCode::MissingLoop);
