@@ -7,7 +7,8 @@
 # twins not written, are skipped.
 #   bench/run.sh [RUNS]        RUNS per command, default 5
 #   BENCH_SCALE=10 multiplies the iteration counts; BENCH_PEERS="lua" picks the peers ("" none)
-#   BENCH_PROGRAMS="sum table" picks the programs; BENCH_RUNNER=path times another build
+#   BENCH_PROGRAMS="sum table" picks the programs; BENCH_RUNNER=path times another build;
+#   BENCH_BASELINE=path times a second build beside it, its runs alternated with the others
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
@@ -73,6 +74,10 @@ for prog in $programs; do
     expected=$("$runner" "$work/$prog.rus" | sed -n 's/^Результат = //p')
     cmds=("$runner -q $work/$prog.rus")
     names=(ruscript)
+    if [ -n "${BENCH_BASELINE:-}" ]; then # another build, alternated with this one
+        cmds+=("$BENCH_BASELINE -q $work/$prog.rus")
+        names+=(baseline)
+    fi
     for p in $all_peers; do
         [ -n "${peer[$p]}" ] && [ -f "bench/programs/$prog.${ext[$p]}" ] || continue
         file="$work/$prog.$p.${ext[$p]}"
