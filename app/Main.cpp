@@ -1,56 +1,45 @@
 #include "app/Main.h"
 
 #include <QCloseEvent>
-#include <QTimer>
+#include <QHelpEvent>
+#include <QSettings>
+#include <QToolTip>
 #include <functional>
 
+#include "app/BreakpointPlace.h"
 #include "app/Pictures.h"
 #include "app/QtText.h"
-#include "interpreter/Lexer.h"
-#include "interpreter/Run.h"
-#include "interpreter/Stepping.h"
-#include "rtl/CodePage.h"
+#include "app/RunTexts.h"
 
 TForm1* Form1 = nullptr;
 
+using app::RunController;
 using app::ToQt;
+using ruscript::StepCommand;
 
 namespace {
 
 const QSize kDesignClient(497, 357);
-const QRect kMemoRect(8, 8, 482, 298);
-const QRect kPanelRect(300, 8, 190, 298);
-
-// How many characters of the token at `position` to select: none at a blank or the end, one
-// at a character that begins no token.
-int32_t TokenLengthAt(std::string_view source, int32_t position) {
-    if (position < 1 || position > static_cast<int32_t>(source.size())) return 0;
-    if (ruscript::IsSpace(source[static_cast<size_t>(position - 1)])) return 0;
-    const ruscript::Scan scan = ruscript::ScanAt(source, position);
-    if (scan.Fault == ruscript::ErrorCode::UnexpectedChar) return 1;
-    return scan.End - scan.Start;
-}
+const QRect kEditorRect(8, 8, 482, 298); // the memo's, with the output panel under it
+const QRect kPanelRect(280, 8, 210, 298);
+const char* const kMessageBoxesKey = "run/messageBoxes";
 
 } // namespace
 
-// One run: its host and the run itself, which ends before the host goes.
-struct RunSession {
-    explicit RunSession(TForm1& form) : host(form) {}
-    app::WindowHost host;
-    std::unique_ptr<ruscript::BackgroundRun> run;
-};
-
 TForm1::TForm1(QWidget* Owner)
-    : QWidget(Owner), Memo1(this), btnRun(QStringLiteral("Выполнить"), app::kRunPicture, this),
+    : QWidget(Owner), editorArea_(Qt::Vertical, this), Memo1(&editorArea_),
+      btnRun(QStringLiteral("Выполнить"), app::kRunPicture, this),
       btnOpen(QStringLiteral("Открыть"), app::kOpenPicture, this),
       btnSave(QStringLiteral("Сохранить"), app::kSavePicture, this),
       btnStop(QStringLiteral("Стоп"), app::kStopPicture, this), btnStep(this), lblStatus(this),
-      Variables(this), actStep(QStringLiteral("Шаг"), this),
+      Output(&editorArea_), Variables(this), actStep(QStringLiteral("Шаг"), this),
       actStepExpression(QStringLiteral("Шаг по выражению"), this),
       actStepOver(QStringLiteral("Шаг через"), this),
       actBreakpoint(QStringLiteral("Точка останова"), this),
-      actVariables(QStringLiteral("Переменные"), this), actFind(QStringLiteral("Найти…"), this),
-      actFindNext(QStringLiteral("Найти далее"), this),
+      actVariables(QStringLiteral("Переменные"), this),
+      actMessageBoxes(QStringLiteral("Сообщения в окнах"), this),
+      actPanelOnly(QStringLiteral("Только в панели"), this),
+      actFind(QStringLiteral("Найти…"), this), actFindNext(QStringLiteral("Найти далее"), this),
       actFindPrevious(QStringLiteral("Найти ранее"), this),
       actReplace(QStringLiteral("Заменить…"), this), actZoomIn(QStringLiteral("Крупнее"), this),
       actZoomOut(QStringLiteral("Мельче"), this),
@@ -59,18 +48,27 @@ TForm1::TForm1(QWidget* Owner)
       actUnindent(QStringLiteral("Сдвинуть влево"), this),
       actComment(QStringLiteral("Закомментировать / раскомментировать"), this),
       FindDialog1(Memo1, this), anchors_(kDesignClient), highlighter_(Memo1.document()),
-      check_(Memo1, lblStatus), assist_(Memo1) {
+      check_(Memo1, lblStatus), assist_(Memo1), file_(Memo1, OpenDialog1, SaveDialog1),
+      messagesGroup_(this) {
     SetUpWindow();
     PlaceControls();
     ConnectHandlers();
     SetUpKeys();
     SetUpStepping();
+    SetUpMessages();
     SetUpEditing();
-    SetRunState(RunState::Idle);
+    ConnectRun();
+    ShowRunState(RunController::State::Idle);
 }
 
+// The controller stops and waits for a run still going. The memo goes after the members that
+// its signals reach, so they are cut first.
 TForm1::~TForm1() {
-    StopAndWait();
+    Memo1.viewport()->removeEventFilter(this);
+    disconnect(Memo1.document(), nullptr, this, nullptr);
+    disconnect(&Memo1, nullptr, this, nullptr);
+    Memo1.BreakpointPlace = nullptr;
+    Memo1.BreakpointsChanged = nullptr;
 }
 
 void TForm1::SetUpWindow() {
@@ -89,11 +87,16 @@ void TForm1::SetUpWindow() {
 }
 
 // The form description's controls, then ours: Stop and Step follow the buttons in their row,
-// the status line lies between the memo and the buttons, the variables panel (hidden at
-// first) beside the memo.
+// the status line lies between the memo and the buttons, the output panel (hidden until the
+// first run) under the memo, the variables panel (hidden at first) beside them.
 void TForm1::PlaceControls() {
     using namespace vcl;
-    anchors_.Place(Memo1, kMemoRect, akLeft | akTop | akRight | akBottom);
+    editorArea_.addWidget(&Memo1);
+    editorArea_.addWidget(&Output);
+    editorArea_.setChildrenCollapsible(false);
+    editorArea_.setStretchFactor(0, 1); // a resize goes to the memo: the panel keeps its height
+    Output.hide();
+    anchors_.Place(editorArea_, kEditorRect, akLeft | akTop | akRight | akBottom);
     anchors_.Place(btnRun, {8, 321, 93, 25}, akLeft | akBottom);
     anchors_.Place(btnOpen, {112, 321, 93, 25}, akLeft | akBottom);
     anchors_.Place(btnSave, {216, 321, 93, 25}, akLeft | akBottom);
@@ -124,6 +127,18 @@ void TForm1::ConnectHandlers() {
     connect(Memo1.document(), &QTextDocument::contentsChanged, this, [this] {
         if (!Running()) Variables.Clear();
     });
+    // After the check's own text (it is connected first), the fault's.
+    connect(&Memo1, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        if (!Memo1.isReadOnly()) ShowFaultText();
+    });
+    Memo1.viewport()->installEventFilter(this); // after the check's: it is asked first
+    Memo1.BreakpointPlace = [this](int line) {
+        const app::BreakpointPlace place = app::PlaceBreakpoint(Memo1, check_.Current(), line);
+        if (!place.note.isEmpty()) lblStatus.setText(place.note);
+        return place.line;
+    };
+    Memo1.BreakpointsChanged = [this] { run_.SetBreakpoints(Memo1.Breakpoints()); };
+    Output.LineClicked = [this](int32_t position) { PutCursor(position); };
 }
 
 void TForm1::SetUpKeys() {
@@ -139,7 +154,6 @@ void TForm1::SetUpKeys() {
 
 // "Шаг" and its menu; every command also has its key, wherever the focus is in the window.
 void TForm1::SetUpStepping() {
-    using ruscript::StepCommand;
     struct Command {
         QAction& action;
         QKeySequence key;
@@ -181,6 +195,27 @@ void TForm1::SetUpStepping() {
     btnStep.setToolButtonStyle(Qt::ToolButtonTextOnly);
 }
 
+// Whether "СООБЩИТЬ" shows a box or only its line in the output panel: in the "Шаг" menu,
+// kept between starts.
+void TForm1::SetUpMessages() {
+    actMessageBoxes.setToolTip(QStringLiteral("Каждое сообщение и результат — в окне"));
+    actPanelOnly.setToolTip(
+        QStringLiteral("Сообщения и результат — только в панели «Вывод», без окон"));
+    for (QAction* action : {&actMessageBoxes, &actPanelOnly}) {
+        action->setCheckable(true);
+        messagesGroup_.addAction(action);
+    }
+    const bool boxes = QSettings().value(kMessageBoxesKey, true).toBool();
+    (boxes ? actMessageBoxes : actPanelOnly).setChecked(true);
+    run_.SetMessageBoxes(boxes);
+    connect(&actMessageBoxes, &QAction::toggled, this, [this](bool boxes) {
+        run_.SetMessageBoxes(boxes);
+        QSettings().setValue(kMessageBoxesKey, boxes);
+    });
+    stepMenu_.addSeparator();
+    stepMenu_.addActions({&actMessageBoxes, &actPanelOnly});
+}
+
 // Find and replace, zoom, and the editing of selected lines: keys, and the memo's menu.
 void TForm1::SetUpEditing() {
     struct Command {
@@ -217,117 +252,99 @@ void TForm1::SetUpEditing() {
     }
 }
 
+// What the run controller tells, shown as it comes.
+void TForm1::ConnectRun() {
+    connect(&run_, &RunController::StateChanged, this, &TForm1::ShowRunState);
+    connect(&run_, &RunController::Started, this, &TForm1::ShowStart);
+    connect(&run_, &RunController::Message, this,
+            [this](const rtl::AnsiString& text, int32_t position, int32_t line) {
+                Output.AddMessage(text, position, line);
+            });
+    connect(&run_, &RunController::Fault, this, &TForm1::ShowFault);
+    connect(&run_, &RunController::Paused, this, &TForm1::ShowPause);
+    connect(&run_, &RunController::Resumed, this, [this] {
+        Memo1.ClearStep();
+        lblStatus.clear();
+    });
+    connect(&run_, &RunController::Progress, this,
+            [this](uint64_t steps, qint64 ms) { lblStatus.setText(app::ProgressText(steps, ms)); });
+    connect(&run_, &RunController::Finished, this, &TForm1::ShowEnd);
+    connect(&run_, &RunController::CloseReady, this, [this] {
+        closeReady_ = true;
+        close();
+        closeReady_ = false;
+    });
+}
+
 // ---- running ----
 
 void TForm1::btnRunClick(QObject*) {
-    if (Paused()) return GoOn(ruscript::StepCommand::Continue);
+    if (Paused()) return run_.Go(StepCommand::Continue);
     StartRun(false);
 }
 
-void TForm1::StepClick(ruscript::StepCommand command) {
-    if (Paused()) return GoOn(command);
+void TForm1::StepClick(StepCommand command) {
+    if (Paused()) return run_.Go(command);
     if (!Running()) StartRun(true); // a first step starts the run paused at its first statement
 }
 
 void TForm1::btnStopClick(QObject*) {
-    if (!run_) return;
-    run_->host.StopRequested.store(true);
-    if (Paused()) GoOn(ruscript::StepCommand::Stop); // "Выполнение прервано" where it paused
-}
-
-void TForm1::GoOn(ruscript::StepCommand command) {
-    Memo1.ClearStep();
-    lblStatus.clear();
-    SetRunState(RunState::Running);
-    run_->host.Go(command);
+    run_.Stop(); // paused, "Выполнение прервано" where it paused
 }
 
 void TForm1::StartRun(bool paused) {
+    if (Running()) return;
     lastProgram_ = Memo1.Text(); // a character with no CP1251 byte: refused, nothing runs
+    run_.Start(lastProgram_, paused, Memo1.Breakpoints());
+}
+
+void TForm1::ShowStart(const QDateTime& at) {
     Memo1.SetMarks(vcl::TMemo::MarkKind::Fault, {});
     Memo1.ClearStep();
-    Variables.Clear();
+    Variables.StartRun();
     lblStatus.clear();
-    ruscript::RunLimits limits;
-    limits.StartPaused = paused;
-    limits.Breakpoints = Memo1.Breakpoints();
-    run_ = std::make_unique<RunSession>(*this);
-    run_->run = std::make_unique<ruscript::BackgroundRun>(lastProgram_, run_->host, limits);
-    SetRunState(RunState::Running);
+    ShowOutput();
+    Output.StartRun(at);
 }
 
-bool TForm1::ShowRunMessage(app::WindowHost& host, const rtl::AnsiString& text) {
-    if (asking_) return false;
-    if (runState_ == RunState::Closing) return true;
-    vcl::BoxAnswer answer = vcl::ShowBox({vcl::BoxKind::Message, ToQt(text), true});
-    if (answer == vcl::BoxAnswer::Stop) host.StopRequested.store(true);
-    return true;
+// The fault's line in the panel, its mark with the cursor on it, its text under the editor.
+void TForm1::ShowFault(const app::FaultView& fault) {
+    const QString text = app::LineText(fault.line, fault.text);
+    Output.AddFault(fault.text, fault.position, fault.line);
+    Memo1.MarkFault(fault.position, fault.end, text);
+    Memo1.setFocus();
+    lblStatus.setText(text);
 }
 
-// A fault while the first token is read goes to the standard error display, as an error that
-// left the run; any other is the run's own box.
-bool TForm1::ShowRunFault(const ruscript::RunFault& fault) {
-    if (asking_) return false;
-    if (runState_ == RunState::Closing) return true;
-    vcl::ShowBox({fault.FirstToken ? vcl::BoxKind::Error : vcl::BoxKind::Message,
-                  ToQt(fault.Message()), false});
-    return true;
-}
-
-// A paused run: its statement (to the end of the line) or the text of its value is marked,
-// the value stands under the editor, and the variables beside it.
+// A paused run: its statement or the text of its value is marked, the value stands under the
+// editor, and the variables beside it.
 void TForm1::ShowPause(const app::PauseView& view) {
-    if (runState_ != RunState::Running) return;
-    SetRunState(RunState::Paused);
-    const std::string_view text = lastProgram_.View();
-    int32_t end = view.end;
     if (view.kind == ruscript::PausePoint::Kind::Statement) {
-        end = view.start + static_cast<int32_t>(ruscript::StatementLine(text, view.start).size());
-        lblStatus.setText(QStringLiteral("Строка %1: следующий оператор").arg(view.line));
+        lblStatus.setText(app::LineText(view.line, QStringLiteral("следующий оператор")));
     } else {
-        const auto span = text.substr(static_cast<size_t>(view.start - 1),
-                                      static_cast<size_t>(view.end - view.start));
-        lblStatus.setText(ToQt(rtl::AnsiString(span)) + QStringLiteral(" → ") + view.value);
+        const auto span = lastProgram_.View().substr(static_cast<size_t>(view.start - 1),
+                                                     static_cast<size_t>(view.end - view.start));
+        lblStatus.setText(app::PanelLine(rtl::AnsiString(span), app::kLongestStatusText) +
+                          QStringLiteral(" → ") + view.value);
     }
-    Memo1.MarkStep(view.start, end);
+    Memo1.MarkStep(view.start, view.end);
     if (!variablesHidden_) ShowVariables(true);
     Variables.Show(view.variables);
 }
 
-void TForm1::FinishRun() {
-    if (!run_) return;
-    if (asking_) { // the window's question first; the run's end is shown after it
-        QTimer::singleShot(50, this,
-                           [this] { vcl::Application->Guarded([this] { FinishRun(); }); });
-        return;
-    }
-    std::unique_ptr<RunSession> session = std::move(run_);
+void TForm1::ShowEnd(const app::RunEnd& end) {
     Memo1.ClearStep();
     lblStatus.clear();
-    if (runState_ == RunState::Closing) { // the question was answered before the stop
-        close();
-        return;
-    }
-    SetRunState(RunState::Idle);
-    ruscript::RunOutcome outcome = session->run->Wait(); // a fault of ours: the error box
-    Variables.Show(app::RowsOf(outcome.Vars));           // kept until the next run or edit
-    if (outcome.Fault) ShowFaultPlace(outcome.Fault->Position);
-    if (outcome.Result)
-        vcl::ShowBox({vcl::BoxKind::Message,
-                      QStringLiteral("Результат = ") + ToQt(rtl::VarToStr(*outcome.Result)),
-                      false});
-}
-
-void TForm1::ShowFaultPlace(int32_t position) {
-    Memo1.MarkFault(position, TokenLengthAt(lastProgram_.View(), position));
-    Memo1.setFocus();
+    ShowFaultText();
+    if (end.result) Output.AddResult(*end.result);
+    Variables.Show(end.variables); // kept until the next run or edit
 }
 
 // What can be done in each state: while a run goes on only Stop; while it is paused also the
 // steps and Run (to go on); the text stays as the run reads it until the run ends.
-void TForm1::SetRunState(RunState state) {
-    runState_ = state;
-    const bool idle = state == RunState::Idle, paused = state == RunState::Paused;
+void TForm1::ShowRunState(RunController::State state) {
+    const bool idle = state == RunController::State::Idle;
+    const bool paused = state == RunController::State::Paused;
     btnRun.setEnabled(idle || paused);
     btnOpen.setEnabled(idle);
     btnSave.setEnabled(idle);
@@ -344,58 +361,48 @@ void TForm1::SetRunState(RunState state) {
 void TForm1::ShowVariables(bool shown) {
     Variables.setVisible(shown);
     actVariables.setChecked(shown);
-    QRect memo = kMemoRect;
-    if (shown) memo.setWidth(kMemoRect.width() - kPanelRect.width() - 6);
-    anchors_.Move(Memo1, memo);
+    QRect editor = kEditorRect;
+    if (shown) editor.setWidth(kEditorRect.width() - kPanelRect.width() - 6);
+    anchors_.Move(editorArea_, editor);
     anchors_.Apply(size());
 }
 
-// The window goes away: the run is stopped, shows nothing more, and is waited for.
-void TForm1::StopAndWait() {
-    if (!run_) return;
-    runState_ = RunState::Closing;
-    run_->host.StopRequested.store(true);
-    run_->host.Release();
-    run_.reset();
+// At the first run the panel opens under the memo, a third of their height; then it keeps
+// the height the user gives it.
+void TForm1::ShowOutput() {
+    if (Output.isVisible()) return;
+    Output.show();
+    const int height = editorArea_.height();
+    editorArea_.setSizes({height - height / 3, height / 3});
+}
+
+void TForm1::ShowFaultText() {
+    const QString text = Memo1.FaultTextAt(Memo1.textCursor().position());
+    if (!text.isEmpty()) lblStatus.setText(text);
+}
+
+void TForm1::PutCursor(int32_t position) {
+    QTextCursor cursor = Memo1.textCursor();
+    cursor.setPosition(Memo1.IndexOf(position));
+    Memo1.setTextCursor(cursor);
+    Memo1.ensureCursorVisible();
+    Memo1.setFocus();
 }
 
 // ---- files ----
 
 void TForm1::btnOpenClick(QObject*) {
-    if (!MayDropText() || !OpenDialog1.Execute(this)) return;
-    Memo1.LoadFromFile(OpenDialog1.FileName);
-    SaveDialog1.FileName = OpenDialog1.FileName;
-    Memo1.document()->setModified(false);
+    if (MayDropText()) file_.Open(this);
 }
 
 void TForm1::btnSaveClick(QObject*) {
-    SaveFlow();
+    file_.Save(this);
 }
 
-bool TForm1::SaveFlow() {
-    if (!SaveDialog1.Execute(this)) return false;
-    Memo1.SaveToFile(SaveDialog1.FileName);
-    Memo1.document()->setModified(false);
-    return true;
-}
-
-// Whether the memo's text may be replaced or dropped: unsaved changes are not lost to one
-// click. "Да" saves first, and a save that is cancelled or fails keeps the text.
+// The question is the window's own: what a run says meanwhile waits for its answer.
 bool TForm1::MayDropText() {
-    if (!Memo1.document()->isModified()) return true;
-    asking_ = true;
-    const vcl::BoxAnswer answer =
-        vcl::ShowBox({vcl::BoxKind::Question, QStringLiteral("Сохранить изменения?"), false});
-    asking_ = false;
-    switch (answer) {
-    case vcl::BoxAnswer::No: return true;
-    case vcl::BoxAnswer::Yes: {
-        bool saved = false;
-        vcl::Application->Guarded([&] { saved = SaveFlow(); });
-        return saved;
-    }
-    default: return false;
-    }
+    RunController::Question question(run_);
+    return file_.MayDropText(this);
 }
 
 // ---- the window's own events ----
@@ -409,18 +416,22 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 // window without asking again.
 void TForm1::closeEvent(QCloseEvent* event) {
     event->ignore();
-    if (runState_ == RunState::Closing) {
-        if (run_) return; // still stopping
-        SetRunState(RunState::Idle);
-        event->accept();
-        return;
-    }
+    if (closeReady_) return event->accept();
+    if (run_.Current() == RunController::State::Closing || run_.Asking()) return; // on its way
     if (!MayDropText()) return; // a paused run stays paused
-    if (!run_) {
-        event->accept();
-        return;
+    if (!Running()) return event->accept();
+    run_.Close(); // nothing more to do but wait for the stop
+}
+
+// The fault's mark has its text as its tooltip; elsewhere the check's marks have theirs.
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Memo1.viewport() && event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = Memo1.FaultTextAt(Memo1.cursorForPosition(help->pos()).position());
+        if (!text.isEmpty()) {
+            QToolTip::showText(help->globalPos(), text, Memo1.viewport());
+            return true;
+        }
     }
-    SetRunState(RunState::Closing); // nothing more to do but wait for the stop
-    run_->host.StopRequested.store(true);
-    run_->host.Go(ruscript::StepCommand::Stop); // a paused run goes on to its stop
+    return QWidget::eventFilter(watched, event);
 }

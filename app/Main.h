@@ -1,25 +1,30 @@
-// The window: an editor, Run, Open, Save, and while a run goes on Stop; stepping through a run
-// with its variables beside the text.
+// The window: an editor with the output panel under it, Run, Open, Save, and while a run goes
+// on Stop; stepping through a run with its variables beside the text. The window shows; the run
+// controller owns the run and tells the window what happens.
 #pragma once
 
 #include <QAction>
+#include <QActionGroup>
 #include <QLabel>
 #include <QMenu>
+#include <QSplitter>
 #include <QToolButton>
 #include <QWidget>
-#include <memory>
 
 #include "app/EditorAssist.h"
 #include "app/FindDialog.h"
 #include "app/Highlighter.h"
 #include "app/LiveCheck.h"
+#include "app/OutputPanel.h"
+#include "app/ProgramFile.h"
+#include "app/RunController.h"
 #include "app/VariablesPanel.h"
 #include "app/Vcl.h"
-#include "app/WindowHost.h"
-
-struct RunSession;
 
 class TForm1 : public QWidget {
+    // First, so that it goes last: it holds the memo and the output panel, which go before it.
+    QSplitter editorArea_;
+
 public:
     explicit TForm1(QWidget* Owner = nullptr);
     ~TForm1() override;
@@ -33,8 +38,10 @@ public:
     vcl::TBitBtn btnStop;
     QToolButton btnStep; // "Шаг", its menu holds the other stepping commands
     QLabel lblStatus;    // the line under the editor
+    app::OutputPanel Output;
     app::VariablesPanel Variables;
     QAction actStep, actStepExpression, actStepOver, actBreakpoint, actVariables;
+    QAction actMessageBoxes, actPanelOnly; // "Сообщения в окнах" or "Только в панели"
     QAction actFind, actFindNext, actFindPrevious, actReplace;
     QAction actZoomIn, actZoomOut, actZoomReset, actIndent, actUnindent, actComment;
     app::FindDialog FindDialog1;
@@ -45,52 +52,51 @@ public:
     void btnStopClick(QObject* Sender);
     void StepClick(ruscript::StepCommand command);
 
-    bool Running() const { return runState_ != RunState::Idle; }
-    bool Paused() const { return runState_ == RunState::Paused; }
+    bool Running() const { return run_.Running(); }
+    bool Paused() const { return run_.Current() == app::RunController::State::Paused; }
     const app::Highlighter& Highlighting() const { return highlighter_; }
     app::LiveCheck& Checking() { return check_; }
-
-    // The run's host calls these on the window's thread. The boxes return false while the
-    // window cannot show one yet (its own question is open); the host then tries again.
-    bool ShowRunMessage(app::WindowHost& host, const rtl::AnsiString& text);
-    bool ShowRunFault(const ruscript::RunFault& fault);
-    void ShowPause(const app::PauseView& view);
-    void FinishRun();
+    app::RunController& Run() { return run_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Idle: no run. Running: a run goes on. Paused: it waits for a step. Closing: the window
-    // closes once the run, which has been stopped and shows nothing more, has ended.
-    enum class RunState { Idle, Running, Paused, Closing };
-
     void SetUpWindow();
     void PlaceControls();
     void ConnectHandlers();
     void SetUpKeys();
     void SetUpStepping();
+    void SetUpMessages();
     void SetUpEditing();
+    void ConnectRun();
+
+    // What the run controller tells.
+    void ShowRunState(app::RunController::State state);
+    void ShowStart(const QDateTime& at);
+    void ShowFault(const app::FaultView& fault);
+    void ShowPause(const app::PauseView& view);
+    void ShowEnd(const app::RunEnd& end);
 
     void StartRun(bool paused);
-    void GoOn(ruscript::StepCommand command); // a paused run
-    void SetRunState(RunState state);
-    void ShowFaultPlace(int32_t position);
     void ShowVariables(bool shown);
-    bool SaveFlow();
+    void ShowOutput();
+    void ShowFaultText(); // under the editor, while the cursor is on the fault's mark
+    void PutCursor(int32_t position);
     bool MayDropText();
-    void StopAndWait();
 
     vcl::Anchors anchors_;
     app::Highlighter highlighter_;
     app::LiveCheck check_;
     app::EditorAssist assist_;
+    app::ProgramFile file_;
+    app::RunController run_;
     QMenu stepMenu_;
-    std::unique_ptr<RunSession> run_;
-    RunState runState_ = RunState::Idle;
-    bool asking_ = false;          // the window's own question is open
+    QActionGroup messagesGroup_;
     bool variablesHidden_ = false; // hidden by the user while stepping
+    bool closeReady_ = false;      // the run that closing stopped has ended
     rtl::AnsiString lastProgram_;  // the text of the last run, for the places it reports
 };
 

@@ -5,6 +5,8 @@
 //                                              line 7's ПОКА (its partners lit)
 //   ruscript-screenshot open-dialog FILE PNG   the same with the open dialog over it
 //   ruscript-screenshot stepping FILE PNG      FILE paused in its loop, the variables beside
+//   ruscript-screenshot output FILE PNG        FILE run with its messages only in the output
+//                                              panel, a division by zero added at its end
 #include <QApplication>
 #include <QFileDialog>
 #include <QPixmap>
@@ -60,6 +62,22 @@ void SteppingPicture(const QString& png, bool& saved) {
     });
 }
 
+// The run's messages in the panel, then its fault in red: the fault's box is answered at once,
+// so that the picture shows the window as the user sees it after.
+void OutputPicture(const QString& png, bool& saved) {
+    Form1->resize(620, 460);
+    Form1->Memo1.appendPlainText(QStringLiteral("СООБЩИТЬ 'и ещё ' + 10 / i"));
+    Form1->Memo1.document()->setModified(false);
+    Form1->Run().SetMessageBoxes(false); // the choice for this run only, not the user's setting
+    vcl::SetBoxPresenter([](const vcl::BoxRequest&) { return vcl::BoxAnswer::Ok; });
+    QTimer::singleShot(300, [] { Form1->btnRun.click(); });
+    QTimer::singleShot(1200, [&png, &saved] {
+        Form1->Output.Flush();
+        saved = Form1->grab().save(png);
+        QApplication::quit();
+    });
+}
+
 // Line 14's last quote taken away, the cursor on line 7's ПОКА.
 void WindowPicture(const QString& png, bool& saved) {
     QTextCursor edit(Form1->Memo1.document()->findBlockByNumber(13));
@@ -82,7 +100,8 @@ void WindowPicture(const QString& png, bool& saved) {
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fputs("usage: ruscript-screenshot window|open-dialog|stepping FILE PNG\n", stderr);
+        std::fputs("usage: ruscript-screenshot window|open-dialog|stepping|output FILE PNG\n",
+                   stderr);
         return 2;
     }
     ruscript::InterpreterTables tables;
@@ -101,6 +120,8 @@ int main(int argc, char** argv) {
         OpenDialogPicture(png, saved);
     else if (std::strcmp(argv[1], "stepping") == 0)
         SteppingPicture(png, saved);
+    else if (std::strcmp(argv[1], "output") == 0)
+        OutputPicture(png, saved);
     else
         WindowPicture(png, saved);
     QApplication::exec();

@@ -1,8 +1,12 @@
 #include "app/VariablesPanel.h"
 
 #include <QHeaderView>
+#include <QScreen>
+#include <QToolTip>
 
 #include "app/QtText.h"
+#include "app/RunTexts.h"
+#include "app/Theme.h"
 
 namespace app {
 namespace {
@@ -18,13 +22,23 @@ QString KindOf(rtl::VarType type) {
     return {};
 }
 
+// The table a run starts with.
+std::vector<VariableRow> FirstRows() {
+    return RowsOf({{rtl::Utf8ToCp1251("РЕЗУЛЬТАТ"), rtl::Variant::String("")}});
+}
+
 } // namespace
 
-std::vector<VariableRow> RowsOf(const std::vector<ruscript::TVar>& vars) {
+std::vector<VariableRow> RowsOf(const std::vector<ruscript::TVar>& vars,
+                                const std::map<rtl::AnsiString, QString>& spellings) {
     std::vector<VariableRow> rows;
     rows.reserve(vars.size());
-    for (const ruscript::TVar& var : vars)
-        rows.push_back({ToQt(var.Name), ToQt(rtl::VarToStr(var.Value)), KindOf(var.Value.Type())});
+    for (const ruscript::TVar& var : vars) {
+        const auto spelled = spellings.find(var.Name);
+        rows.push_back({var.Name, spelled == spellings.end() ? ToQt(var.Name) : spelled->second,
+                        PanelLine(rtl::VarToStr(var.Value), kLongestValue),
+                        KindOf(var.Value.Type())});
+    }
     return rows;
 }
 
@@ -36,32 +50,41 @@ VariablesPanel::VariablesPanel(QWidget* parent) : QTableWidget(0, 3, parent) {
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    horizontalHeader()->setSectionResizeMode(1, QHeaderView::Interactive);
     horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    horizontalHeader()->setStretchLastSection(false);
     setWordWrap(false);
     setToolTip(QStringLiteral("Переменные программы по порядку их появления"));
+    FitColumns();
+}
+
+void VariablesPanel::StartRun() {
+    setRowCount(0);
+    shown_ = FirstRows();
 }
 
 void VariablesPanel::Show(const std::vector<VariableRow>& rows) {
     std::vector<VariableRow> before = std::move(shown_);
     shown_ = rows;
     setRowCount(static_cast<int>(rows.size()));
+    const QScreen* screen = this->screen();
+    const QSize room = screen ? screen->availableGeometry().size() : QSize(800, 600);
     for (int r = 0; r < rowCount(); ++r) {
         const VariableRow& row = rows[static_cast<size_t>(r)];
         const QString cells[] = {row.name, row.value, row.kind};
-        for (int c = 0; c < 3; ++c) {
-            auto* item = new QTableWidgetItem(cells[c]); // the table owns its items
-            item->setToolTip(cells[c]);
-            setItem(r, c, item);
-        }
         const bool changed = static_cast<size_t>(r) >= before.size() || !(before[r] == row);
         for (int c = 0; c < 3; ++c) {
-            QFont font = item(r, c)->font();
+            auto* item = new QTableWidgetItem(cells[c]); // the table owns its items
+            item->setToolTip(FitToolTip(cells[c], QFontMetrics(QToolTip::font()), room));
+            QFont font = item->font();
             font.setBold(changed);
-            item(r, c)->setFont(font);
-            item(r, c)->setBackground(changed ? QColor(255, 236, 150) : QColor(Qt::transparent));
+            item->setFont(font);
+            item->setBackground(changed ? ThemeFor(ThemeChoice::System).ChangedValue
+                                        : QColor(Qt::transparent));
+            setItem(r, c, item);
         }
     }
+    FitColumns();
 }
 
 void VariablesPanel::Clear() {
@@ -72,6 +95,19 @@ void VariablesPanel::Clear() {
 bool VariablesPanel::Changed(int row) const {
     const QTableWidgetItem* cell = item(row, 0);
     return cell && cell->font().bold();
+}
+
+void VariablesPanel::resizeEvent(QResizeEvent* event) {
+    QTableWidget::resizeEvent(event);
+    FitColumns();
+}
+
+// The name and the kind as wide as they need, the value the rest, but never narrower than its
+// header: then the table scrolls sideways.
+void VariablesPanel::FitColumns() {
+    QHeaderView* header = horizontalHeader();
+    const int rest = viewport()->width() - header->sectionSize(0) - header->sectionSize(2);
+    header->resizeSection(1, std::max(header->sectionSizeHint(1), rest));
 }
 
 } // namespace app

@@ -31,6 +31,8 @@ void TApplication::Initialize(int& argc, char** argv) {
     qputenv("LC_TIME", "ru_RU.UTF-8");
     qputenv("LC_MESSAGES", "ru_RU.UTF-8");
     qt_ = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("RuScript")); // where QSettings live
+    QCoreApplication::setApplicationName(QStringLiteral("RuScript"));
     const QLocale russian(QLocale::Russian, QLocale::Russia);
     QLocale::setDefault(russian);
     translator_ = std::make_unique<QTranslator>();

@@ -110,11 +110,9 @@ void TMessageBox::AddButtons(const BoxRequest& request) {
         return;
     }
     add(QStringLiteral("ОК"), QDialogButtonBox::AcceptRole, BoxAnswer::Ok)->setDefault(true);
-    answer_ = BoxAnswer::Ok;
-    if (request.offerStop) {
-        add(QStringLiteral("Стоп"), QDialogButtonBox::RejectRole, BoxAnswer::Stop);
-        answer_ = BoxAnswer::Stop; // Esc stops the run, as it does in the window
-    }
+    answer_ = BoxAnswer::Ok; // Esc and the window's close button too: only "Стоп" stops
+    if (request.offerStop)
+        add(QStringLiteral("Стоп"), QDialogButtonBox::DestructiveRole, BoxAnswer::Stop);
 }
 
 } // namespace vcl

@@ -1,5 +1,6 @@
-// Modal boxes: a text with OK (and "Стоп" while a run can be stopped), an error, or the
-// question "Да / Нет / Отмена". They go through a presenter that tests can replace.
+// Modal boxes: a text with OK (and "Стоп" while a run can be stopped), an error with its icon,
+// or the question "Да / Нет / Отмена". Esc and the close button answer OK, or "Отмена" to the
+// question. They go through a presenter that tests can replace.
 #pragma once
 
 #include <QDialog>

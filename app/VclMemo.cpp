@@ -8,8 +8,8 @@
 #include <QPainter>
 #include <QTextBlock>
 
+#include "app/Theme.h"
 #include "rtl/CodePage.h"
-#include "rtl/TextFile.h"
 
 namespace vcl {
 namespace {
@@ -75,37 +75,21 @@ rtl::AnsiString TMemo::Text() const {
         PlainText().replace(QChar('\n'), QStringLiteral("\r\n")).toStdU16String());
 }
 
-void TMemo::LoadFromFile(const QString& fileName) {
-    const std::string path = fileName.toStdString();
-    const std::string bytes = rtl::ReadFileBytes(path);
-    rtl::TextEncoding encoding = rtl::TextEncoding::Cp1251;
-    std::u16string text;
-    try {
-        encoding = rtl::DetectEncoding(bytes);
-        text = rtl::DecodeForEditor(bytes, encoding);
-    } catch (const rtl::EEncodingError& e) { // broken UTF-8 or UTF-16, or UTF-32: not opened
-        throw rtl::EFileError(rtl::FileAction::Open, path, e.what());
-    }
+void TMemo::SetText(const QString& text) {
     int longest = 0;
-    for (size_t start = 0, end; start <= text.size(); start = end + 1) {
-        end = std::min(text.find(u'\n', start), text.size());
+    for (qsizetype start = 0, end; start <= text.size(); start = end + 1) {
+        end = text.indexOf(u'\n', start);
+        if (end < 0) end = text.size();
         longest = std::max(longest, static_cast<int>(end - start));
     }
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     WrapFor(longest); // before the text arrives, so that it is laid out once
-    setPlainText(QString::fromStdU16String(text));
-    Encoding = encoding;
+    setPlainText(text);
 }
 
 void TMemo::WrapFor(int longestLine) {
     if (longestLine > kLongLine && wordWrapMode() != QTextOption::WrapAnywhere)
         setWordWrapMode(QTextOption::WrapAnywhere);
-}
-
-void TMemo::SaveToFile(const QString& fileName) const {
-    // A character that the file's encoding cannot hold is refused before anything is written.
-    const std::string bytes = rtl::EncodeFromEditor(PlainText().toStdU16String(), Encoding);
-    rtl::WriteFileAtomically(fileName.toStdString(), bytes);
 }
 
 // ---- positions ----
@@ -145,21 +129,28 @@ const QList<QTextEdit::ExtraSelection>& TMemo::Marks(MarkKind kind) const {
     return marks_[size_t(kind)];
 }
 
-void TMemo::MarkFault(int32_t position, int32_t length) {
-    const int start = IndexOf(position);
-    const int end = std::max(start, IndexOf(position + std::max(length, 0)));
+void TMemo::MarkFault(int32_t start, int32_t end, const QString& text) {
+    const int from = IndexOf(start);
+    const int to = std::max(from, IndexOf(end));
     QTextCursor cursor = textCursor();
-    cursor.setPosition(start);
+    cursor.setPosition(from);
     setTextCursor(cursor);
     ensureCursorVisible();
     QTextEdit::ExtraSelection mark;
     mark.cursor = QTextCursor(document());
-    mark.cursor.setPosition(start);
-    mark.cursor.setPosition(end == start ? std::min(start + 1, document()->characterCount() - 1)
-                                         : end,
+    mark.cursor.setPosition(from);
+    mark.cursor.setPosition(to == from ? std::min(from + 1, document()->characterCount() - 1) : to,
                             QTextCursor::KeepAnchor);
-    mark.format.setBackground(QColor(255, 214, 214));
+    mark.format.setBackground(app::ThemeFor(app::ThemeChoice::System).FaultMark);
+    faultText_ = text;
     SetMarks(MarkKind::Fault, {mark});
+}
+
+QString TMemo::FaultTextAt(int index) const {
+    const auto& marks = Marks(MarkKind::Fault);
+    if (marks.isEmpty()) return {};
+    const QTextCursor& mark = marks.first().cursor;
+    return index >= mark.selectionStart() && index <= mark.selectionEnd() ? faultText_ : QString();
 }
 
 void TMemo::MarkStep(int32_t start, int32_t end) {
@@ -167,7 +158,7 @@ void TMemo::MarkStep(int32_t start, int32_t end) {
     mark.cursor = QTextCursor(document());
     mark.cursor.setPosition(IndexOf(start));
     mark.cursor.setPosition(std::max(IndexOf(start), IndexOf(end)), QTextCursor::KeepAnchor);
-    mark.format.setBackground(QColor(255, 236, 150));
+    mark.format.setBackground(app::ThemeFor(app::ThemeChoice::System).PauseMark);
     SetMarks(MarkKind::Step, {mark});
     QTextCursor cursor = textCursor();
     cursor.setPosition(mark.cursor.selectionStart());
@@ -200,9 +191,15 @@ bool TMemo::HasBreakpoint(int line) const {
 void TMemo::ToggleBreakpoint(int line) {
     QTextBlock block = document()->findBlockByNumber(line - 1);
     if (!block.isValid()) return;
+    if (!Marked(block) && BreakpointPlace) {
+        const int place = BreakpointPlace(line);
+        block = document()->findBlockByNumber(place - 1);
+        if (place < 1 || !block.isValid() || Marked(block)) return;
+    }
     // The block takes ownership of its mark, as QTextBlock::setUserData says.
     block.setUserData(Marked(block) ? nullptr : new BreakpointMark);
     lineNumbers_->update();
+    if (BreakpointsChanged) BreakpointsChanged();
 }
 
 void TMemo::ClickOnLineNumbers(QPoint where) {

@@ -1,5 +1,5 @@
-// The memo: a plain text editor with line numbers, which loads and saves its text as a file in
-// the encoding it was read in, and shows marks over its text (a fault's place, for one).
+// The memo: a plain text editor with line numbers and breakpoints beside them, which shows marks
+// over its text (a fault's place, for one).
 #pragma once
 
 #include <QPlainTextEdit>
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "rtl/AnsiString.h"
-#include "rtl/TextEncoding.h"
 
 namespace vcl {
 
@@ -23,12 +22,9 @@ public:
     rtl::AnsiString Text() const;
     // The text as the editor holds it, lines ended by LF.
     QString PlainText() const;
-    // Loading takes every line break as CR LF and finds the file's encoding; saving writes
-    // that encoding (a text never loaded: CP1251), with CR LF, atomically. rtl::EFileError
-    // when the file cannot be read or written.
-    void LoadFromFile(const QString& fileName);
-    void SaveToFile(const QString& fileName) const;
-    rtl::TextEncoding Encoding = rtl::TextEncoding::Cp1251;
+    // Replaces the whole text, as a file's text comes in (lines ended by LF): laid out once,
+    // wrapping anywhere when a line is long.
+    void SetText(const QString& text);
 
     // Between 1-based positions of Text() and indexes of the editor's text.
     int IndexOf(int32_t position) const;
@@ -39,8 +35,11 @@ public:
     enum class MarkKind { Check, Warning, Match, Fault, Step, Count };
     void SetMarks(MarkKind kind, QList<QTextEdit::ExtraSelection> marks);
     const QList<QTextEdit::ExtraSelection>& Marks(MarkKind kind) const;
-    // Puts the cursor at `position` and marks `length` characters there until the next edit.
-    void MarkFault(int32_t position, int32_t length);
+    // Puts the cursor at `start` and marks the text up to `end` (positions of Text(); at least
+    // one character) until the next edit; `text` is the mark's, for its tooltip.
+    void MarkFault(int32_t start, int32_t end, const QString& text);
+    // The fault mark's text when `index` (of the editor's text) lies on it, "" otherwise.
+    QString FaultTextAt(int index) const;
     // Marks the text from `start` to `end` (positions of Text()) as where a paused run stands,
     // and shows it; none clears it.
     void MarkStep(int32_t start, int32_t end);
@@ -52,8 +51,13 @@ public:
     // The line-number area, and where on it a line's number stands (its middle).
     QWidget& LineNumbers() const;
     int LineNumberY(int line) const;
+    // Clears the line's breakpoint, or sets one where BreakpointPlace puts it.
     void ToggleBreakpoint(int line);
     bool HasBreakpoint(int line) const;
+    // The line a breakpoint asked for on `line` goes to; 0: none (none set, the line is kept).
+    std::function<int(int line)> BreakpointPlace;
+    // Called whenever a breakpoint is set or cleared.
+    std::function<void()> BreakpointsChanged;
 
     int LineNumberAreaWidth() const;
 
@@ -90,6 +94,7 @@ private:
     void UpdateLineNumberArea(const QRect& rect, int dy);
     std::unique_ptr<LineNumberArea> lineNumbers_;
     std::array<QList<QTextEdit::ExtraSelection>, size_t(MarkKind::Count)> marks_;
+    QString faultText_;
     int zoom_ = 0;
 };
 

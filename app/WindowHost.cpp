@@ -1,80 +1,143 @@
 #include "app/WindowHost.h"
 
-#include <QTimer>
-
-#include "app/Main.h"
 #include "app/QtText.h"
+#include "app/RunTexts.h"
+#include "interpreter/Lexer.h"
 
 namespace app {
+namespace {
 
-void WindowHost::Message(const rtl::AnsiString& text) {
-    OnWindow([form = &form_, host = this, text] { return form->ShowRunMessage(*host, text); });
+// Each identifier of the text, by its upper-case name, as it is first written.
+std::map<rtl::AnsiString, QString> Spellings(std::string_view text) {
+    std::map<rtl::AnsiString, QString> spellings;
+    for (int32_t pos = 1;;) {
+        const ruscript::Scan scan = ruscript::ScanAt(text, pos);
+        if (scan.Token == ruscript::TokenCode::tkEnd && !scan.Fault) break;
+        if (scan.Fault) { // the rest of the line is not read, as the check does
+            const size_t next =
+                text.find('\n', static_cast<size_t>(std::max(scan.FaultPos, 1) - 1));
+            if (next == std::string_view::npos) break;
+            pos = static_cast<int32_t>(next) + 2;
+            continue;
+        }
+        if (scan.Token == ruscript::TokenCode::tkIdent) {
+            const auto name = text.substr(static_cast<size_t>(scan.Start - 1),
+                                          static_cast<size_t>(scan.End - scan.Start));
+            spellings.try_emplace(ruscript::UpperText(name), ToQt(rtl::AnsiString(name)));
+        }
+        pos = scan.End;
+    }
+    return spellings;
+}
+
+} // namespace
+
+WindowHost::WindowHost(rtl::AnsiString program, std::function<void()> wake)
+    : program_(std::move(program)), wake_(std::move(wake)) {}
+
+void WindowHost::Push(RunEvent event) {
+    events_.push_back(std::move(event));
+    if (released_ || waking_) return;
+    waking_ = true;
+    wake_(); // a queued call: the lock is not held for long
+}
+
+template <typename Done> void WindowHost::WaitUntil(std::unique_lock<std::mutex>& lock, Done done) {
+    changed_.wait(lock, [&] { return released_ || done(); });
+}
+
+void WindowHost::MessageAt(const rtl::AnsiString& text, int32_t position) {
+    const int32_t line = lines_.Of(program_.View(), position);
+    std::unique_lock lock(mutex_);
+    if (released_) return;
+    const bool boxed = boxes_;
+    Push(MessageEvent{text, position, line, boxed});
+    if (boxed) {
+        boxOpen_ = true;
+        WaitUntil(lock, [&] { return !boxOpen_; });
+    } else { // the window reads them as fast as it can; the run waits only when far ahead
+        WaitUntil(lock, [&] { return events_.size() < kMostWaiting || StopRequested.load(); });
+    }
 }
 
 void WindowHost::Fault(const ruscript::RunFault& fault) {
-    OnWindow([form = &form_, fault] { return form->ShowRunFault(fault); });
+    std::lock_guard lock(mutex_);
+    Push(FaultEvent{fault});
 }
 
 void WindowHost::Ended() {
-    QMetaObject::invokeMethod(
-        &form_, [form = &form_] { vcl::Application->Guarded([form] { form->FinishRun(); }); },
-        Qt::QueuedConnection);
+    std::lock_guard lock(mutex_);
+    Push(EndedEvent{});
 }
 
 ruscript::StepCommand WindowHost::Pause(const ruscript::PausePoint& point) {
-    PauseView view{point.What, point.Start, point.End, point.Line, {}, RowsOf(*point.Vars)};
-    if (point.Value) { // a string in quotes, so that its blanks, or its emptiness, show
-        view.value = ToQt(rtl::VarToStr(*point.Value));
-        if (point.Value->IsString()) view.value = u'\'' + view.value + u'\'';
+    PauseView view{point.What, point.Start, point.End, point.Line, {}, Rows(*point.Vars)};
+    if (point.Value) view.value = PauseValueText(*point.Value, kLongestStatusText);
+    std::unique_lock lock(mutex_);
+    if (released_ || StopRequested.load()) return ruscript::StepCommand::Stop;
+    command_.reset();
+    Push(PauseEvent{std::move(view)});
+    WaitUntil(lock, [&] { return command_.has_value(); });
+    return released_ ? ruscript::StepCommand::Stop : *command_;
+}
+
+std::optional<std::vector<int32_t>> WindowHost::Poll(uint64_t steps) {
+    steps_.store(steps, std::memory_order_relaxed);
+    std::lock_guard lock(mutex_);
+    return std::exchange(breakpoints_, std::nullopt);
+}
+
+std::vector<RunEvent> WindowHost::Take(size_t most) {
+    std::lock_guard lock(mutex_);
+    std::vector<RunEvent> taken;
+    while (!events_.empty() && taken.size() < most) {
+        taken.push_back(std::move(events_.front()));
+        events_.pop_front();
     }
-    std::unique_lock lock(link_->mutex);
-    if (link_->released) return ruscript::StepCommand::Stop;
-    link_->command.reset();
-    QMetaObject::invokeMethod(
-        &form_,
-        [form = &form_, link = link_, view] {
-            std::lock_guard held(link->mutex);
-            if (!link->released) form->ShowPause(view);
-        },
-        Qt::QueuedConnection);
-    link_->answered.wait(lock, [&] { return link_->command || link_->released; });
-    return link_->released ? ruscript::StepCommand::Stop : *link_->command;
+    if (events_.empty()) waking_ = false;
+    changed_.notify_all(); // a run waiting for room goes on
+    return taken;
+}
+
+void WindowHost::Answer() {
+    std::lock_guard lock(mutex_);
+    boxOpen_ = false;
+    changed_.notify_all();
 }
 
 void WindowHost::Go(ruscript::StepCommand command) {
-    std::lock_guard lock(link_->mutex);
-    link_->command = command;
-    link_->answered.notify_all();
+    std::lock_guard lock(mutex_);
+    command_ = command;
+    changed_.notify_all();
+}
+
+void WindowHost::SetBreakpoints(std::vector<int32_t> lines) {
+    std::lock_guard lock(mutex_);
+    breakpoints_ = std::move(lines);
+}
+
+void WindowHost::SetBoxes(bool boxes) {
+    std::lock_guard lock(mutex_);
+    boxes_ = boxes;
+}
+
+void WindowHost::Stop() {
+    std::lock_guard lock(mutex_);
+    StopRequested.store(true);
+    if (!command_) command_ = ruscript::StepCommand::Stop; // a pause ends where it stands
+    changed_.notify_all();
 }
 
 void WindowHost::Release() {
-    std::lock_guard lock(link_->mutex);
-    link_->released = true;
-    link_->answered.notify_all();
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    StopRequested.store(true);
+    changed_.notify_all();
 }
 
-// Tries `show` on the window's thread, again a little later while it cannot show yet. What a
-// try needs is copied into it and the link is shared, so a try still queued when the run has
-// gone touches nothing of the run's.
-void WindowHost::Try(QObject* form, std::shared_ptr<Link> link, std::shared_ptr<bool> done,
-                     Show show, int delayMs) {
-    QTimer::singleShot(delayMs, form, [form, link, done, show] {
-        {
-            std::lock_guard lock(link->mutex);
-            if (link->released) return;
-        }
-        if (!show()) return Try(form, link, done, show, 50);
-        std::lock_guard lock(link->mutex);
-        *done = true;
-        link->answered.notify_all();
-    });
-}
-
-void WindowHost::OnWindow(Show show) {
-    auto done = std::make_shared<bool>(false);
-    Try(&form_, link_, done, std::move(show), 0);
-    std::unique_lock lock(link_->mutex);
-    link_->answered.wait(lock, [&] { return *done || link_->released; });
+std::vector<VariableRow> WindowHost::Rows(const std::vector<ruscript::TVar>& vars) {
+    if (!spellings_) spellings_ = Spellings(program_.View());
+    return RowsOf(vars, *spellings_);
 }
 
 } // namespace app

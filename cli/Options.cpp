@@ -1,5 +1,6 @@
 #include "cli/Options.h"
 
+#include <charconv>
 #include <string_view>
 
 #include "rtl/NumberText.h"
@@ -23,6 +24,10 @@ const char* const kHelpText =
     "      --vars                        после результата вывести все переменные\n"
     "      --check                       не выполнять, а проверить: все ошибки текста\n"
     "                                    как ФАЙЛ:СТРОКА: текст; код 1, если они есть\n"
+    "      --steps N                     прервать выполнение после N шагов (операторов\n"
+    "                                    и повторений циклов)\n"
+    "      --json                        итог одним объектом JSON на стандартный вывод:\n"
+    "                                    сообщения, результат, ошибка, шаги, время\n"
     "  -h, --help                        эта справка\n"
     "      --version                     версия\n"
     "  --                                дальше только имя файла (даже если оно начинается с -)\n"
@@ -70,6 +75,14 @@ std::optional<std::string> SecondsProblem(std::string_view text, double& value) 
     return std::nullopt;
 }
 
+// A step limit: a whole number above zero.
+std::optional<uint64_t> StepCount(std::string_view text) {
+    uint64_t count = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    if (error != std::errc() || end != text.data() + text.size() || count == 0) return std::nullopt;
+    return count;
+}
+
 // One option other than help, version and "--", with `value` giving the argument after it
 // when it takes one: sets it in `options`, or says what is wrong.
 template <typename NextArgument>
@@ -82,6 +95,16 @@ std::optional<std::string> ApplyOption(std::string_view arg, NextArgument value,
         options.vars = true;
     } else if (arg == "--check") {
         options.check = true;
+    } else if (arg == "--json") {
+        options.json = true;
+    } else if (arg == "--steps") {
+        auto text = value();
+        if (!text) return "после --steps не указано число шагов";
+        auto count = StepCount(*text);
+        if (!count)
+            return "неверное число шагов: " + std::string(*text) +
+                   " (нужно целое число больше нуля)";
+        options.stepLimit = *count;
     } else if (arg == "-e" || arg == "--encoding") {
         auto name = value();
         if (!name) return "после " + std::string(arg) + " не указана кодировка";
@@ -142,6 +165,8 @@ Command ParseCommandLine(int argc, const char* const* argv) {
             return Bad("параметр " + std::string(arg) + " не принимает значения");
     }
     if (!haveFile) return Bad("не указан файл программы");
+    if (command.options.json && (command.options.check || command.options.trace))
+        return Bad("--json нельзя сочетать с --check и --trace");
     return command;
 }
 

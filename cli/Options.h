@@ -1,6 +1,8 @@
 // The command line of ruscript-run.
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -19,6 +21,8 @@ struct Options {
     bool trace = false; // each statement on standard error before it runs
     bool vars = false;  // the final variables after the result line
     bool check = false; // no run: the check's marks on standard error
+    bool json = false;  // the outcome as one JSON object on standard output (JsonRun.h)
+    uint64_t stepLimit = std::numeric_limits<uint64_t>::max(); // statements and loop rounds
 };
 
 // What the command line asks for: a run, or one of the answers that end at once.

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/JsonRun.h"
 #include "cli/Options.h"
 #include "cli/Output.h"
 #include "cli/ProgramText.h"
@@ -142,11 +143,19 @@ int CheckProgramFile(const cli::Options& options, const rtl::AnsiString& program
     return out.Status(result.Marks.empty() ? kOk : kFault);
 }
 
+// The exit status of a run whose output has been written.
+int RunStatus(const ruscript::RunOutcome& outcome, Output& out) {
+    if (out.Failed()) return out.Status(kCannotRun);
+    if (outcome.Interrupted() && cli::StopOnSignals::Caught() != 0) return StoppedStatus();
+    return outcome.Fault ? kFault : kOk;
+}
+
 int RunProgramFile(const cli::Options& options, rtl::AnsiString program, RunnerHost& host,
                    Output& out) {
     ruscript::InterpreterTables tables;
     ruscript::RunLimits limits;
     limits.StartPaused = options.trace; // every statement is a pause, answered at once
+    limits.StepLimit = options.stepLimit;
     if (options.trace) host.TraceFrom(program);
     // Only the trace reads the text after the run has taken it.
     const ruscript::RunOutcome outcome =
@@ -157,9 +166,7 @@ int RunProgramFile(const cli::Options& options, rtl::AnsiString program, RunnerH
     if (options.vars)
         for (const ruscript::TVar& var : outcome.Vars)
             if (!WriteVariable(out, var)) break;
-    if (out.Failed()) return out.Status(kCannotRun);
-    if (outcome.Interrupted() && cli::StopOnSignals::Caught() != 0) return StoppedStatus();
-    return outcome.Fault ? kFault : kOk;
+    return RunStatus(outcome, out);
 }
 
 int Main(int argc, char** argv, Output& out) {
@@ -174,15 +181,17 @@ int Main(int argc, char** argv, Output& out) {
     }
     const cli::Options& options = command.options;
     RunnerHost host(options.file, out);
-    cli::TimeLimit limit(host.StopRequested, options.timeLimit); // reading included
-    std::optional<cli::StopOnSignals> signals(std::in_place, host.StopRequested);
+    cli::JsonHost json(options, out); // --json: the outcome as one object
+    std::atomic<bool>& stop = options.json ? json.StopRequested : host.StopRequested;
+    cli::TimeLimit limit(stop, options.timeLimit); // reading included
+    std::optional<cli::StopOnSignals> signals(std::in_place, stop);
     rtl::AnsiString program;
-    if (int status = ReadProgram(options, host.StopRequested, out, program); status != kOk)
-        return status;
+    if (int status = ReadProgram(options, stop, out, program); status != kOk) return status;
     if (options.check) {
         signals.reset(); // the check cannot be stopped halfway: a signal ends it as it would
         return CheckProgramFile(options, program, out);
     }
+    if (options.json) return RunStatus(json.Run(std::move(program)), out);
     return RunProgramFile(options, std::move(program), host, out);
 }
 

@@ -3,7 +3,7 @@
 include(GNUInstallDirs)
 set(CMAKE_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/ruscript) # the package's name, as Debian has it
 
-install(TARGETS ruscript ruscript-run RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS ruscript ruscript-run ruscript-grade RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES packaging/ruscript.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(DIRECTORY ${PROJECT_BINARY_DIR}/app/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
@@ -19,7 +19,7 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/ruscript.1
             ${PROJECT_BINARY_DIR}/packaging/ruscript.1
     DEPENDS ruscript-help-man ${language} ${PROJECT_BINARY_DIR}/packaging/ruscript.1.in
     COMMENT "The manual page's language section")
-foreach(page ruscript-run.1 ruscript.1 changelog)
+foreach(page ruscript-run.1 ruscript-grade.1 ruscript.1 changelog)
     if(NOT page STREQUAL ruscript.1)
         configure_file(packaging/${page} ${PROJECT_BINARY_DIR}/packaging/${page} @ONLY)
     endif()
@@ -29,7 +29,8 @@ foreach(page ruscript-run.1 ruscript.1 changelog)
     list(APPEND compressed ${PROJECT_BINARY_DIR}/packaging/${page}.gz)
 endforeach()
 add_custom_target(ruscript-package-docs ALL DEPENDS ${compressed})
-install(FILES ${PROJECT_BINARY_DIR}/packaging/ruscript-run.1.gz ${PROJECT_BINARY_DIR}/packaging/ruscript.1.gz
+install(FILES ${PROJECT_BINARY_DIR}/packaging/ruscript-run.1.gz
+    ${PROJECT_BINARY_DIR}/packaging/ruscript-grade.1.gz ${PROJECT_BINARY_DIR}/packaging/ruscript.1.gz
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
@@ -45,7 +46,8 @@ which programs are written in a small interpreted language whose keywords
 are Russian words (ЕСЛИ, ПОКА, СООБЩИТЬ), run, and stepped through with
 their variables beside the text, and checked as they are typed.
 .
-ruscript-run runs the same programs from the command line.")
+ruscript-run runs the same programs from the command line, and
+ruscript-grade grades a class's programs against a model solution.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "RuScript developers <ruscript@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)

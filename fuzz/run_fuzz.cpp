@@ -1,11 +1,12 @@
 // Arbitrary bytes run as a program through the run harness, with a step budget so that endless
 // loops end: once with the lexer's memory, once without it and once stepped through, every
 // kind of step in turn, which must all see the same messages, result and fault at the same
-// place. Every way a run can end must leave the state as the run found it. A fault of form
-// that the run reports is among the marks of the check of the text, or follows one; in a text
-// with no mark, every statement a run pauses before is one the check read. The same tokens
-// spread apart by blanks, tabs, lone CRs and comments are run with and without the memory too,
-// which must see the same again.
+// place; every pause's span lies in the text and covers its statement's first token. Every way
+// a run can end must leave the state as the run found it. A fault of form that the run reports
+// is among the marks of the check of the text, or follows one; in a text with no mark, every
+// statement a run pauses before is one the check read. The same tokens spread apart by blanks,
+// tabs, lone CRs and comments are run with and without the memory too, which must see the same
+// again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -28,15 +29,21 @@ class RecordingHost : public ruscript::RunHost {
 public:
     explicit RecordingHost(const rtl::AnsiString& program) : program_(program) {}
     void Message(const rtl::AnsiString& text) override { messages.push_back(text); }
-    void Fault(const ruscript::RunFault& fault) override { faults.push_back(fault.Message()); }
-    // When stepping: every kind of step in turn, at points that lie in the text.
+    void Fault(const ruscript::RunFault& fault) override { faults.push_back(fault.Message); }
+    // When stepping: every kind of step in turn, at points whose span lies in the text; a
+    // statement's covers at least its first token.
     ruscript::StepCommand Pause(const ruscript::PausePoint& point) override {
         using Kind = ruscript::PausePoint::Kind;
         const auto size = static_cast<int32_t>(program_.size());
         Check(point.Start >= 1 && point.Start <= size + 1 && point.Vars);
+        Check(point.End >= point.Start && point.End <= size + 1);
         Check(point.Line == ruscript::LineOfPos(program_.View(), point.Start));
-        if (point.What == Kind::Value) Check(point.Value && point.End >= point.Start);
-        if (point.What == Kind::Statement) statements.push_back(point.Start);
+        if (point.What == Kind::Value) Check(point.Value != nullptr);
+        if (point.What == Kind::Statement) {
+            const ruscript::Scan first = ruscript::ScanAt(program_.View(), point.Start);
+            Check(!first.Fault && first.Start == point.Start && point.End >= first.End);
+            statements.push_back(point.Start);
+        }
         static constexpr ruscript::StepCommand kTurns[] = {
             ruscript::StepCommand::NextOperation, ruscript::StepCommand::NextStatement,
             ruscript::StepCommand::NextOperation, ruscript::StepCommand::StepOver};

@@ -6,12 +6,16 @@
 
 namespace ruscript {
 
+AnsiString LineLabel(int32_t line) {
+    return rtl::Utf8ToCp1251("Строка ") + rtl::IntToStr(line);
+}
+
 AnsiString FaultMessage(int32_t line, const AnsiString& text) {
-    return rtl::Utf8ToCp1251("Строка ") + rtl::IntToStr(line) + AnsiString("\r\n") + text;
+    return LineLabel(line) + AnsiString("\r\n") + text;
 }
 
 EInterpError::EInterpError(const State& s, ErrorCode code, int32_t position)
-    : EInterpError(code, position, LineOfPos(s.Source.View(), position)) {}
+    : EInterpError(code, position, LineOf(s, position)) {}
 
 EInterpError::EInterpError(ErrorCode code, int32_t position, int32_t line)
     : Exception(FaultMessage(line, ErrorText(code))), Code(static_cast<int32_t>(code)),

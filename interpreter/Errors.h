@@ -60,12 +60,14 @@ inline AnsiString ErrorText(ErrorCode code) {
     return AnsiString(ErrorMessages[static_cast<size_t>(code)]);
 }
 
-// The one format of a fault that names its line: "Строка N", CR LF, the text.
+// "Строка N": how every text of a run names a line.
+AnsiString LineLabel(int32_t line);
+// The one format of a fault's message: LineLabel, CR LF, the text.
 AnsiString FaultMessage(int32_t line, const AnsiString& text);
 
 class EInterpError : public rtl::Exception {
 public:
-    // The line is that of `position` in the run's Source.
+    // The line is that of `position` in the run's Source (LineOf).
     EInterpError(const State& s, ErrorCode code, int32_t position);
     EInterpError(ErrorCode code, int32_t position, int32_t line);
     int32_t Code;

@@ -80,17 +80,18 @@ inline bool StopWanted(const State& s) {
     return s.StopFlag->load(std::memory_order_relaxed);
 }
 
-// The steps and pauses: one countdown for both, armed with the steps left before the limit,
-// or with 0 while the run pauses, so that every step takes the slow path there.
+// The quick test of a step is one countdown: armed with the steps left until CheckAt (the
+// step limit, the host's next poll, or 0 while the run pauses, so that every step takes the slow
+// path there), it goes below 0 at the step the slow path is due. SyncSteps counts the steps
+// taken since it was armed into Steps; ArmChecks arms it again from Steps and CheckAt.
+inline void SyncSteps(State& s) {
+    s.Steps += static_cast<uint64_t>(s.Armed - s.Countdown);
+    s.Armed = s.Countdown;
+}
 inline void ArmChecks(State& s) {
-    const uint64_t left = s.Pausing ? 0 : s.StepLimit - std::min(s.Steps, s.StepLimit);
+    const uint64_t left = s.CheckAt > s.Steps ? s.CheckAt - s.Steps : 0;
     s.Armed = s.Countdown = static_cast<int64_t>(
         std::min<uint64_t>(left, static_cast<uint64_t>(std::numeric_limits<int64_t>::max())));
-}
-// The steps taken since the countdown was armed, added to Steps, and the countdown armed again.
-inline void CountSteps(State& s) {
-    s.Steps += static_cast<uint64_t>(s.Armed - s.Countdown);
-    ArmChecks(s);
 }
 
 // What CheckInterrupt and CheckStatement do when the quick test says there may be more to do.

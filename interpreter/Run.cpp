@@ -25,6 +25,7 @@ public:
         EndStepping(s_);
         s_.Host = nullptr;
         s_.StopFlag = &kNeverStopped;
+        s_.Lines.Forget();
     }
     RunCleanup(const RunCleanup&) = delete;
     RunCleanup& operator=(const RunCleanup&) = delete;
@@ -55,21 +56,37 @@ void PrepareRun(State& s, RunHost& host, const RunLimits& limits, AnsiString&& t
     FreeVars(s);
     SetVar(s, kResultName, Variant::String(""));
     s.Source = std::move(text);
-    PrepareStepping(s, limits.StartPaused, limits.Breakpoints);
+    s.Lines.Forget();
+    PrepareStepping(s, limits.StartPaused, limits.Breakpoints, limits.PollEvery);
     BoundNesting(s);
 }
 
-RunFault FaultAt(const State& s, int32_t position, AnsiString text) {
+// One past the token that begins at `position`, the text a fault names: nothing at a blank or
+// the end of the text, one character at a character that begins no token.
+int32_t TokenEndAt(std::string_view text, int32_t position) {
+    if (position < 1 || position > static_cast<int32_t>(text.size())) return position;
+    if (IsSpace(text[static_cast<size_t>(position - 1)])) return position;
+    const Scan scan = ScanAt(text, position);
+    if (scan.Fault == ErrorCode::UnexpectedChar) return position + 1;
+    return scan.Start == position ? std::max(scan.End, position) : position;
+}
+
+// The fault as one value; `message` is its box's text, or its own text when none is given.
+RunFault FaultAt(const State& s, int32_t position, AnsiString text,
+                 std::optional<AnsiString> message = std::nullopt) {
     RunFault fault;
     fault.Position = position;
-    fault.Line = LineOfPos(s.Source.View(), position);
+    fault.End = TokenEndAt(s.Source.View(), position);
+    fault.Line = LineOf(s, position);
+    fault.Message = message ? std::move(*message) : text;
     fault.Text = std::move(text);
     return fault;
 }
 
+// The error's message was made with the error, from the same line.
 RunFault InterpreterFault(const State& s, const EInterpError& e) {
     const auto code = static_cast<ErrorCode>(e.Code);
-    RunFault fault = FaultAt(s, e.Position, ErrorText(code));
+    RunFault fault = FaultAt(s, e.Position, ErrorText(code), e.Message());
     fault.Code = code;
     return fault;
 }
@@ -112,8 +129,10 @@ void OutOfMemory(State& s, RunHost& host, RunOutcome& outcome) {
     if (!outcome.Result) outcome.Result = Variant(); // no string can be had now
 }
 
-// The variables as the run leaves them, unless there is no memory for their copy.
+// What the run leaves: its steps, and its variables unless there is no memory for their copy.
 void KeepVars(State& s, RunHost& host, RunOutcome& outcome) {
+    SyncSteps(s);
+    outcome.Steps = s.Steps;
     try {
         outcome.Vars = s.Vars;
     } catch (const std::bad_alloc&) {
@@ -140,7 +159,7 @@ class ShowMessageHost : public RunHost {
 public:
     void Message(const AnsiString& text) override { rtl::ShowMessage(text); }
     void Fault(const RunFault& fault) override {
-        if (!fault.FirstToken) rtl::ShowMessage(fault.Message());
+        if (!fault.FirstToken) rtl::ShowMessage(fault.Message);
     }
 };
 

@@ -22,12 +22,17 @@ struct RunLimits {
     // Pauses (Stepping.h): at the first statement, and at statements on these lines.
     bool StartPaused = false;
     std::vector<int32_t> Breakpoints;
+    // How often, in steps, the run polls its host (RunHost::Poll) while it goes on; 0: only
+    // after its pauses. A front end that shows the run's progress, or lets its breakpoints
+    // change during the run, asks for it.
+    uint64_t PollEvery = 0;
 };
 
 struct RunOutcome {
     std::optional<Variant> Result; // the final РЕЗУЛЬТАТ; none after a first-token fault
     std::optional<RunFault> Fault; // the fault the host was told of
     std::vector<TVar> Vars;        // the variables as the run left them, in order of creation
+    uint64_t Steps = 0;            // as the step limit counts them; past it when it stopped the run
     bool Interrupted() const { return Fault && Fault->Interrupted(); }
 };
 

@@ -43,6 +43,7 @@ struct State {
     State& operator=(const State&) = delete;
 
     AnsiString Source; // the program text, CP1251, CR LF line breaks
+    RunLines Lines;    // of Source: the one line counter of a run (LineOf)
     int32_t Pos = 0;   // 1-based index of the next unread character
     TokenCode Token = TokenCode::tkIdent;
     // The current token, as one record: a memo entry, or Scratch. Its text is TokenText
@@ -76,8 +77,16 @@ struct State {
         int32_t OverDepth = 0;         // StepOver: the next statement this shallow pauses,
         int32_t OverLoop = 0;          // but not the next round of the loop stepped over
         int32_t ValueEnd = 0;          // one past the text of the latest value
+        int LastValue = 0;             // the latest value paused at, if a boolean: 1 true,
+                                       // -1 false; 0 none, or a statement paused at since
         std::vector<bool> Breakpoints; // by line number
-        LineIndex Lines;               // of the text, for the line of a point
+        // Each statement's first character and the end of what a pause at it shows, in the
+        // order of the text, read by the check at the first pause (SpansRead).
+        struct Span {
+            int32_t Start, End;
+        };
+        std::vector<Span> Spans;
+        bool SpansRead = false;
     } Pauses;
 
     // The front end the run reports to, and its stop request (never set outside a run).
@@ -91,11 +100,19 @@ struct State {
     int32_t OpPos = 0;                // position of the value operation in progress
     uint64_t Steps = 0;               // statements and loop iterations counted so far
     uint64_t StepLimit = std::numeric_limits<uint64_t>::max(); // a run past it is interrupted
-    // Checks left before the slow one (Guards.h), as armed: the steps left before the limit,
-    // or 0 when pausing, so that every check is slow.
+    uint64_t CheckAt = std::numeric_limits<uint64_t>::max();   // StepLimit, or 0 when pausing
+    uint64_t PollEvery = 0; // the host is polled about this often (0: never), next at PollAt
+    uint64_t PollAt = std::numeric_limits<uint64_t>::max();
+    // The quick test's countdown (Guards.h): the checks left before the slow one, CheckAt less
+    // Steps, as armed; the steps taken since are counted into Steps when it is synced.
     int64_t Countdown = std::numeric_limits<int64_t>::max();
     int64_t Armed = std::numeric_limits<int64_t>::max();
 };
+
+// The line of a position of the run's text.
+inline int32_t LineOf(const State& s, int32_t position) {
+    return s.Lines.Of(s.Source.View(), position);
+}
 
 // The first character of the current token.
 inline int32_t TokenStart(const State& s) {

@@ -25,9 +25,9 @@ template <class Lex> void ContinueAt(State& s, int32_t position) {
 }
 
 // When stepping, the condition's value is a pause point, over the condition's text.
-[[gnu::noinline]] void PauseAtCondition(State& s, int32_t afterKeyword, bool holds) {
+[[gnu::noinline]] void PauseAtConditionAfter(State& s, int32_t afterKeyword, bool holds) {
     const int32_t start = ScanAt(s.Source.View(), afterKeyword).Start;
-    PauseAtValue(s, start, s.Pauses.ValueEnd, Variant::Boolean(holds));
+    PauseAtCondition(s, start, s.Pauses.ValueEnd, holds);
 }
 
 // The condition of ЕСЛИ or ПОКА as a boolean; a failure of the conversion is reported at the
@@ -36,7 +36,7 @@ template <class Lex> void ContinueAt(State& s, int32_t position) {
                                          const Variant& condition) {
     const bool holds = ConditionHolds(s, keywordPos, condition);
     if (s.Pausing) [[unlikely]]
-        PauseAtCondition(s, afterKeyword, holds);
+        PauseAtConditionAfter(s, afterKeyword, holds);
     return holds;
 }
 
@@ -50,7 +50,7 @@ template <class Lex> void AssignStatement(State& s) {
 template <class Lex> void MessageStatement(State& s) {
     const int32_t keywordPos = KeywordStart(s);
     Variant value = Expression<Lex>(s, 0);
-    s.Host->Message(rtl::VarToStr(value));
+    s.Host->MessageAt(rtl::VarToStr(value), keywordPos);
     // Stopped while its box was open: the run ends at this statement.
     if (StopWanted(s)) RaiseAt(s, keywordPos, rtl::RtlError::Interrupted);
 }

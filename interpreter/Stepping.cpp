@@ -1,14 +1,51 @@
 #include "interpreter/Stepping.h"
 
+#include <algorithm>
+#include <limits>
+#include <new>
+
+#include "interpreter/Check.h"
 #include "interpreter/Guards.h"
 #include "interpreter/Host.h"
+#include "interpreter/Lexer.h"
 
 namespace ruscript {
 namespace {
 
+constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
+
 bool IsBreakpoint(const State& s, int32_t line) {
     const auto& lines = s.Pauses.Breakpoints;
     return static_cast<size_t>(line) < lines.size() && lines[static_cast<size_t>(line)];
+}
+
+// Whether statements are pause points (stepping, or any breakpoint), and so when the quick
+// test of a statement next takes the slow path: at once, or at the next poll or the limit.
+void Rearm(State& s) {
+    const auto& lines = s.Pauses.Breakpoints;
+    s.Pausing = s.Pauses.Mode != StepCommand::Continue ||
+                std::find(lines.begin(), lines.end(), true) != lines.end();
+    s.CheckAt = s.Pausing ? 0 : std::min(s.StepLimit, s.PollAt);
+    ArmChecks(s);
+}
+
+void SetBreakpoints(State& s, const std::vector<int32_t>& breakpoints) {
+    auto& lines = s.Pauses.Breakpoints;
+    lines.assign(lines.size(), false);
+    for (int32_t line : breakpoints) {
+        if (line < 1) continue;
+        if (lines.size() <= static_cast<size_t>(line)) lines.resize(static_cast<size_t>(line) + 1);
+        lines[static_cast<size_t>(line)] = true;
+    }
+}
+
+// The host's breakpoints, if they changed; then what the run pauses at is set anew.
+void PollHost(State& s) {
+    SyncSteps(s);
+    if (s.PollEvery) s.PollAt = s.Steps + s.PollEvery;
+    if (std::optional<std::vector<int32_t>> lines = s.Host->Poll(s.Steps))
+        SetBreakpoints(s, *lines);
+    Rearm(s);
 }
 
 // How the run goes on after a pause at `position`.
@@ -21,6 +58,7 @@ void Follow(State& s, StepCommand command, int32_t position) {
         p.OverDepth = p.StatementDepth;
         p.OverLoop = p.StatementIsLoop ? p.StatementPos : 0;
     }
+    PollHost(s); // breakpoints set or cleared while paused count from here on
 }
 
 StepCommand Ask(State& s, const PausePoint& point) {
@@ -29,26 +67,47 @@ StepCommand Ask(State& s, const PausePoint& point) {
     return command;
 }
 
+// The statements' extents as the check reads the text, which evaluates nothing: a pause shows
+// an assignment or a СООБЩИТЬ whole, across lines and nothing after it, an ЕСЛИ or a ПОКА up to
+// its ТОГДА or ЦИКЛ. Where the check read no statement (a text whose blocks are tangled may be
+// run along another path), or could not read the text, the first token.
+int32_t StatementEnd(State& s, int32_t position) {
+    auto& p = s.Pauses;
+    if (!p.SpansRead) {
+        p.SpansRead = true;
+        try {
+            for (const StatementSpan& span : CheckText(s.Source.View()).Statements)
+                p.Spans.push_back({span.Start, span.HeadEnd});
+        } catch (const std::bad_alloc&) {
+            p.Spans.clear();
+        }
+    }
+    const auto found =
+        std::lower_bound(p.Spans.begin(), p.Spans.end(), position,
+                         [](const auto& span, int32_t start) { return span.Start < start; });
+    const int32_t token = ScanAt(s.Source.View(), position).End;
+    if (found == p.Spans.end() || found->Start != position) return token;
+    return std::max(found->End, token);
+}
+
 } // namespace
 
-void PrepareStepping(State& s, bool startPaused, const std::vector<int32_t>& breakpoints) {
+void PrepareStepping(State& s, bool startPaused, const std::vector<int32_t>& breakpoints,
+                     uint64_t pollEvery) {
     auto& p = s.Pauses;
     p = {};
-    s.Pausing = startPaused || !breakpoints.empty();
-    ArmChecks(s);
-    if (!s.Pausing) return;
     p.Mode = startPaused ? StepCommand::NextStatement : StepCommand::Continue;
-    for (int32_t line : breakpoints) {
-        if (line < 1) continue;
-        if (p.Breakpoints.size() <= static_cast<size_t>(line)) p.Breakpoints.resize(line + 1);
-        p.Breakpoints[static_cast<size_t>(line)] = true;
-    }
-    p.Lines = LineIndex(s.Source.View());
+    s.PollEvery = pollEvery;
+    s.PollAt = pollEvery ? pollEvery : kNever;
+    SetBreakpoints(s, breakpoints);
+    Rearm(s);
 }
 
 void CheckSlowly(State& s, bool statement) {
-    CountSteps(s);
+    SyncSteps(s);
+    ArmChecks(s);
     if (StopWanted(s) || s.Steps > s.StepLimit) RaiseAtCurrentToken(s, rtl::RtlError::Interrupted);
+    if (s.Steps >= s.PollAt) PollHost(s);
     if (!statement || !s.Pausing) return;
     switch (s.Token) {
     case TokenCode::tkIdent:
@@ -61,6 +120,9 @@ void CheckSlowly(State& s, bool statement) {
 
 void EndStepping(State& s) {
     s.Pausing = false;
+    s.CheckAt = s.StepLimit;
+    s.PollEvery = 0;
+    s.PollAt = kNever;
     ArmChecks(s);
     s.Pauses = {};
 }
@@ -79,10 +141,12 @@ void PauseAtStatement(State& s, int32_t position, bool loop, bool again) {
         break;
     default: break;
     }
-    const int32_t line = s.Pauses.Lines.Of(position);
+    const int32_t line = LineOf(s, position);
     if (!pause && !IsBreakpoint(s, line)) return;
+    p.LastValue = 0;
     PausePoint point;
     point.Start = position;
+    point.End = StatementEnd(s, position);
     point.Line = line;
     point.Vars = &s.Vars;
     Follow(s, Ask(s, point), position);
@@ -90,14 +154,21 @@ void PauseAtStatement(State& s, int32_t position, bool loop, bool again) {
 
 void PauseAtValue(State& s, int32_t start, int32_t end, const Variant& value) {
     if (!s.Pauses.Values) return;
+    s.Pauses.LastValue =
+        value.Type() == rtl::VarType::VT_BOOL ? (rtl::VarToBool(value) ? 1 : -1) : 0;
     PausePoint point;
     point.What = PausePoint::Kind::Value;
     point.Start = start;
     point.End = end;
-    point.Line = s.Pauses.Lines.Of(start);
+    point.Line = LineOf(s, start);
     point.Value = &value;
     point.Vars = &s.Vars;
     Follow(s, Ask(s, point), start);
+}
+
+void PauseAtCondition(State& s, int32_t start, int32_t end, bool holds) {
+    if (!s.Pauses.Values || s.Pauses.LastValue == (holds ? 1 : -1)) return;
+    PauseAtValue(s, start, end, Variant::Boolean(holds));
 }
 
 } // namespace ruscript

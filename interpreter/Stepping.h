@@ -1,7 +1,8 @@
 // Pause points of a run, reported to its host only when the host asks for pauses: before a
 // statement runs (and before a loop's condition is read again), and, while the host steps
 // through operations, after each value an operation produces. The host answers how the run
-// goes on (StepCommand). None of this changes what a run computes or reports.
+// goes on (StepCommand), and may change the breakpoints after a pause or whenever the run
+// polls it. None of this changes what a run computes or reports.
 #pragma once
 
 #include <string_view>
@@ -12,9 +13,10 @@
 namespace ruscript {
 
 // Sets the run up to pause: at its first statement when `startPaused`, and before any
-// statement that starts on one of the `breakpoints` (line numbers). With neither, the run
-// never pauses and these cost one test a statement.
-void PrepareStepping(State& s, bool startPaused, const std::vector<int32_t>& breakpoints);
+// statement that starts on one of the `breakpoints` (line numbers); and to poll its host every
+// `pollEvery` steps (0: never). With none of these, these cost one test a statement.
+void PrepareStepping(State& s, bool startPaused, const std::vector<int32_t>& breakpoints,
+                     uint64_t pollEvery = 0);
 void EndStepping(State& s);
 
 // A statement starts at `position` (its first token); `loop` when it is a ПОКА, and
@@ -27,9 +29,12 @@ inline void StatementPoint(State& s, int32_t position, bool loop, bool again = f
 
 // An operation produced `value` from the text [start, end).
 void PauseAtValue(State& s, int32_t start, int32_t end, const Variant& value);
+// The condition of ЕСЛИ or ПОКА, the text [start, end), holds or not: a value of its own only
+// when the expression's last value, just paused at, was not already that boolean.
+void PauseAtCondition(State& s, int32_t start, int32_t end, bool holds);
 
-// A statement's text as the front ends show a pause at it: from its first token, at `start`,
-// to the end of its line.
+// A statement's text as the runner's trace shows it: from its first token, at `start`, to the
+// end of its line.
 inline std::string_view StatementLine(std::string_view text, int32_t start) {
     const std::string_view rest = text.substr(static_cast<size_t>(start - 1));
     return rest.substr(0, rest.find_first_of("\r\n"));

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whatever of the build's Debian packages is missing.
 set -euo pipefail
-packages=(cmake ninja-build g++ libgtest-dev qt6-base-dev qt6-translations-l10n fonts-dejavu-core "$@")
+packages=(cmake ninja-build g++ libgtest-dev libssl-dev nlohmann-json3-dev qt6-base-dev qt6-translations-l10n fonts-dejavu-core "$@")
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

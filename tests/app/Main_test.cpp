@@ -8,10 +8,11 @@ using namespace window_support;
 using Boxes = std::vector<Box>;
 
 TEST_F(WindowTest, FormDescription) {
+    form->show(); // the memo is laid out in its splitter once shown
     EXPECT_EQ(form->windowTitle(), "RuScript");
     EXPECT_EQ(form->size(), QSize(497, 357));
     EXPECT_EQ(form->pos(), QPoint(160, 111));
-    EXPECT_EQ(form->Memo1.geometry(), QRect(8, 8, 482, 298));
+    EXPECT_EQ(MemoArea(), QRect(8, 8, 482, 298));
     EXPECT_EQ(form->btnRun.geometry(), QRect(8, 321, 93, 25));
     EXPECT_EQ(form->btnOpen.geometry(), QRect(112, 321, 93, 25));
     EXPECT_EQ(form->btnSave.geometry(), QRect(216, 321, 93, 25));
@@ -44,7 +45,7 @@ TEST_F(WindowTest, FormDescription) {
 TEST_F(WindowTest, AnchorsAfterAResize) {
     form->show();
     form->resize(697, 457);
-    EXPECT_EQ(form->Memo1.geometry(), QRect(8, 8, 682, 398));
+    EXPECT_EQ(MemoArea(), QRect(8, 8, 682, 398));
     EXPECT_EQ(form->btnRun.geometry(), QRect(8, 421, 93, 25));
     EXPECT_EQ(form->btnSave.geometry(), QRect(216, 421, 93, 25));
     EXPECT_EQ(form->btnStop.geometry(), QRect(320, 421, 93, 25));

@@ -1,7 +1,10 @@
 // Stepping through a run in the window: the keys, what is marked while paused, the variables
 // panel, breakpoints, and stopping or closing while paused.
+#include <QHeaderView>
+#include <QScreen>
 #include <QTest>
 #include <QTextBlock>
+#include <QToolTip>
 
 #include "WindowSupport.h"
 
@@ -59,20 +62,20 @@ TEST_F(SteppingTest, F7StepsThroughStatementsWithTheVariablesBeside) {
     EXPECT_TRUE(form->Variables.isVisible());
     EXPECT_LT(form->Memo1.width(), memoWidth) << "the memo narrows for the panel";
     EXPECT_TRUE(form->Memo1.isReadOnly());
-    EXPECT_EQ(Panel(), Rows{"РЕЗУЛЬТАТ=:строка*"});
+    EXPECT_EQ(Panel(), Rows{"РЕЗУЛЬТАТ=:строка"}) << "nothing assigned it yet";
     Key(Qt::Key_F7);
     Key(Qt::Key_F7);
     EXPECT_EQ(Step(), "ПОКА d < 4 ЦИКЛ");
     EXPECT_EQ(Status(), "Строка 3: следующий оператор");
-    EXPECT_EQ(Panel(), (Rows{"РЕЗУЛЬТАТ=:строка", "N=7:число", "D=2:число*"}));
+    EXPECT_EQ(Panel(), (Rows{"РЕЗУЛЬТАТ=:строка", "n=7:число", "d=2:число*"}));
     Key(Qt::Key_F7);
     EXPECT_EQ(Step(), "x = n / d");
     Key(Qt::Key_F7);
-    EXPECT_EQ(Panel(), (Rows{"РЕЗУЛЬТАТ=:строка", "N=7:число", "D=2:число", "X=3.5:число*"}));
+    EXPECT_EQ(Panel(), (Rows{"РЕЗУЛЬТАТ=:строка", "n=7:число", "d=2:число", "x=3.5:число*"}));
     Key(Qt::Key_F5); // on to the end
     EXPECT_FALSE(form->Running());
     EXPECT_EQ(boxes, Boxes{Result("")});
-    EXPECT_EQ(Panel()[2], "D=4:число*") << "the final values stay after the run";
+    EXPECT_EQ(Panel()[2], "d=4:число*") << "the final values stay after the run";
     EXPECT_EQ(Step(), "");
     EXPECT_FALSE(form->Memo1.isReadOnly());
 }
@@ -137,10 +140,10 @@ TEST_F(SteppingTest, BreakpointsByF9AndByAClickOnTheLineNumber) {
     Key(Qt::Key_F5); // runs to the breakpoint, every round of the loop
     ASSERT_TRUE(form->Paused());
     EXPECT_EQ(Step(), "x = n / d");
-    EXPECT_EQ(Panel()[2], "D=2:число*");
+    EXPECT_EQ(Panel()[2], "d=2:число*");
     Key(Qt::Key_F5);
     ASSERT_TRUE(form->Paused());
-    EXPECT_EQ(Panel()[2], "D=3:число*");
+    EXPECT_EQ(Panel()[2], "d=3:число*");
     Key(Qt::Key_F5);
     EXPECT_FALSE(form->Running());
     EXPECT_EQ(boxes, Boxes{Result("")});
@@ -169,4 +172,131 @@ TEST_F(SteppingTest, ClosingWhilePausedAsksAndOtmenaLeavesItPaused) {
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(boxes, (Boxes{{vcl::BoxKind::Question, "Сохранить изменения?", false},
                             {vcl::BoxKind::Question, "Сохранить изменения?", false}}));
+}
+
+// Breakpoints set or cleared while paused, or while the run goes on, count at once.
+TEST_F(SteppingTest, BreakpointsChangedDuringARunCountAtOnce) {
+    Type("i = 0\nПОКА i < 3 ЦИКЛ\n  i = i + 1\n  j = i\n  k = j\n  l = k\n  m = l\n  n = m\n"
+         "КОНЕЦЦИКЛА");
+    form->Memo1.ToggleBreakpoint(4);
+    Key(Qt::Key_F5);
+    ASSERT_TRUE(form->Paused());
+    EXPECT_EQ(Step(), "j = i");
+    form->Memo1.ToggleBreakpoint(8);
+    form->Memo1.ToggleBreakpoint(4);
+    Key(Qt::Key_F5);
+    ASSERT_TRUE(form->Paused());
+    EXPECT_EQ(Step(), "n = m") << "line 8 of the same round, not line 4 again";
+    form->Memo1.ToggleBreakpoint(8);
+    Key(Qt::Key_F5);
+    EXPECT_FALSE(form->Running()) << "no breakpoint is left";
+
+    // A run that started without breakpoints stops at one set while it goes on.
+    Type("i = 0\nПОКА 1 ЦИКЛ\n  i = i + 1\nКОНЕЦЦИКЛА");
+    form->btnRun.click();
+    LetItRun(200);
+    ASSERT_TRUE(form->Running());
+    EXPECT_FALSE(form->Paused());
+    form->Memo1.ToggleBreakpoint(3);
+    WaitForPauseOrEnd();
+    ASSERT_TRUE(form->Paused());
+    EXPECT_EQ(Step(), "i = i + 1");
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(form->Running());
+}
+
+TEST_F(SteppingTest, ShiftF7PausesOnceForEachValueOfACondition) {
+    Type("i = 1\nПОКА i <= 3 ЦИКЛ\n  i = i + 5\nКОНЕЦЦИКЛА");
+    Key(Qt::Key_F7);
+    Key(Qt::Key_F7); // at the ПОКА
+    std::vector<std::string> seen;
+    for (int i = 0; i < 4; ++i) {
+        Key(Qt::Key_F7, Qt::ShiftModifier);
+        seen.push_back(Status());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"i → 1", "3 → 3", "i <= 3 → Истина",
+                                              "Строка 3: следующий оператор"}));
+    Key(Qt::Key_Escape);
+}
+
+// The panel's columns are never narrower than their headers, and a long value's tooltip fits
+// the screen.
+TEST_F(SteppingTest, ThePanelsColumnsFitTheirHeadersAndLongValuesTheScreen) {
+    Type("s = 'абвгд ' i = 0 ПОКА i < 10 ЦИКЛ s = s + s i = i + 1 КОНЕЦЦИКЛА\nx = 1");
+    form->Memo1.ToggleBreakpoint(2);
+    Key(Qt::Key_F5);
+    ASSERT_TRUE(form->Paused());
+    QHeaderView* header = form->Variables.horizontalHeader();
+    for (int c = 0; c < 3; ++c)
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << c;
+    const QString tip = form->Variables.item(1, 1)->toolTip(); // s, 6,144 characters
+    EXPECT_TRUE(tip.endsWith(u'…'));
+    const QRect screen = form->screen()->availableGeometry();
+    const QRect needs = QFontMetrics(QToolTip::font()).boundingRect(screen, Qt::AlignLeft, tip);
+    EXPECT_LE(needs.width(), screen.width());
+    EXPECT_LE(needs.height(), screen.height());
+    Key(Qt::Key_Escape);
+}
+
+// The paused statement's mark covers exactly that statement, across lines, and nothing after
+// it; an ЕСЛИ or a ПОКА up to its ТОГДА or ЦИКЛ.
+TEST_F(SteppingTest, ThePausedStatementsMarkCoversItAndNothingMore) {
+    const std::string kBreak = "\u2029"; // how a selection writes a line break
+    struct Row {
+        std::string program;
+        std::vector<std::string> marks;
+    } rows[] = {
+        {"x = 1; y = 2 // и ещё\nz = x +\n   y", {"x = 1", "y = 2", "z = x +" + kBreak + "   y"}},
+        {"z = 2 ЕСЛИ z > 1 ТОГДА СООБЩИТЬ z ИНАЧЕ СООБЩИТЬ 0 КОНЕЦЕСЛИ",
+         {"z = 2", "ЕСЛИ z > 1 ТОГДА", "СООБЩИТЬ z"}},
+        {"z = 0 ЕСЛИ z > 1 ТОГДА СООБЩИТЬ z ИНАЧЕ СООБЩИТЬ 0 КОНЕЦЕСЛИ",
+         {"z = 0", "ЕСЛИ z > 1 ТОГДА", "СООБЩИТЬ 0"}},
+        {"i = 0 ПОКА\n i < 1 ЦИКЛ i = i + 1 КОНЕЦЦИКЛА",
+         {"i = 0", "ПОКА" + kBreak + " i < 1 ЦИКЛ", "i = i + 1", "ПОКА" + kBreak + " i < 1 ЦИКЛ"}},
+    };
+    for (const Row& row : rows) {
+        Type(row.program);
+        std::vector<std::string> marks;
+        for (Key(Qt::Key_F7); form->Paused(); Key(Qt::Key_F7))
+            marks.push_back(Step());
+        EXPECT_EQ(marks, row.marks) << row.program;
+        boxes.clear();
+    }
+}
+
+// A breakpoint asked for where no statement starts goes to the next line where one does, or
+// nowhere; the line under the editor says which.
+TEST_F(SteppingTest, ABreakpointWhereNoStatementStartsMovesOnOrIsRefused) {
+    Type("i = 0\nПОКА i < 2 ЦИКЛ\n  i = i + 1\nКОНЕЦЦИКЛА\n// готово\nРЕЗУЛЬТАТ = i\n\n// конец");
+    struct Row {
+        int asked;
+        std::vector<int32_t> breakpoints;
+        std::string status;
+    } rows[] = {
+        {3, {3}, ""},
+        {4, {6}, "Точка останова — на строке 6: на строке 4 не начинается ни один оператор"},
+        {5, {6}, "Точка останова — на строке 6: на строке 5 не начинается ни один оператор"},
+        {7, {}, "Точка останова не поставлена: начиная со строки 7 нет ни одного оператора"},
+    };
+    for (const Row& row : rows) {
+        for (int32_t line : form->Memo1.Breakpoints())
+            form->Memo1.ToggleBreakpoint(line);
+        form->lblStatus.clear();
+        QTextCursor cursor(form->Memo1.document()->findBlockByNumber(row.asked - 1));
+        form->Memo1.setTextCursor(cursor);
+        QTest::keyClick(&form->Memo1, Qt::Key_F9);
+        EXPECT_EQ(form->Memo1.Breakpoints(), row.breakpoints) << row.asked;
+        EXPECT_EQ(Status(), row.status) << row.asked;
+    }
+    // A click beside a comment's line number too; the breakpoint then pauses the run there.
+    for (int32_t line : form->Memo1.Breakpoints())
+        form->Memo1.ToggleBreakpoint(line);
+    QTest::mouseClick(&form->Memo1.LineNumbers(), Qt::LeftButton, {},
+                      QPoint(5, form->Memo1.LineNumberY(5)));
+    EXPECT_EQ(form->Memo1.Breakpoints(), std::vector<int32_t>{6});
+    Key(Qt::Key_F5);
+    ASSERT_TRUE(form->Paused());
+    EXPECT_EQ(Step(), "РЕЗУЛЬТАТ = i");
+    Key(Qt::Key_F5);
+    EXPECT_FALSE(form->Running());
 }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSettings>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +50,7 @@ protected:
               ("ruscript-app-" + std::to_string(::getpid()) + "-" +
                testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir);
+        QSettings().clear(); // each test starts with the settings of a first start
         form = std::make_unique<TForm1>();
     }
 
@@ -110,6 +112,10 @@ protected:
         return marks.isEmpty() ? "" : marks.first().cursor.selectedText().toStdString();
     }
     bool HasFaultMark() const { return !form->Memo1.Marks(vcl::TMemo::MarkKind::Fault).isEmpty(); }
+    // Where the memo stands in the window (it lies in the splitter with the output panel).
+    QRect MemoArea() const {
+        return {form->Memo1.mapTo(form.get(), QPoint(0, 0)), form->Memo1.size()};
+    }
 
     std::unique_ptr<TForm1> form;
     std::vector<Box> boxes;
@@ -119,7 +125,6 @@ protected:
     std::filesystem::path dir;
 };
 
-// A "СООБЩИТЬ" box, which can stop the run; the run's fault box, which cannot.
 // The same window shown, active and with the focus in the memo, for tests that use the keys.
 class ShownWindowTest : public WindowTest {
 protected:
@@ -131,11 +136,13 @@ protected:
     }
 };
 
+// A "СООБЩИТЬ" box, which can stop the run; the run's fault box, which cannot, with the
+// error's icon; the result's box.
 inline Box Message(const std::string& text) {
     return {vcl::BoxKind::Message, text, true};
 }
 inline Box Fault(const std::string& text) {
-    return {vcl::BoxKind::Message, text, false};
+    return {vcl::BoxKind::Error, text, false};
 }
 inline Box Result(const std::string& text) {
     return {vcl::BoxKind::Message, "Результат = " + text, false};

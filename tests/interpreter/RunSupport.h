@@ -25,9 +25,9 @@ public:
     void Message(const rtl::AnsiString& text) override { out_.boxes.push_back(Utf(text)); }
     void Fault(const ruscript::RunFault& fault) override {
         if (fault.FirstToken)
-            out_.escaped = Utf(fault.Message());
+            out_.escaped = Utf(fault.Message);
         else
-            out_.boxes.push_back(Utf(fault.Message()));
+            out_.boxes.push_back(Utf(fault.Message));
     }
 
 private:

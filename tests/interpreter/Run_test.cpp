@@ -76,16 +76,22 @@ TEST(RunProgram, ReportsTheFaultItShowed) {
     struct Row {
         std::string program;
         int32_t code, position;
-        std::string text;
+        std::string named, text; // the text of the fault's span, and its own text
     } rows[] = {
-        {"x = 1\r\ny = zz", 1, 12, "Неизвестная переменная"},
-        {"a = 1 )", 8, 7, "Неожиданный оператор"},
-        {"x = 2 + 1 / 0", -1, 11, "Деление на ноль"},
-        {"x = 1.2.3", -1, 5, "'1.2.3' не является числом"},
-        {"x = ЦЕЛ('q')", -1, 5, "'q' не является числом"},
-        {"x = 1\r\nЕСЛИ 'q' ТОГДА КОНЕЦЕСЛИ", -1, 8, "'q' не является логическим значением"},
-        {"ПОКА 'q' ЦИКЛ КОНЕЦЦИКЛА", -1, 1, "'q' не является логическим значением"},
-        {"x = -'q'", -1, 5, "'q' не является числом"},
+        {"x = 1\r\ny = zz", 1, 12, "zz", "Неизвестная переменная"},
+        {"a = 1 )", 8, 7, ")", "Неожиданный оператор"},
+        {"x = 2 + 1 / 0", -1, 11, "/", "Деление на ноль"},
+        {"x = 1.2.3", -1, 5, "1.2.3", "'1.2.3' не является числом"},
+        {"x = ЦЕЛ('q')", -1, 5, "ЦЕЛ", "'q' не является числом"},
+        {"x = 1\r\nЕСЛИ 'q' ТОГДА КОНЕЦЕСЛИ", -1, 8, "ЕСЛИ",
+         "'q' не является логическим значением"},
+        {"ПОКА 'q' ЦИКЛ КОНЕЦЦИКЛА", -1, 1, "ПОКА", "'q' не является логическим значением"},
+        {"x = -'q'", -1, 5, "-", "'q' не является числом"},
+        {"x = 1\r\n'abc", 2, 12, "", "Пропущен конец строки"},
+        {"x = 1 ?", 4, 7, "?", "Неожиданый символ"},
+        {"ЕСЛИ 1 ТОГДА", 10, 13, "",
+         "В условном операторе нет зарезервированного слова \"КОНЕЦЕСЛИ\""},
+        {"x = (1 + 2 y = 1", 17, 12, "y", "Ожидается закрывающая скобка"},
     };
     for (const auto& row : rows) {
         Outcome out = RunText(row.program);
@@ -93,12 +99,32 @@ TEST(RunProgram, ReportsTheFaultItShowed) {
         EXPECT_EQ(out.fault->Code ? static_cast<int32_t>(*out.fault->Code) : -1, row.code)
             << row.program;
         EXPECT_EQ(out.fault->Position, row.position) << row.program;
+        const std::string program = Cp(row.program).Bytes();
+        EXPECT_EQ(Utf(program.substr(row.position - 1, out.fault->End - row.position)), row.named)
+            << row.program;
         EXPECT_EQ(out.fault->Line, LineOfPos(Cp(row.program).View(), row.position));
         EXPECT_EQ(Utf(out.fault->Text), row.text) << row.program;
         ASSERT_EQ(out.boxes.size(), 1u) << row.program;
-        EXPECT_EQ(out.boxes.back(), Utf(out.fault->Message())) << row.program;
+        EXPECT_EQ(out.boxes.back(), Utf(out.fault->Message)) << row.program;
     }
     EXPECT_FALSE(RunText("x = 1").fault);
+}
+
+TEST(RunProgram, EachMessageKnowsItsStatement) {
+    class Places : public RecordingHost {
+    public:
+        using RecordingHost::RecordingHost;
+        void MessageAt(const rtl::AnsiString& text, int32_t position) override {
+            places.push_back(Utf(text) + "@" + std::to_string(position));
+        }
+        std::vector<std::string> places;
+    };
+    Outcome out;
+    Places host(out);
+    ruscript::Run(Cp("СООБЩИТЬ 1\r\ni = 0 ПОКА i < 2 ЦИКЛ\r\n  i = i + 1 СООБЩИТЬ\r\n i\r\n"
+                     "КОНЕЦЦИКЛА"),
+                  host);
+    EXPECT_EQ(host.places, (std::vector<std::string>{"1@1", "1@48", "2@48"}));
 }
 
 TEST(RunLimits, TenThousandLevelsOfNestingRun) {

@@ -1,0 +1,242 @@
+#include "app/OutputPanel.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include "app/RunTexts.h"
+#include "app/Theme.h"
+
+namespace app {
+namespace {
+
+// What a line of the panel stands for: its statement in the run's text, and its line there.
+class LineData : public QTextBlockUserData {
+public:
+    LineData(int32_t position, int32_t line) : Position(position), Line(line) {}
+    int32_t Position, Line;
+};
+
+const LineData* DataOf(const QTextBlock& block) {
+    return static_cast<const LineData*>(block.userData()); // the only user data of our blocks
+}
+
+} // namespace
+
+// The lines, read-only, with the statements' line numbers down their left.
+class OutputPanel::TextView : public QPlainTextEdit {
+public:
+    explicit TextView(OutputPanel& panel) : QPlainTextEdit(&panel), panel_(panel), numbers_(this) {
+        setReadOnly(true);
+        setUndoRedoEnabled(false);
+        setLineWrapMode(QPlainTextEdit::NoWrap);
+        setMaximumBlockCount(kMostLines);
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
+            if (dy)
+                numbers_.scroll(0, dy);
+            else
+                numbers_.update(0, rect.y(), numbers_.width(), rect.height());
+        });
+        setViewportMargins(NumbersWidth(), 0, 0, 0);
+    }
+
+    int NumbersWidth() const { return 8 + fontMetrics().horizontalAdvance(QLatin1Char('9')) * 5; }
+
+    // The line under a point of the view, if it stands for a statement.
+    const LineData* LineAt(int y) const {
+        const QTextBlock block = cursorForPosition(QPoint(0, y)).block();
+        return block.isValid() ? DataOf(block) : nullptr;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QPlainTextEdit::resizeEvent(event);
+        const QRect area = contentsRect();
+        numbers_.setGeometry(area.left(), area.top(), NumbersWidth(), area.height());
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        QPlainTextEdit::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton && !textCursor().hasSelection())
+            Clicked(event->position().toPoint().y());
+    }
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+        menu->addSeparator();
+        menu->addAction(QStringLiteral("Очистить вывод"), this, [this] {
+            clear();
+            panel_.added_ = 0;
+            panel_.waiting_.clear();
+            panel_.ShowDropped();
+        });
+        menu->exec(event->globalPos());
+    }
+
+private:
+    class Numbers : public QWidget {
+    public:
+        explicit Numbers(TextView* view) : QWidget(view), view_(view) {
+            setCursor(Qt::PointingHandCursor);
+        }
+
+    protected:
+        void paintEvent(QPaintEvent* event) override { view_->PaintNumbers(*this, event->rect()); }
+        void mousePressEvent(QMouseEvent* event) override {
+            if (event->button() == Qt::LeftButton) view_->Clicked(event->position().toPoint().y());
+        }
+
+    private:
+        TextView* view_;
+    };
+
+    void Clicked(int y) {
+        if (const LineData* data = LineAt(y); data && data->Position > 0 && panel_.LineClicked)
+            panel_.LineClicked(data->Position);
+    }
+
+    void PaintNumbers(QWidget& area, const QRect& rect) {
+        QPainter painter(&area);
+        painter.fillRect(rect, palette().color(QPalette::Window));
+        painter.setPen(palette().color(QPalette::PlaceholderText));
+        QTextBlock block = firstVisibleBlock();
+        int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
+        while (block.isValid() && top <= rect.bottom()) {
+            const int height = qRound(blockBoundingRect(block).height());
+            if (const LineData* data = DataOf(block); data && data->Line > 0)
+                painter.drawText(0, top, area.width() - 4, height, Qt::AlignRight | Qt::AlignTop,
+                                 QString::number(data->Line));
+            top += height;
+            block = block.next();
+        }
+    }
+
+    OutputPanel& panel_;
+    Numbers numbers_;
+};
+
+OutputPanel::OutputPanel(QWidget* parent)
+    : QWidget(parent), title_(QStringLiteral("Вывод"), this), dropped_(this),
+      view_(std::make_unique<TextView>(*this)) {
+    auto* layout = new QVBoxLayout(this); // owned by the panel
+    layout->setContentsMargins(0, 2, 0, 0);
+    layout->setSpacing(1);
+    auto* heading = new QHBoxLayout;
+    QFont bold = title_.font();
+    bold.setBold(true);
+    title_.setFont(bold);
+    heading->addWidget(&title_);
+    heading->addStretch(1);
+    heading->addWidget(&dropped_);
+    layout->addLayout(heading);
+    layout->addWidget(view_.get(), 1);
+    dropped_.hide();
+    view_->setToolTip(QStringLiteral("Что выводит программа; щелчок по строке с номером "
+                                     "ставит курсор на её оператор"));
+    batch_.setSingleShot(true);
+    batch_.setInterval(kBatchMs);
+    connect(&batch_, &QTimer::timeout, this, &OutputPanel::Flush);
+}
+
+OutputPanel::~OutputPanel() = default;
+
+QPlainTextEdit& OutputPanel::View() {
+    return *view_;
+}
+
+void OutputPanel::StartRun(const QDateTime& at) {
+    Add({Kind::Separator,
+         QStringLiteral("——— Запуск в %1 ———").arg(at.toString(QStringLiteral("HH:mm:ss"))), 0, 0});
+}
+
+void OutputPanel::AddMessage(const rtl::AnsiString& text, int32_t position, int32_t line) {
+    Add({Kind::Message, PanelLine(text, kLongestLine), position, line});
+}
+
+void OutputPanel::AddFault(const QString& text, int32_t position, int32_t line) {
+    Add({Kind::Fault, LineText(line, text), position, line});
+}
+
+void OutputPanel::AddResult(const QString& text) {
+    QString line = QStringLiteral("Результат = ") + text;
+    if (line.size() > static_cast<qsizetype>(kLongestLine))
+        line = line.left(static_cast<qsizetype>(kLongestLine)) + u'…';
+    Add({Kind::Result, line, 0, 0});
+}
+
+void OutputPanel::Add(Line line) {
+    ++added_;
+    waiting_.push_back(std::move(line));
+    if (waiting_.size() >= kBatchLines) return Flush();
+    if (!batch_.isActive()) batch_.start();
+}
+
+void OutputPanel::Flush() {
+    batch_.stop();
+    if (waiting_.empty()) return;
+    const auto first = waiting_.begin();
+    QScrollBar& scroll = *view_->verticalScrollBar();
+    const bool atEnd = scroll.value() == scroll.maximum();
+    const Theme& theme = ThemeFor(ThemeChoice::System, palette());
+    QTextCharFormat plain, faint, red, bold;
+    faint.setForeground(theme.Comment);
+    red.setForeground(theme.Error);
+    bold.setFontWeight(QFont::Bold);
+    // Lines of one kind go in together, as one text: far quicker than a block at a time.
+    QTextDocument& document = *view_->document();
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
+    for (auto run = first; run != waiting_.end();) {
+        auto end = run;
+        QString text;
+        for (; end != waiting_.end() && end->kind == run->kind; ++end)
+            text += (end == run ? QString() : QStringLiteral("\n")) + end->text;
+        if (!document.isEmpty()) cursor.insertBlock();
+        cursor.insertText(text, run->kind == Kind::Separator ? faint
+                                : run->kind == Kind::Fault   ? red
+                                : run->kind == Kind::Result  ? bold
+                                                             : plain);
+        run = end;
+    }
+    cursor.endEditBlock();
+    // The statements of the new lines, once the old ones have been dropped from the top.
+    const int count = static_cast<int>(waiting_.end() - first);
+    QTextBlock block = document.findBlockByNumber(document.blockCount() - count);
+    for (auto line = first; line != waiting_.end() && block.isValid(); ++line, block = block.next())
+        if (line->line > 0) block.setUserData(new LineData(line->position, line->line));
+    waiting_.clear();
+    if (atEnd) scroll.setValue(scroll.maximum());
+    ShowDropped();
+}
+
+QStringList OutputPanel::Lines() {
+    Flush();
+    if (view_->document()->isEmpty()) return {};
+    return view_->document()->toPlainText().split(QChar('\n'));
+}
+
+int32_t OutputPanel::LineNumberAt(int row) {
+    Flush();
+    const LineData* data = DataOf(view_->document()->findBlockByNumber(row));
+    return data ? data->Line : 0;
+}
+
+int64_t OutputPanel::Dropped() {
+    Flush();
+    return added_ - Shown();
+}
+
+int64_t OutputPanel::Shown() const {
+    return view_->document()->isEmpty() ? 0 : view_->document()->blockCount();
+}
+
+void OutputPanel::ShowDropped() {
+    const int64_t dropped = added_ - Shown() - static_cast<int64_t>(waiting_.size());
+    dropped_.setVisible(dropped > 0);
+    dropped_.setText(QStringLiteral("ранние строки не показаны: %1").arg(Grouped(dropped)));
+}
+
+} // namespace app

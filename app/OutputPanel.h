@@ -1,0 +1,68 @@
+// The panel "Вывод" under the editor: what each run said, in order. A separator with the run's
+// time, each "СООБЩИТЬ" as one line with its statement's line number beside it, the fault in
+// red as "Строка N: text", the result as the last line. The text can be selected and copied; a
+// click on a line with a number puts the editor's cursor on that statement. It keeps the last
+// kMostLines lines and says how many earlier ones it dropped. It shows the lines in batches, a
+// few milliseconds' work each: a program that prints without end waits for them (the run
+// controller lets it get only so far ahead), so neither the memory nor the window is held up.
+#pragma once
+
+#include <QDateTime>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "rtl/AnsiString.h"
+
+namespace app {
+
+class OutputPanel : public QWidget {
+public:
+    static constexpr int kMostLines = 10000;
+    static constexpr size_t kLongestLine = 1000; // characters of one line shown
+    static constexpr int kBatchMs = 40;          // lines wait this long to be shown together,
+    static constexpr size_t kBatchLines = 256;   // or until there are this many
+
+    explicit OutputPanel(QWidget* parent);
+    ~OutputPanel() override;
+
+    void StartRun(const QDateTime& at);
+    void AddMessage(const rtl::AnsiString& text, int32_t position, int32_t line);
+    void AddFault(const QString& text, int32_t position, int32_t line);
+    void AddResult(const QString& text);
+
+    // Shows the lines that wait (they show by themselves a moment after they come).
+    void Flush();
+    // The lines shown, as text; the line number beside one (0: none); how many earlier lines
+    // were dropped.
+    QStringList Lines();
+    int32_t LineNumberAt(int row);
+    int64_t Dropped();
+    QPlainTextEdit& View();
+    // A line with a number was clicked: the position of its statement in the run's text.
+    std::function<void(int32_t position)> LineClicked;
+
+private:
+    class TextView;
+    enum class Kind { Separator, Message, Fault, Result };
+    struct Line {
+        Kind kind;
+        QString text;
+        int32_t position = 0, line = 0; // 0: no statement
+    };
+    void Add(Line line);
+    void ShowDropped();
+    int64_t Shown() const;
+
+    QLabel title_, dropped_;
+    std::unique_ptr<TextView> view_;
+    std::vector<Line> waiting_;
+    int64_t added_ = 0; // lines ever added (since the panel was last cleared)
+    QTimer batch_;
+};
+
+} // namespace app

@@ -1,0 +1,188 @@
+#include "app/RunController.h"
+
+#include "app/QtText.h"
+#include "app/RunTexts.h"
+#include "app/VclApplication.h"
+#include "app/VclBoxes.h"
+#include "interpreter/Run.h"
+
+namespace app {
+
+// One run: its host, and the run itself, which ends before the host goes.
+struct RunController::Session {
+    Session(const rtl::AnsiString& program, std::function<void()> wake)
+        : host(program, std::move(wake)) {}
+    WindowHost host;
+    std::unique_ptr<ruscript::BackgroundRun> run;
+};
+
+RunController::RunController(QObject* parent) : QObject(parent) {
+    ticker_.setInterval(kProgressEveryMs);
+    connect(&ticker_, &QTimer::timeout, this, &RunController::Tick);
+}
+
+RunController::~RunController() {
+    if (!session_) return;
+    session_->host.Release(); // no event wakes this object any more
+    session_.reset();         // waits for the run
+}
+
+// ---- what the window asks ----
+
+void RunController::SetMessageBoxes(bool boxes) {
+    boxes_ = boxes;
+    if (session_) session_->host.SetBoxes(boxes);
+}
+
+void RunController::Start(const rtl::AnsiString& program, bool paused,
+                          std::vector<int32_t> breakpoints) {
+    if (session_) return;
+    session_ = std::make_unique<Session>(program, [this] { Wake(); });
+    session_->host.SetBoxes(boxes_);
+    ruscript::RunLimits limits;
+    limits.StartPaused = paused;
+    limits.Breakpoints = std::move(breakpoints);
+    limits.PollEvery = kPollEvery;
+    ranMs_ = 0;
+    StartClock();
+    SetState(State::Running);
+    emit Started(QDateTime::currentDateTime());
+    session_->run = std::make_unique<ruscript::BackgroundRun>(program, session_->host, limits);
+}
+
+void RunController::Go(ruscript::StepCommand command) {
+    if (state_ != State::Paused) return;
+    StartClock();
+    SetState(State::Running);
+    emit Resumed();
+    session_->host.Go(command);
+}
+
+void RunController::Stop() {
+    if (!session_ || state_ == State::Closing) return;
+    if (state_ == State::Paused) return Go(ruscript::StepCommand::Stop); // ends where it paused
+    session_->host.Stop();
+}
+
+void RunController::SetBreakpoints(std::vector<int32_t> lines) {
+    if (session_) session_->host.SetBreakpoints(std::move(lines));
+}
+
+void RunController::Close() {
+    if (!session_) {
+        emit CloseReady();
+        return;
+    }
+    StopClock();
+    SetState(State::Closing);
+    session_->host.Stop();
+}
+
+RunController::Question::Question(RunController& controller) : controller_(controller) {
+    ++controller_.asking_;
+}
+
+RunController::Question::~Question() {
+    if (--controller_.asking_ == 0) controller_.Wake(); // what waited comes now, in order
+}
+
+// ---- what the run says ----
+
+void RunController::Wake() {
+    QMetaObject::invokeMethod(this, &RunController::Drain, Qt::QueuedConnection);
+}
+
+// The events in order, a batch at a time so that the window's own events are not kept
+// waiting. A box shown for one event lets the window's loop run: a wake meanwhile is kept for
+// after this batch, so the events stay in order.
+void RunController::Drain() {
+    if (!session_ || asking_ > 0) return;
+    if (draining_) {
+        again_ = true;
+        return;
+    }
+    draining_ = true;
+    std::vector<RunEvent> events = session_->host.Take(kEventsAtOnce);
+    for (RunEvent& event : events) {
+        vcl::Application->Guarded([&] { std::visit([this](auto& e) { On(e); }, event); });
+        if (!session_) break;
+    }
+    draining_ = false;
+    if (session_ && (std::exchange(again_, false) || events.size() == kEventsAtOnce)) Wake();
+}
+
+void RunController::On(MessageEvent& event) {
+    if (state_ != State::Closing) {
+        emit Message(event.text, event.position, event.line);
+        if (event.boxed) {
+            StopClock();
+            const vcl::BoxAnswer answer =
+                vcl::ShowBox({vcl::BoxKind::Message, PanelLine(event.text, kLongestBoxText), true});
+            if (answer == vcl::BoxAnswer::Stop && session_) session_->host.Stop();
+            if (state_ == State::Running) StartClock();
+        }
+    }
+    if (event.boxed && session_) session_->host.Answer();
+}
+
+void RunController::On(FaultEvent& event) {
+    if (state_ == State::Closing) return;
+    StopClock(); // the run has ended; only its box is left to close
+    const ruscript::RunFault& fault = event.fault;
+    emit Fault({fault.Position, fault.End, fault.Line, ToQt(fault.Text)});
+    vcl::ShowBox({vcl::BoxKind::Error, ToQt(fault.Message), false});
+}
+
+void RunController::On(PauseEvent& event) {
+    if (state_ == State::Closing || session_->host.StopRequested.load()) return; // answered so
+    StopClock();
+    SetState(State::Paused);
+    emit Paused(event.view);
+}
+
+void RunController::On(EndedEvent&) {
+    StopClock();
+    std::unique_ptr<Session> session = std::move(session_); // goes once its run is waited for
+    const bool closing = state_ == State::Closing;
+    SetState(State::Idle);
+    if (closing) {
+        emit CloseReady();
+        return;
+    }
+    ruscript::RunOutcome outcome = session->run->Wait(); // a fault of ours: the error box
+    RunEnd end{std::nullopt, session->host.Rows(outcome.Vars)};
+    if (outcome.Result) end.result = PanelLine(rtl::VarToStr(*outcome.Result), kLongestBoxText);
+    emit Finished(end);
+    if (end.result && boxes_)
+        vcl::ShowBox({vcl::BoxKind::Message, QStringLiteral("Результат = ") + *end.result, false});
+}
+
+void RunController::SetState(State state) {
+    if (state_ == state) return;
+    state_ = state;
+    emit StateChanged(state);
+}
+
+void RunController::StartClock() {
+    clock_.start();
+    ticker_.start();
+}
+
+void RunController::StopClock() {
+    if (!clock_.isValid()) return;
+    ranMs_ += clock_.elapsed();
+    clock_.invalidate();
+    ticker_.stop();
+}
+
+qint64 RunController::RunningMs() const {
+    return ranMs_ + (clock_.isValid() ? clock_.elapsed() : 0);
+}
+
+void RunController::Tick() {
+    if (state_ != State::Running || !session_ || !clock_.isValid()) return;
+    const qint64 ms = RunningMs();
+    if (ms >= kProgressAfterMs) emit Progress(session_->host.Steps(), ms);
+}
+
+} // namespace app

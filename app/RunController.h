@@ -1,0 +1,114 @@
+// The run controller: owns the run of the window's program and its states, and tells the
+// window what happens through its signals, on the window's thread, in the order the run said
+// it. It shows the run's boxes (a message's, the fault's, the result's), lets the events wait
+// while the window's own question is open, and reports the run's progress while it goes on.
+// The window only asks (Start, Go, Stop, Close) and shows.
+#pragma once
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/WindowHost.h"
+#include "interpreter/StepCommand.h"
+
+namespace app {
+
+// A run's fault as the window shows it.
+struct FaultView {
+    int32_t position = 0, end = 0, line = 1; // the text it names, and its line
+    QString text;                            // its own text, without the line
+};
+
+// What a run leaves when it ends.
+struct RunEnd {
+    std::optional<QString> result; // РЕЗУЛЬТАТ's text; none after a fault at the first token
+    std::vector<VariableRow> variables;
+};
+
+class RunController : public QObject {
+    Q_OBJECT
+
+public:
+    // Idle: no run. Running: a run goes on. Paused: it waits for a step. Closing: it has been
+    // stopped for the window to close, shows nothing more, and CloseReady follows its end.
+    enum class State { Idle, Running, Paused, Closing };
+    static constexpr int kProgressAfterMs = 500, kProgressEveryMs = 250;
+    static constexpr uint64_t kPollEvery = uint64_t{1} << 12; // steps between two looks
+    static constexpr size_t kEventsAtOnce = 512; // then the window's own events come first
+    // A box shows at most this much of a message or a result, and says how long it is: a box
+    // of megabytes would take the window seconds to lay out.
+    static constexpr size_t kLongestBoxText = 100000;
+
+    explicit RunController(QObject* parent = nullptr);
+    ~RunController() override; // a run still going is stopped, shows nothing, and is waited for
+
+    State Current() const { return state_; }
+    bool Running() const { return state_ != State::Idle; }
+
+    // Whether a "СООБЩИТЬ" shows a box (otherwise only the output panel has it), and the
+    // result too. The fault's box always shows.
+    bool MessageBoxes() const { return boxes_; }
+    void SetMessageBoxes(bool boxes);
+
+    void Start(const rtl::AnsiString& program, bool paused, std::vector<int32_t> breakpoints);
+    void Go(ruscript::StepCommand command); // a paused run
+    void Stop();
+    void SetBreakpoints(std::vector<int32_t> lines); // from now on, in a run that goes on too
+    void Close();                                    // CloseReady once no run is left
+
+    // While one lives, the window's own question is open: what the run says waits behind it.
+    class Question {
+    public:
+        explicit Question(RunController& controller);
+        ~Question();
+        Question(const Question&) = delete;
+        Question& operator=(const Question&) = delete;
+
+    private:
+        RunController& controller_;
+    };
+    bool Asking() const { return asking_ > 0; }
+
+signals:
+    void StateChanged(app::RunController::State state);
+    void Started(const QDateTime& at);
+    void Message(const rtl::AnsiString& text, int32_t position, int32_t line);
+    void Fault(const app::FaultView& fault);
+    void Paused(const app::PauseView& view);
+    void Resumed();
+    void Progress(uint64_t steps, qint64 milliseconds);
+    void Finished(const app::RunEnd& end);
+    void CloseReady();
+
+private:
+    struct Session;
+    void Wake(); // from any thread: the events are taken on the window's thread
+    void Drain();
+    void On(MessageEvent& event);
+    void On(FaultEvent& event);
+    void On(PauseEvent& event);
+    void On(EndedEvent& event);
+    void SetState(State state);
+    // The run's time counts while it goes on: not while paused, nor while a box waits for the
+    // user, nor after its fault.
+    void StartClock();
+    void StopClock();
+    void Tick();
+    qint64 RunningMs() const;
+
+    std::unique_ptr<Session> session_;
+    State state_ = State::Idle;
+    bool boxes_ = true;
+    int asking_ = 0;
+    bool draining_ = false, again_ = false; // a box is open in the middle of the events
+    QTimer ticker_;
+    QElapsedTimer clock_; // since the run last went on, while it goes on
+    qint64 ranMs_ = 0;    // before that
+};
+
+} // namespace app

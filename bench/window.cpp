@@ -1,0 +1,117 @@
+// Times what the window adds to a run. Run under a display (Xvfb) or QT_QPA_PLATFORM=offscreen:
+//   ruscript-window-bench [ROUNDS] [PROGRAM.rus...]
+// 1. The running indicator's cost: each program (bench/programs/ by default) run plainly and
+//    through the window's host polled for its progress, as the window runs it; medians.
+// 2. A program that prints without end, messages only in the panel: how soon the window's own
+//    events are answered meanwhile, how soon "Стоп" ends the run, and how fast lines come.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "app/Main.h"
+#include "interpreter/Run.h"
+
+namespace {
+
+class QuietHost : public ruscript::RunHost {
+public:
+    void Message(const rtl::AnsiString&) override {}
+    void Fault(const ruscript::RunFault&) override {}
+};
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double Ms(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
+        .count();
+}
+
+void IndicatorCost(const std::filesystem::path& file, int rounds) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const rtl::AnsiString text(bytes.str());
+    std::vector<double> plain, polled;
+    for (int round = 0; round < rounds; ++round) { // interleaved, so that both see the same load
+        auto start = std::chrono::steady_clock::now();
+        QuietHost quiet;
+        ruscript::Run(text, quiet);
+        plain.push_back(Ms(start));
+        start = std::chrono::steady_clock::now();
+        app::WindowHost host(text, [] {});
+        ruscript::RunLimits limits;
+        limits.PollEvery = app::RunController::kPollEvery;
+        ruscript::BackgroundRun(text, host, limits).Wait();
+        polled.push_back(Ms(start));
+    }
+    const double a = Median(plain), b = Median(polled);
+    std::printf("%-12s plain %8.1f ms   polled by the window's host %8.1f ms   %+5.1f %%\n",
+                file.stem().c_str(), a, b, 100.0 * (b / a - 1.0));
+    std::fflush(stdout);
+}
+
+void EndlessPrinter() {
+    TForm1 form;
+    form.show();
+    form.actPanelOnly.trigger();
+    form.Memo1.setPlainText(
+        QStringLiteral("i = 0 ПОКА 1 ЦИКЛ i = i + 1 СООБЩИТЬ 'строка ' + i КОНЕЦЦИКЛА"));
+    form.btnRun.click();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::vector<double> latencies;
+    for (int i = 0; i < 50; ++i) {
+        bool came = false;
+        const auto start = std::chrono::steady_clock::now();
+        QTimer::singleShot(0, [&] { came = true; });
+        while (!came)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        latencies.push_back(Ms(start));
+    }
+    const int64_t before = form.Output.Dropped() + form.Output.Lines().size();
+    const auto stop = std::chrono::steady_clock::now();
+    vcl::SetBoxPresenter([](const vcl::BoxRequest&) { return vcl::BoxAnswer::Ok; });
+    form.btnStop.click();
+    while (form.Running())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double stopped = Ms(stop);
+    vcl::SetBoxPresenter({});
+    const int64_t lines = before + 2;
+    std::printf("endless printer: the window's events answered in %.1f ms (median), %.1f ms "
+                "(worst of %zu); Стоп ended the run in %.1f ms; %.0f lines a second into the "
+                "panel\n",
+                Median(latencies), *std::max_element(latencies.begin(), latencies.end()),
+                latencies.size(), stopped,
+                static_cast<double>(lines) / (static_cast<double>(clock.elapsed()) / 1000.0));
+    form.Memo1.document()->setModified(false);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ruscript::InterpreterTables tables;
+    vcl::TApplication application;
+    application.Initialize(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    std::vector<std::filesystem::path> programs(argv + std::min(argc, 2), argv + argc);
+    if (programs.empty())
+        for (const char* name : {"sum", "nested", "manyvars", "strings", "expr"})
+            programs.push_back(std::filesystem::path(RUSCRIPT_BENCH_PROGRAMS) /
+                               (std::string(name) + ".rus"));
+    for (const auto& program : programs)
+        IndicatorCost(program, rounds);
+    EndlessPrinter();
+    return 0;
+}

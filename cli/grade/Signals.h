@@ -1,0 +1,31 @@
+// Ctrl+C (SIGINT), SIGTERM and SIGHUP stop a grading instead of ending the process at once:
+// they are taken by a thread of their own, which calls the stop (ending the runs) once.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+namespace grade {
+
+class StopSignals {
+public:
+    // Blocks the signals for the calling thread and the threads it makes later: make it before
+    // any other thread.
+    explicit StopSignals(std::function<void()> stop);
+    ~StopSignals();
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    int Received() const { return received_.load(); } // the first of them, 0 for none
+
+private:
+    void Wait();
+
+    std::function<void()> stop_;
+    std::atomic<int> received_{0};
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+} // namespace grade

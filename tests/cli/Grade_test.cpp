@@ -1,0 +1,441 @@
+// ruscript-grade end to end, as a subprocess: a class of generated submissions, its lines, and
+// its CSV and JSON reports parsed back and checked field by field.
+#include <algorithm>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "cli/Subprocess.h"
+
+using testing_support::Result;
+using Json = nlohmann::json;
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true; // AddressSanitizer cannot start in a limited address space
+#else
+constexpr bool kSanitized = false;
+#endif
+
+const std::string kReference = "СООБЩИТЬ 'сумма'\r\ns = 0\r\ni = 1\r\n"
+                               "ПОКА i <= 3 ЦИКЛ s = s + i СООБЩИТЬ s i = i + 1 КОНЕЦЦИКЛА\r\n"
+                               "РЕЗУЛЬТАТ = s";
+const std::string kRight = "СООБЩИТЬ 'сумма' СООБЩИТЬ 1 СООБЩИТЬ 3 СООБЩИТЬ 6 РЕЗУЛЬТАТ = 6";
+
+// What a report says of one submission, as CSV fields (a JSON null is an empty field).
+struct Row {
+    std::string file{}, status{}, score{}, verdict{}, difference{}, index{}, expected{}, got{},
+        gotLine{}, faultCode{}, faultRuntimeError{}, faultLine{}, faultText{};
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string Text(const Json& value) {
+    if (value.is_null()) return "";
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_number_float()) {
+        std::ostringstream out;
+        out << value.get<double>();
+        return out.str();
+    }
+    return value.dump();
+}
+
+// A JSON record of the grader as the same fields as its CSV record.
+Row RowOf(const Json& r) {
+    const Json& d = r["difference"];
+    const Json& f = r["fault"];
+    auto at = [](const Json& object, const char* name) {
+        return object.is_null() ? Json() : object[name];
+    };
+    return {Text(r["file"]),         Text(r["status"]),           Text(r["score"]),
+            Text(r["verdict"]),      Text(at(d, "what")),         Text(at(d, "index")),
+            Text(at(d, "expected")), Text(at(d, "got")),          Text(at(d, "line")),
+            Text(at(f, "code")),     Text(at(f, "runtimeError")), Text(at(f, "line")),
+            Text(at(f, "text"))};
+}
+
+std::string Describe(const Row& r) {
+    return r.file + " | " + r.status + " | " + r.score + " | " + r.verdict + " | " + r.difference +
+           " | " + r.index + " | " + r.expected + " | " + r.got + " | " + r.gotLine + " | " +
+           r.faultCode + " | " + r.faultRuntimeError + " | " + r.faultLine + " | " + r.faultText;
+}
+
+class Grade : public testing_support::Subprocess {
+protected:
+    // The CSV report by file, its header checked; each record holds every column.
+    std::map<std::string, std::vector<std::string>> Csv(const std::string& name) {
+        auto records = testing_support::ParseCsv(Read(name));
+        EXPECT_FALSE(records.empty());
+        std::map<std::string, std::vector<std::string>> byFile;
+        for (size_t i = 1; i < records.size(); ++i) {
+            EXPECT_EQ(records[i].size(), records[0].size()) << records[i][0];
+            byFile[records[i][0]] = records[i];
+        }
+        EXPECT_EQ(byFile.size(), records.size() - 1) << "one record a file";
+        return byFile;
+    }
+    // The JSON lines report by file.
+    std::map<std::string, Json> JsonLines(const std::string& name) {
+        std::map<std::string, Json> byFile;
+        for (const std::string& line : Lines(Read(name))) {
+            Json record = Json::parse(line, nullptr, false);
+            EXPECT_TRUE(record.is_object()) << line;
+            if (record.is_object()) byFile[record["file"].get<std::string>()] = record;
+        }
+        return byFile;
+    }
+    // The lines of the grades, in any order, and the summary after them.
+    void ExpectLines(const Result& r, std::vector<std::string> lines, const std::string& summary,
+                     bool onStderr = false) {
+        std::vector<std::string> got = Lines(onStderr ? r.err : r.out);
+        ASSERT_FALSE(got.empty()) << r.err;
+        EXPECT_EQ(got.back(), summary);
+        got.pop_back();
+        std::sort(got.begin(), got.end());
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(got, lines);
+    }
+};
+
+} // namespace
+
+TEST_F(Grade, AClassAgainstAReference) {
+    Write("model.txt", kReference);
+    Write("class/right.txt", kRight);
+    WriteBytes("class/utf8.txt", kRight);                                // UTF-8, no mark
+    WriteBytes("class/utf8-mark.txt", "\xEF\xBB\xBF" + kRight + "\r\n"); // with the mark
+    Write("class/wrong.txt", "СООБЩИТЬ 'сумма'\r\nСООБЩИТЬ 1\r\nСООБЩИТЬ 4\r\nСООБЩИТЬ 6\r\n"
+                             "РЕЗУЛЬТАТ = 6");
+    Write("class/fault.txt", "СООБЩИТЬ 'сумма'\r\nСООБЩИТЬ 1\r\nx = 3 / 0");
+    Write("class/loop.txt", "СООБЩИТЬ 'сумма'\r\nПОКА 1 ЦИКЛ КОНЕЦЦИКЛА");
+    // Few steps, each slow: the time runs out long before the steps.
+    std::string sum = "1";
+    for (int i = 0; i < 20000; ++i)
+        sum += " + 1";
+    Write("class/slow.txt", "ПОКА 1 ЦИКЛ x = " + sum + " КОНЕЦЦИКЛА");
+    // Seven strings of 64 MB: beyond the address space given (all on one line, so that the
+    // line does not depend on where the memory runs out). Not under the sanitizer, which takes
+    // no limit.
+    if (!kSanitized)
+        Write("class/hog.txt", "s = 'x' i = 0 ПОКА i < 26 ЦИКЛ s = s + s i = i + 1 КОНЕЦЦИКЛА "
+                               "a = s + 'a' b = s + 'b' c = s + 'c' d = s + 'd' e = s + 'e' "
+                               "f = s + 'f' РЕЗУЛЬТАТ = 6");
+    WriteBytes("class/binary.txt", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
+    WriteBytes("class/broken.txt", "\xEF\xBB\xBFx = 1\r\nРЕЗУЛЬТАТ = '\xE6'");
+    Write("class/group/a.txt", kRight);
+    Write("class/group/deeper/b.TXT", "СООБЩИТЬ 'сумма' СООБЩИТЬ 1 СООБЩИТЬ 3 РЕЗУЛЬТАТ = 6");
+    Write("class/group/notes.md", "not a submission");
+    Result r = Shell("\"$GRADE\" --reference model.txt -t 1 --steps 1000000 --memory " +
+                     std::string(kSanitized ? "0" : "300") +
+                     " -j 4 --csv out.csv --json out.json class missing.txt");
+
+    std::vector<Row> rows = {
+        {"class/right.txt", "right", "1", "верно"},
+        {"class/utf8.txt", "right", "1", "верно"},
+        {"class/utf8-mark.txt", "right", "1", "верно"},
+        {"class/group/a.txt", "right", "1", "верно"},
+        {"class/wrong.txt", "wrong", "0", "неверно: сообщение 3: ожидалось '3', получено '4'",
+         "message", "3", "3", "4", "3"},
+        {"class/group/deeper/b.TXT", "wrong", "0",
+         "неверно: сообщение 4: ожидалось '6', сообщений всего: 3", "message", "4", "6"},
+        {"class/fault.txt", "fault", "0", "ошибка: Строка 3: Деление на ноль", "message", "3", "3",
+         "", "", "", "2", "3", "Деление на ноль"},
+        {"class/loop.txt", "steps", "0", "превышено число шагов", "message", "2", "1", "", "", "",
+         "8", "2", "Выполнение прервано"},
+        {"class/slow.txt", "time", "0", "превышено время", "message", "1", "сумма", "", "", "", "8",
+         "1", "Выполнение прервано"},
+        {"class/binary.txt", "unreadable", "0",
+         "не читается: это не текст: в файле есть нулевой байт"},
+        {"class/broken.txt", "unreadable", "0",
+         "не читается: Неверная последовательность UTF-8 в строке 2"},
+        {"missing.txt", "unreadable", "0", "не читается: нет такого файла"},
+    };
+    if (!kSanitized)
+        rows.push_back({"class/hog.txt", "fault", "0", "ошибка: Строка 1: Недостаточно памяти",
+                        "message", "1", "сумма", "", "", "", "9", "1", "Недостаточно памяти"});
+    std::vector<std::string> lines;
+    for (const Row& row : rows)
+        lines.push_back(row.file + ": " + row.verdict);
+    ExpectLines(r, lines, "4 из " + std::to_string(rows.size()) + " верно");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 1);
+
+    const std::string sha = Lines(Shell("sha256sum class/right.txt").out).at(0).substr(0, 64);
+    auto csv = Csv("out.csv");
+    auto json = JsonLines("out.json");
+    ASSERT_EQ(csv.size(), rows.size());
+    ASSERT_EQ(json.size(), rows.size());
+    for (const Row& want : rows) {
+        SCOPED_TRACE(want.file);
+        const std::vector<std::string>& c = csv[want.file];
+        ASSERT_EQ(c.size(), 17u);
+        const Row fromCsv{c[0], c[1], c[2],  c[3],  c[4],  c[5], c[7],
+                          c[8], c[9], c[10], c[11], c[12], c[13]};
+        EXPECT_EQ(Describe(fromCsv), Describe(want));
+        EXPECT_EQ(Describe(RowOf(json[want.file])), Describe(want));
+        const bool ran = want.status != "unreadable" && want.file != "class/broken.txt";
+        EXPECT_EQ(!c[14].empty(), ran) << "steps";
+        EXPECT_EQ(json[want.file]["steps"].is_number_unsigned(), ran);
+        EXPECT_EQ(json[want.file]["timeMs"].is_number(), ran || want.file == "class/broken.txt");
+        EXPECT_EQ(c[16].size(), want.file == "missing.txt" ? 0u : 64u) << "sha256";
+        EXPECT_EQ(Text(json[want.file]["sha256"]), c[16]);
+    }
+    EXPECT_EQ(csv["class/right.txt"][16], sha);
+    EXPECT_EQ(csv["class/loop.txt"][14], "1000001");
+}
+
+TEST_F(Grade, AgainstExpectedTextInEveryMode) {
+    WriteBytes("expected.txt", "итог: 6\nсреднее 0.333333333333333\nРезультат = готово\n"
+                               "РЕЗУЛЬТАТ = 'готово'\nN = 3\n");
+    const std::string tail = "\r\nn = 3\r\nРЕЗУЛЬТАТ = 'готово'";
+    Write("exact.txt", "СООБЩИТЬ 'итог: 6'\r\nСООБЩИТЬ 'среднее ' + 1 / 3" + tail);
+    Write("spaced.txt", "СООБЩИТЬ ' итог:  6 '\r\nСООБЩИТЬ 'среднее   ' + 1 / 3" + tail);
+    Write("rounded.txt", "СООБЩИТЬ 'итог: 6.0'\r\nСООБЩИТЬ 'среднее 0.3333'" + tail);
+    Write("other.txt", "СООБЩИТЬ 'итог: 6'\r\nСООБЩИТЬ 'среднее ' + 1 / 3\r\nn = 4\r\n"
+                       "РЕЗУЛЬТАТ = 'готово'");
+    const std::string spacedWrong =
+        "spaced.txt: неверно: сообщение 1: ожидалось 'итог: 6', получено ' итог:  6 '";
+    const std::string roundedWrong =
+        "rounded.txt: неверно: сообщение 1: ожидалось 'итог: 6', получено 'итог: 6.0'";
+    const std::string roundedStill = "rounded.txt: неверно: сообщение 2: ожидалось 'среднее "
+                                     "0.333333333333333', получено 'среднее 0.3333'";
+    struct Case {
+        std::string args;
+        std::vector<std::string> lines;
+        int right;
+    } cases[] = {
+        {"", {"exact.txt: верно", spacedWrong, roundedWrong, "other.txt: верно"}, 2},
+        {"--compare exact", {"exact.txt: верно", spacedWrong, roundedWrong, "other.txt: верно"}, 2},
+        {"--compare spaces",
+         {"exact.txt: верно", "spaced.txt: верно", roundedWrong, "other.txt: верно"},
+         3},
+        {"--compare=numbers",
+         {"exact.txt: верно", "spaced.txt: верно", roundedStill, "other.txt: верно"},
+         3},
+        {"--compare numbers --tolerance 1e-3",
+         {"exact.txt: верно", "spaced.txt: верно", "rounded.txt: верно", "other.txt: верно"},
+         4},
+        {"--vars --compare numbers --tolerance=1e-3",
+         {"exact.txt: верно", "spaced.txt: верно", "rounded.txt: верно",
+          "other.txt: неверно: переменная N: ожидалось 3, получено 4"},
+         3},
+        {"--vars=РЕЗУЛЬТАТ,n -j1",
+         {"exact.txt: верно", spacedWrong, roundedWrong,
+          "other.txt: неверно: переменная N: ожидалось 3, получено 4"},
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        Result r = Shell("\"$GRADE\" --expected expected.txt " + c.args +
+                         " exact.txt spaced.txt rounded.txt other.txt");
+        ExpectLines(r, c.lines, std::to_string(c.right) + " из 4 верно");
+        EXPECT_EQ(r.status, c.right == 4 ? 0 : 1);
+    }
+}
+
+TEST_F(Grade, PartialScoresAndReportsOnStandardOutput) {
+    Write("model.txt", kReference);
+    Write("right.txt", kRight);
+    Write("wrong.txt", "СООБЩИТЬ 'сумма' СООБЩИТЬ 1 СООБЩИТЬ 4 СООБЩИТЬ 6 РЕЗУЛЬТАТ = 6");
+    // Two messages right, then a fault: the result of a run that did not end does not count.
+    Write("fault.txt", "СООБЩИТЬ 'сумма' СООБЩИТЬ 1 РЕЗУЛЬТАТ = 6 x = y");
+    Result r = Shell("\"$GRADE\" --reference model.txt --partial --csv - -j 1 right.txt "
+                     "wrong.txt fault.txt");
+    auto records = testing_support::ParseCsv(r.out);
+    ASSERT_EQ(records.size(), 4u) << r.out;
+    EXPECT_EQ(records[1][2], "1");
+    EXPECT_EQ(records[2][2], "0.8");
+    EXPECT_EQ(records[2][3], "неверно: сообщение 3: ожидалось '3', получено '4' (оценка 0.8)");
+    EXPECT_EQ(records[3][2], "0.4");
+    EXPECT_EQ(records[3][3], "ошибка: Строка 1: Неизвестная переменная (оценка 0.4)");
+    // With the table on standard output the lines go to standard error.
+    ExpectLines(r,
+                {"right.txt: верно",
+                 "wrong.txt: неверно: сообщение 3: ожидалось '3', получено '4' (оценка 0.8)",
+                 "fault.txt: ошибка: Строка 1: Неизвестная переменная (оценка 0.4)"},
+                "1 из 3 верно", true);
+    Result json = Shell("\"$GRADE\" --reference model.txt --json - right.txt 2>/dev/null");
+    EXPECT_EQ(Json::parse(json.out)["status"], "right");
+    EXPECT_EQ(json.status, 0);
+}
+
+TEST_F(Grade, FileNamesWithNewlinesAndQuotes) {
+    Write("model.txt", kReference);
+    const std::vector<std::string> names = {"class/say \"hi\", ok.txt", "class/two\nlines.txt",
+                                            "class/semi;colon 'q'.txt"};
+    for (const std::string& name : names)
+        Write(name, kRight);
+    Result r = Shell("\"$GRADE\" --reference model.txt --csv out.csv --json out.json class");
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto csv = Csv("out.csv");
+    auto json = JsonLines("out.json");
+    for (const std::string& name : names) {
+        EXPECT_EQ(csv[name].at(1), "right") << name;
+        EXPECT_EQ(json[name]["status"], "right") << name;
+    }
+    EXPECT_EQ(csv.size(), 3u);
+    EXPECT_EQ(json.size(), 3u);
+}
+
+TEST_F(Grade, UsageErrorsAndReferencesThatCannotRun) {
+    Write("model.txt", kReference);
+    Write("bad.txt", "СООБЩИТЬ 1\r\nx = 1 / 0");
+    Write("loop.txt", "ПОКА 1 ЦИКЛ КОНЕЦЦИКЛА");
+    Write("a.txt", kRight);
+    std::filesystem::create_directory(dir_ / "empty");
+    struct Row {
+        std::string args, err;
+        bool usage = true; // followed by the line that points to --help
+    } rows[] = {
+        {"a.txt", "нужен --reference ФАЙЛ или --expected ФАЙЛ"},
+        {"--reference model.txt --expected model.txt a.txt",
+         "--reference и --expected вместе не бывают"},
+        {"--reference model.txt", "не указано ни одной работы"},
+        {"--reference model.txt --compare fuzzy a.txt", "неизвестный способ сравнения: fuzzy"},
+        {"--reference model.txt -j 0 a.txt", "неверное число работ: 0 (нужно от 1 до 4096)"},
+        {"--reference model.txt -t 0 a.txt", "неверное время: 0 (нужно число секунд больше нуля)"},
+        {"--reference model.txt --steps=x a.txt",
+         "неверное число шагов: x (нужно целое число больше нуля)"},
+        {"--reference model.txt --memory -1 a.txt",
+         "неверный объём памяти: -1 (нужно целое число МБ)"},
+        {"--reference model.txt --tolerance -1 a.txt",
+         "неверный допуск: -1 (нужно число не меньше нуля)"},
+        {"--reference model.txt -e koi8 a.txt", "неизвестная кодировка: koi8"},
+        {"--reference model.txt --csv - --json - a.txt",
+         "на стандартный вывод можно только --csv или --json"},
+        {"--reference model.txt --vars=a,,b a.txt", "пустое имя в списке --vars"},
+        {"--reference model.txt --partial=1 a.txt", "у --partial не бывает значения"},
+        {"--reference model.txt --bogus a.txt", "неизвестный параметр: --bogus"},
+        {"--reference model.txt a.txt --csv", "после --csv не указано значение"},
+        {"--reference bad.txt a.txt", "эталон bad.txt: ошибка: Строка 2: Деление на ноль", false},
+        {"--reference nope.txt a.txt", "эталон nope.txt: не читается: нет такого файла", false},
+        {"--reference loop.txt -t 0.2 a.txt", "эталон loop.txt: превышено время", false},
+        {"--reference loop.txt --steps 10 a.txt", "эталон loop.txt: превышено число шагов", false},
+        {"--reference model.txt --vars=q a.txt", "в эталоне нет переменной q", false},
+        {"--expected nope.txt a.txt", "nope.txt: не удалось прочитать файл: нет такого файла",
+         false},
+        {"--reference model.txt empty", "не найдено ни одной работы (*.txt)", false},
+        {"--reference model.txt --csv no/such/dir.csv a.txt",
+         "не удалось открыть no/such/dir.csv: нет такого файла", false},
+    };
+    for (const auto& row : rows) {
+        Result r = Shell("\"$GRADE\" " + row.args);
+        EXPECT_EQ(r.err, "ruscript-grade: " + row.err + "\n" +
+                             (row.usage ? "Справка: ruscript-grade --help\n" : ""))
+            << row.args;
+        EXPECT_EQ(r.out, "") << row.args;
+        EXPECT_EQ(r.status, 2) << row.args;
+    }
+    Result help = Shell("\"$GRADE\" --help");
+    EXPECT_EQ(help.out.rfind("Использование:\n  ruscript-grade", 0), 0u);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(Shell("\"$GRADE\" --version").out, "ruscript-grade " RUSCRIPT_VERSION "\n");
+}
+
+TEST_F(Grade, WritesThatFailStopAtOnce) {
+    Write("model.txt", kReference);
+    Write("a.txt", kRight);
+    for (int i = 0; i < 4; ++i)
+        Write("loops/l" + std::to_string(i) + ".txt", "ПОКА 1 ЦИКЛ КОНЕЦЦИКЛА");
+    struct Row {
+        std::string shell, err, before = "";
+    } rows[] = {
+        {"\"$GRADE\" --reference model.txt -t 60 -j 2 a.txt loops >/dev/full",
+         "не удалось записать стандартный вывод: на диске нет места"},
+        {"\"$GRADE\" --reference model.txt -t 60 a.txt loops --csv /dev/full",
+         "не удалось записать /dev/full: на диске нет места"},
+        {"\"$GRADE\" --reference model.txt -t 60 a.txt loops --json /dev/full >/dev/null",
+         "не удалось записать /dev/full: на диске нет места"},
+        // The line, on standard error then, is written before the record.
+        {"\"$GRADE\" --reference model.txt -t 60 --json - a.txt loops >/dev/full",
+         "не удалось записать стандартный вывод: на диске нет места", "a.txt: верно\n"},
+    };
+    for (const auto& row : rows) {
+        // The endless runs are stopped with the grading: no timeout ends it (124).
+        Result r = Shell("timeout 20 " + row.shell);
+        EXPECT_EQ(r.err, row.before + "ruscript-grade: " + row.err + "\n") << row.shell;
+        EXPECT_EQ(r.status, 2) << row.shell;
+    }
+    // Standard error, when it carries the lines, is checked too; so are help and version.
+    EXPECT_EQ(Shell("timeout 20 \"$GRADE\" --reference model.txt --csv - a.txt loops -t 60 "
+                    "2>/dev/full >/dev/null")
+                  .status,
+              2);
+    EXPECT_EQ(Shell("\"$GRADE\" --help >/dev/full").status, 2);
+    EXPECT_EQ(Shell("\"$GRADE\" --version >/dev/full").status, 2);
+}
+
+TEST_F(Grade, CtrlCEndsEveryRunAndKeepsWhatWasGraded) {
+    Write("model.txt", kReference);
+    Write("quick/a1.txt", kRight);
+    Write("quick/a2.txt", kRight);
+    for (int i = 0; i < 3; ++i)
+        Write("loops/l" + std::to_string(i) + ".txt", "ПОКА 1 ЦИКЛ КОНЕЦЦИКЛА");
+    struct Row {
+        std::string signal;
+        int status;
+    } rows[] = {{"INT", 130}, {"TERM", 143}, {"HUP", 129}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.signal);
+        // The runs are named by absolute paths, so that what is left of them can be found.
+        Result r =
+            Shell("\"$GRADE\" --reference model.txt -t 60 --steps 1000000000000 -j 5 --csv out.csv "
+                  "\"$PWD/quick\" \"$PWD/loops\" >o.txt 2>e.txt & pid=$!\n"
+                  "for i in $(seq 400); do [ \"$(pgrep -c -P $pid)\" = 3 ] && "
+                  "[ \"$(grep -c right out.csv)\" = 2 ] && break; sleep 0.05; done\n"
+                  "echo \"running: $(pgrep -c -P $pid)\"\n"
+                  "kill -" +
+                  row.signal +
+                  " $pid; wait $pid; s=$?\n"
+                  "echo \"left: $(pgrep -c -f \"$PWD/loops\")\"; exit $s");
+        EXPECT_EQ(r.out, "running: 3\nleft: 0\n");
+        EXPECT_EQ(r.status, row.status);
+        const std::string quick = (dir_ / "quick").string();
+        std::vector<std::string> lines = Lines(Read("o.txt"));
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[2], "проверка прервана: 2 из 2 проверенных верно (всего работ 5)");
+        std::sort(lines.begin(), lines.begin() + 2);
+        EXPECT_EQ(lines[0], quick + "/a1.txt: верно");
+        EXPECT_EQ(lines[1], quick + "/a2.txt: верно");
+        auto csv = Csv("out.csv");
+        EXPECT_EQ(csv.size(), 2u);
+        EXPECT_EQ(csv[quick + "/a1.txt"].at(1), "right");
+    }
+}
+
+TEST_F(Grade, ManyMessagesEndlessOutputAndHugeFilesEachGetTheirStatus) {
+    Write("model.txt", "i = 0\r\nПОКА i < 40000 ЦИКЛ СООБЩИТЬ i i = i + 1 КОНЕЦЦИКЛА");
+    Write("many.txt", "i = 0 ПОКА i < 40000 ЦИКЛ СООБЩИТЬ i i = i + 1 КОНЕЦЦИКЛА");
+    Write("off.txt", "i = 0 ПОКА i < 40000 ЦИКЛ СООБЩИТЬ i i = i + 1 + (i = 30000) "
+                     "КОНЕЦЦИКЛА");
+    Write("endless.txt", "ПОКА 1 ЦИКЛ СООБЩИТЬ 'строка' КОНЕЦЦИКЛА");
+    // 200 MB in one comment: read, hashed and run, or stopped when its time is up (with the
+    // reading, which the runner's own limit may not count, the grader's limit ends it).
+    WriteBytes("huge.txt",
+               "{" + std::string(200 << 20, 'x') + "}\r\n" +
+                   testing_support::Cp("i = 0 ПОКА i < 40000 ЦИКЛ СООБЩИТЬ i i = i + 1 КОНЕЦЦИКЛА")
+                       .Bytes());
+    Result r = Shell("\"$GRADE\" --reference model.txt -t 3 --steps 1000000000 many.txt "
+                     "off.txt endless.txt huge.txt");
+    std::vector<std::string> lines = Lines(r.out);
+    auto huge = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("huge.txt: ", 0) == 0;
+    });
+    ASSERT_NE(huge, lines.end()) << r.out;
+    EXPECT_TRUE(*huge == "huge.txt: верно" || *huge == "huge.txt: превышено время") << *huge;
+    const bool hugeRight = *huge == "huge.txt: верно";
+    lines.erase(huge);
+    std::sort(lines.begin(), lines.end() - 1);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "endless.txt: превышено время", "many.txt: верно",
+                         "off.txt: неверно: сообщение 30002: ожидалось '30001', получено '30002'",
+                         std::string(hugeRight ? "2" : "1") + " из 4 верно"}));
+}
