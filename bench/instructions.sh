@@ -15,6 +15,7 @@ if [ -z "${BENCH_RUNNER:-}" ] && { [ ! -x "$runner" ] || [ -n "$(find cli interp
 fi
 command -v valgrind >/dev/null || { echo "valgrind is not installed (apt-get install valgrind)"; exit 1; }
 python=/usr/bin/python3
+export PYTHONHASHSEED=0 # the same dictionaries, and so the same counts, every time
 lua=$(command -v lua5.4 || true)
 
 # The count each program's loop has in its file, and the smaller of the two counts measured.

@@ -11,6 +11,7 @@ runner=${BENCH_RUNNER:-build-release/cli/ruscript-run}
 [ -x "$runner" ] || { echo "build $runner first (bench/run.sh or bench/instructions.sh do)"; exit 1; }
 command -v valgrind >/dev/null || { echo "valgrind is not installed (apt-get install valgrind)"; exit 1; }
 lua=$(command -v lua5.4 || true)
+export PYTHONHASHSEED=0 # the same dictionaries, and so the same counts, every time
 declare -A iterations=([sum]=10000000 [nested]=3000000 [manyvars]=2000000 [strings]=200000
     [expr]=2000000 [bubble]=20000 [primes]=60000 [collatz]=30000 [table]=9000)
 declare -A small=([sum]=20000 [nested]=20000 [manyvars]=20000 [strings]=20000 [expr]=20000

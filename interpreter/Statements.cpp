@@ -55,14 +55,22 @@ template <class Lex> void MessageStatement(State& s) {
     if (StopWanted(s)) RaiseAt(s, keywordPos, rtl::RtlError::Interrupted);
 }
 
+// The condition's value is gone by the time a branch or the body runs, so that nothing of the
+// statement's is left to undo in its frame when a fault passes (see EnterLevel).
 template <class Lex> void IfStatement(State& s) {
     const int32_t keywordPos = KeywordStart(s);
     const int32_t conditionPos = s.Pos;
-    Variant condition = Expression<Lex>(s, 0);
-    ExpectToken(s, TokenCode::tkThen, ErrorCode::MissingThen);
-    const int32_t thenPos = s.Pos;
-    const BlockEnds block = Lex::IfBlock(s, keywordPos);
-    if (Holds(s, keywordPos, conditionPos, condition))
+    bool holds;
+    BlockEnds block;
+    int32_t thenPos;
+    {
+        const Variant condition = Expression<Lex>(s, 0);
+        ExpectToken(s, TokenCode::tkThen, ErrorCode::MissingThen);
+        thenPos = s.Pos;
+        block = Lex::IfBlock(s, keywordPos);
+        holds = Holds(s, keywordPos, conditionPos, condition);
+    }
+    if (holds)
         RunFrom<Lex>(s, thenPos);
     else if (block.ElsePos != 0)
         RunFrom<Lex>(s, block.ElsePos);
@@ -72,11 +80,16 @@ template <class Lex> void IfStatement(State& s) {
 template <class Lex> void WhileStatement(State& s) {
     const int32_t keywordPos = KeywordStart(s);
     const int32_t conditionPos = s.Pos;
-    Variant condition = Expression<Lex>(s, 0);
-    ExpectToken(s, TokenCode::tkLoop, ErrorCode::MissingLoop);
-    const int32_t bodyPos = s.Pos;
-    const int32_t endPos = Lex::LoopEnd(s, bodyPos);
-    for (bool holds = Holds(s, keywordPos, conditionPos, condition); holds;) {
+    bool holds;
+    int32_t bodyPos, endPos;
+    {
+        const Variant condition = Expression<Lex>(s, 0);
+        ExpectToken(s, TokenCode::tkLoop, ErrorCode::MissingLoop);
+        bodyPos = s.Pos;
+        endPos = Lex::LoopEnd(s, bodyPos);
+        holds = Holds(s, keywordPos, conditionPos, condition);
+    }
+    while (holds) {
         CheckInterrupt(s);
         RunFrom<Lex>(s, bodyPos);
         s.Pos = conditionPos;
@@ -89,7 +102,7 @@ template <class Lex> void WhileStatement(State& s) {
 } // namespace
 
 template <class Lex> void Statements(State& s) {
-    DepthGuard guard(s);
+    EnterLevel(s);
     for (;;) {
         CheckStatement(s); // a pause point too, when the run pauses
         switch (s.Token) {
@@ -98,7 +111,7 @@ template <class Lex> void Statements(State& s) {
         case TokenCode::tkIf: IfStatement<Lex>(s); break;
         case TokenCode::tkWhile: WhileStatement<Lex>(s); break;
         case TokenCode::tkSemicolon: Lex::Next(s); break;
-        default: return;
+        default: LeaveLevel(s); return;
         }
     }
 }
