@@ -73,6 +73,9 @@ inline void LeaveLevel(State& s) {
     --s.Depth;
 }
 
+// The front end's stop request, set from any thread. It is tested beside the steps' countdown
+// rather than folded into it: another thread could not write the run's countdown without a
+// lock, and the front ends set only their flag.
 inline bool StopWanted(const State& s) {
     return s.StopFlag->load(std::memory_order_relaxed);
 }

@@ -51,10 +51,10 @@ struct State {
     Lexeme* Current = &Scratch;
     Lexeme Scratch;                   // the current token when no memo entry holds it
     std::array<Lexeme, 2> Closings{}; // КОНЕЦЕСЛИ and КОНЕЦЦИКЛА, where a known block ends
-    int32_t LongLength;               // the current token's length when its Length is kLongToken
-    std::array<char, 32> ShortIdent{}; // a scanned identifier's upper-case text, when it fits
-    std::string IdentText;             // or when it does not (CP1251 bytes)
-    int32_t ScratchSlot = -2;          // the slot of an identifier that has none of its own
+    int32_t LongLength = 0;           // the current token's length when its Length is kLongToken
+    std::array<char, 32> ShortIdent{};  // a scanned identifier's upper-case text, when it fits
+    std::string IdentText;              // or when it does not (CP1251 bytes)
+    int32_t ScratchSlot = kUnknownSlot; // the slot of an identifier that has none of its own
     // In order of creation; empty between runs. The records lie side by side in one heap
     // block, so the linear scan of a lookup walks memory in order.
     std::vector<TVar> Vars;

@@ -109,7 +109,7 @@ const char* TokenMemo::Intern(std::string_view name) {
     char* bytes = room + kNameHeader;
     std::memcpy(bytes, name.data(), name.size());
     reinterpret_cast<int32_t*>(room)[0] = static_cast<int32_t>(name.size());
-    SlotOf(bytes) = -1;
+    SlotOf(bytes) = kNoVariable;
     nameIndex_[at] = {hash, bytes};
     ++nameCount_;
     return bytes;

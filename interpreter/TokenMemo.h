@@ -65,8 +65,6 @@ public:
     // Releases all memory.
     void Release();
     bool IsEmpty() const { return !entries_ && !seen_ && names_.empty() && nameIndex_.empty(); }
-    // An allocation has failed: nothing more is remembered in this run.
-    bool Full() const { return full_; }
 
     // The entry for a read starting at `pos` (0 to length + 1); End is 0 when there is none.
     // The entries of the whole text are one block of zeroed address space, of which only the
