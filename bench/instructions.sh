@@ -7,23 +7,13 @@
 #   bench/instructions.sh [PROGRAM...]     BENCH_RUNNER=path counts another build
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runner=${BENCH_RUNNER:-build-release/cli/ruscript-run}
-if [ -z "${BENCH_RUNNER:-}" ] && { [ ! -x "$runner" ] || [ -n "$(find cli interpreter rtl -newer "$runner" -name '*.*' | head -1)" ]; }; then
-    cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DRUSCRIPT_APP=OFF -DRUSCRIPT_TESTS=OFF >/dev/null
-    cmake --build build-release --target ruscript-run >/dev/null
-fi
+source bench/common.sh
 command -v valgrind >/dev/null || { echo "valgrind is not installed (apt-get install valgrind)"; exit 1; }
 python=/usr/bin/python3
 export PYTHONHASHSEED=0 # the same dictionaries, and so the same counts, every time
 lua=$(command -v lua5.4 || true)
 
-# The count each program's loop has in its file, and the smaller of the two counts measured.
-declare -A iterations=([sum]=10000000 [nested]=3000000 [manyvars]=2000000 [strings]=200000
-    [expr]=2000000 [bubble]=20000 [primes]=60000 [collatz]=30000 [table]=9000)
-declare -A small=([sum]=20000 [nested]=20000 [manyvars]=20000 [strings]=20000 [expr]=20000
-    [bubble]=1000 [primes]=3000 [collatz]=1500 [table]=300)
-programs=${*:-sum nested manyvars strings expr bubble primes collatz table}
+programs=${*:-$all_programs}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -47,7 +37,7 @@ printf '%-9s %10s %10s %10s %10s %8s\n' program ruscript python python-fn lua ra
 for prog in $programs; do
     rus=$(per_iteration "$prog" "bench/programs/$prog.rus" "$runner" -q)
     py=$(per_iteration "$prog" "bench/programs/$prog.py" "$python")
-    { echo "def main():"; sed 's/^/    /' "bench/programs/$prog.py"; echo "main()"; } > "$work/$prog.fn.py"
+    in_function "bench/programs/$prog.py" "$work/$prog.fn.py"
     pyfn=$(per_iteration "$prog" "$work/$prog.fn.py" "$python")
     lu=-
     [ -n "$lua" ] && [ -f "bench/programs/$prog.lua" ] && lu=$(per_iteration "$prog" "bench/programs/$prog.lua" "$lua")

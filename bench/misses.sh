@@ -7,16 +7,11 @@
 #   bench/misses.sh [PROGRAM...]     BENCH_RUNNER=path measures another build
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runner=${BENCH_RUNNER:-build-release/cli/ruscript-run}
-[ -x "$runner" ] || { echo "build $runner first (bench/run.sh or bench/instructions.sh do)"; exit 1; }
+source bench/common.sh
 command -v valgrind >/dev/null || { echo "valgrind is not installed (apt-get install valgrind)"; exit 1; }
 lua=$(command -v lua5.4 || true)
 export PYTHONHASHSEED=0 # the same dictionaries, and so the same counts, every time
-declare -A iterations=([sum]=10000000 [nested]=3000000 [manyvars]=2000000 [strings]=200000
-    [expr]=2000000 [bubble]=20000 [primes]=60000 [collatz]=30000 [table]=9000)
-declare -A small=([sum]=20000 [nested]=20000 [manyvars]=20000 [strings]=20000 [expr]=20000
-    [bubble]=1000 [primes]=3000 [collatz]=1500 [table]=300)
-programs=${*:-sum nested manyvars strings expr bubble primes collatz table}
+programs=${*:-$all_programs}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -13,13 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
 scale=${BENCH_SCALE:-1}
-runner=${BENCH_RUNNER:-build-release/cli/ruscript-run}
-if [ -z "${BENCH_RUNNER:-}" ] && { [ ! -x "$runner" ] || [ -n "$(find cli interpreter rtl -newer "$runner" -name '*.*' | head -1)" ]; }; then
-    # -O2, as the program is built; -O3 and link-time optimisation ran slower here.
-    cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DRUSCRIPT_APP=OFF -DRUSCRIPT_TESTS=OFF >/dev/null
-    cmake --build build-release --target ruscript-run >/dev/null
-fi
+source bench/common.sh
 command -v hyperfine >/dev/null || { echo "hyperfine is not installed (apt-get install hyperfine)"; exit 1; }
 
 declare -A peer=([python]="" [python-fn]="" [lua]="" [perl]="")
@@ -34,18 +28,12 @@ for p in $all_peers; do
     [ -n "${peer[$p]}" ] || echo "note: $p is not installed; skipped"
 done
 declare -A ext=([python]=py [python-fn]=py [lua]=lua [perl]=pl)
-# The loop count of each program: what BENCH_SCALE multiplies and ns_per_it divides by.
-declare -A iterations=([sum]=10000000 [nested]=3000000 [manyvars]=2000000 [strings]=200000
-    [expr]=2000000 [bubble]=20000 [primes]=60000 [collatz]=30000 [table]=9000)
-programs=${BENCH_PROGRAMS:-sum nested manyvars strings expr bubble primes collatz table}
+programs=${BENCH_PROGRAMS:-$all_programs}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 scaled() { # copies a program with its iteration count multiplied by the scale
     sed "s/\b${iterations[$1]}\b/$((iterations[$1] * scale))/" "$2" > "$3"
-}
-in_function() { # the Python twin with its body inside a function
-    { echo "def main():"; sed 's/^/    /' "$1"; echo "main()"; } > "$2"
 }
 
 # Medians of the commands' times, their runs alternated round by round (each round starts one
