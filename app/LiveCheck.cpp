@@ -9,7 +9,6 @@
 
 #include "app/QtText.h"
 #include "app/VclMemo.h"
-#include "interpreter/Guards.h"
 
 namespace app {
 namespace {
@@ -32,7 +31,7 @@ std::string CheckBytes(const QString& text) {
 
 // The first of `items` (marks or warnings, in the order of the text) that covers `position`;
 // a place, Start = End, covers the character before it, which it is drawn under.
-template <typename Item> const Item* ItemAt(const std::vector<Item>& items, int32_t position) {
+template <typename Item> const Item* ItemAt(const std::deque<Item>& items, int32_t position) {
     for (const Item& item : items) {
         const int32_t start = item.End > item.Start ? item.Start : item.Start - 1;
         if (position >= start && position <= std::max(item.End, item.Start)) return &item;
@@ -47,13 +46,16 @@ template <typename Item> const Item* ItemAt(const std::vector<Item>& items, int3
 struct LiveCheck::Job {
     QString text; // the editor's, shared: the check's thread turns it into bytes
     int revision = 0;
+    std::function<ruscript::CheckResult(std::string_view)> check;
     std::string bytes;
     ruscript::CheckResult result;
     QString failure;
     std::unique_ptr<rtl::StackThread> thread;
 };
 
-LiveCheck::LiveCheck(vcl::TMemo& memo, QLabel& status) : memo_(memo), status_(status) {
+LiveCheck::LiveCheck(vcl::TMemo& memo, QLabel& status, const Theme& theme)
+    : memo_(memo), status_(status), faultColour_(theme.FaultUnderline),
+      warningColour_(theme.WarningUnderline) {
     pause_.setSingleShot(true);
     pause_.setInterval(kPauseMs);
     connect(&pause_, &QTimer::timeout, this, &LiveCheck::Start);
@@ -70,6 +72,12 @@ LiveCheck::LiveCheck(vcl::TMemo& memo, QLabel& status) : memo_(memo), status_(st
 
 LiveCheck::~LiveCheck() {
     if (job_) job_->thread->Join(); // the check ends soon; its result is dropped
+}
+
+void LiveCheck::SetTheme(const Theme& theme) {
+    faultColour_ = theme.FaultUnderline;
+    warningColour_ = theme.WarningUnderline;
+    if (Current()) ShowMarks();
 }
 
 const ruscript::CheckResult* LiveCheck::Current() const {
@@ -89,15 +97,18 @@ void LiveCheck::Start() {
     job_ = std::make_unique<Job>();
     job_->text = memo_.document()->toRawText();
     job_->revision = memo_.document()->revision();
+    job_->check = Checker;
     Job* job = job_.get();
-    job_->thread = std::make_unique<rtl::StackThread>(ruscript::kRunStackBytes / 8, [this, job] {
+    job_->thread = std::make_unique<rtl::StackThread>(ruscript::kCheckStackBytes, [this, job] {
         try {
             job->bytes = CheckBytes(job->text);
-            job->result = ruscript::CheckText(job->bytes);
+            job->result = job->check(job->bytes);
         } catch (const std::bad_alloc&) {
             job->failure = QStringLiteral("недостаточно памяти");
         } catch (const std::exception& e) {
             job->failure = QString::fromUtf8(e.what());
+        } catch (...) { // whatever it was, the window goes on and the next edit checks again
+            job->failure = QStringLiteral("непредвиденная ошибка");
         }
         QMetaObject::invokeMethod(
             this, [this] { Finished(); }, Qt::QueuedConnection);
@@ -109,13 +120,14 @@ void LiveCheck::Finished() {
     job->thread->Join();
     const bool current = job->revision == memo_.document()->revision();
     if (current) {
-        revision_ = job->revision;
+        const bool failed = !job->failure.isEmpty(); // then nothing is known of this text
+        revision_ = failed ? -1 : job->revision;
         bytes_ = std::move(job->bytes);
         result_ = std::move(job->result);
         ShowMarks();
         ShowPartners();
         ShowStatus();
-        if (!job->failure.isEmpty() && !memo_.isReadOnly()) // once: the next edit checks again
+        if (failed && !memo_.isReadOnly()) // once: the next edit checks again
             status_.setText(QStringLiteral("Проверка текста не удалась: ") + job->failure);
     }
     if (std::exchange(again_, false) || !current) pause_.start();
@@ -141,8 +153,8 @@ void LiveCheck::ShowMarks() {
         }
         return list;
     };
-    memo_.SetMarks(vcl::TMemo::MarkKind::Check, underlines(result_.Marks, kFaultColour));
-    memo_.SetMarks(vcl::TMemo::MarkKind::Warning, underlines(result_.Warnings, kWarningColour));
+    memo_.SetMarks(vcl::TMemo::MarkKind::Check, underlines(result_.Marks, faultColour_));
+    memo_.SetMarks(vcl::TMemo::MarkKind::Warning, underlines(result_.Warnings, warningColour_));
 }
 
 int LiveCheck::LineOf(int32_t position) const {

@@ -1,17 +1,18 @@
 // The check of the text as it is typed: after a pause in typing, the interpreter's check runs
-// on a thread of its own (the window never waits for it); its faults are underlined in red and
-// its warnings in amber. The mark under the mouse is its tooltip, the one under the cursor
-// stands in the line under the editor. With the cursor on a block keyword or a parenthesis,
-// its partners light up. A check that fails (memory, say) says so once under the editor; the
-// next edit checks again.
+// on a thread of its own (the window never waits for it); its faults and its warnings are
+// underlined in the theme's colours for each (red and amber). The mark under the mouse is its
+// tooltip, the one under the cursor stands in the line under the editor. With the cursor on a block
+// keyword or a parenthesis, its partners light up. A check that fails (memory, say) says so once
+// under the editor; the next edit checks again.
 #pragma once
 
-#include <QColor>
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "app/Theme.h"
 #include "interpreter/Check.h"
 #include "rtl/Stack.h"
 
@@ -25,14 +26,14 @@ namespace app {
 
 class LiveCheck : public QObject {
 public:
-    LiveCheck(vcl::TMemo& memo, QLabel& status);
+    LiveCheck(vcl::TMemo& memo, QLabel& status, const Theme& theme = ThemeFor(ThemeChoice::System));
     ~LiveCheck() override;
 
     static constexpr int kPauseMs = 300;
     static constexpr int kMostMarks = 500; // of each kind underlined at once; all are found
-    // The underlines: faults red; warnings amber, at least 3:1 against white and near black.
-    static inline const QColor kFaultColour{220, 0, 0};
-    static inline const QColor kWarningColour{200, 120, 0};
+
+    // The underlines' colours: the theme's for faults and for warnings.
+    void SetTheme(const Theme& theme);
 
     // What the last check found, while it matches the text; none otherwise.
     const ruscript::CheckResult* Current() const;
@@ -41,6 +42,8 @@ public:
     // Checks now rather than after the pause (for tests and the screenshot).
     void CheckNow();
     bool Busy() const { return job_ != nullptr; }
+    // The check that runs on the check's thread: the interpreter's (a test may give another).
+    std::function<ruscript::CheckResult(std::string_view)> Checker = ruscript::CheckText;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,6 +59,7 @@ private:
 
     vcl::TMemo& memo_;
     QLabel& status_;
+    QColor faultColour_, warningColour_;
     QTimer pause_;
     std::unique_ptr<Job> job_;
     bool again_ = false; // the text changed while a check ran

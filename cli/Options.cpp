@@ -22,8 +22,10 @@ const char* const kHelpText =
     "      --trace                       перед каждым оператором писать в stderr\n"
     "                                    ФАЙЛ:СТРОКА: текст оператора\n"
     "      --vars                        после результата вывести все переменные\n"
-    "      --check                       не выполнять, а проверить: все ошибки текста\n"
-    "                                    как ФАЙЛ:СТРОКА: текст; код 1, если они есть\n"
+    "      --check                       не выполнять, а проверить: все ошибки текста как\n"
+    "                                    ФАЙЛ:СТРОКА: текст, предупреждения как\n"
+    "                                    ФАЙЛ:СТРОКА: внимание: текст; код 1, если есть ошибки\n"
+    "      --strict                      с --check: код 1 и при одних предупреждениях\n"
     "      --steps N                     прервать выполнение после N шагов (операторов\n"
     "                                    и повторений циклов)\n"
     "      --json                        итог одним объектом JSON на стандартный вывод:\n"
@@ -95,6 +97,8 @@ std::optional<std::string> ApplyOption(std::string_view arg, NextArgument value,
         options.vars = true;
     } else if (arg == "--check") {
         options.check = true;
+    } else if (arg == "--strict") {
+        options.strict = true;
     } else if (arg == "--json") {
         options.json = true;
     } else if (arg == "--steps") {

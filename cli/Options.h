@@ -18,10 +18,11 @@ struct Options {
     Encoding encoding = Encoding::Auto;
     double timeLimit = 0; // seconds; 0 for none
     bool printResult = true;
-    bool trace = false; // each statement on standard error before it runs
-    bool vars = false;  // the final variables after the result line
-    bool check = false; // no run: the check's marks on standard error
-    bool json = false;  // the outcome as one JSON object on standard output (JsonRun.h)
+    bool trace = false;  // each statement on standard error before it runs
+    bool vars = false;   // the final variables after the result line
+    bool check = false;  // no run: the check's marks and warnings on standard error
+    bool strict = false; // with check: a warning fails it as a fault does
+    bool json = false;   // the outcome as one JSON object on standard output (JsonRun.h)
     uint64_t stepLimit = std::numeric_limits<uint64_t>::max(); // statements and loop rounds
 };
 

@@ -1,5 +1,6 @@
 // ruscript-run: runs a program headless. Messages go to standard output, a fault to standard
 // error as FILE:LINE: TEXT, then the result line.
+#include <array>
 #include <new>
 #include <optional>
 #include <string>
@@ -124,23 +125,53 @@ int ReadProgram(const cli::Options& options, const std::atomic<bool>& stop, Outp
     return kOk;
 }
 
-// --check: every mark of the check, in the order of the text; 1 when there is any.
+// The check's marks and warnings on standard error in the order of the text, as FILE:LINE: TEXT
+// and FILE:LINE: внимание: TEXT, written in blocks (a text may have millions), up to the first
+// write that fails (the output remembers it).
+void WriteCheck(Output& out, const std::string& file, std::string_view text,
+                const ruscript::CheckResult& result) {
+    constexpr size_t kBlock = size_t{1} << 16;
+    // A mark's text depends on its code alone unless it gives a name's reading.
+    std::array<std::string, ruscript::kErrorCount + 1> said; // by code, kTooDeep first
+    auto markText = [&](const ruscript::CheckMark& mark) {
+        if (mark.Reading != 0) return rtl::Cp1251ToUtf8(MarkText(text, mark));
+        std::string& once = said[static_cast<size_t>(static_cast<int>(mark.Code) + 1)];
+        if (once.empty()) once = rtl::Cp1251ToUtf8(MarkText(text, mark));
+        return once;
+    };
+    ruscript::LineCounter lines(text);
+    const auto& marks = result.Marks;
+    const auto& warnings = result.Warnings;
+    std::string block;
+    for (size_t m = 0, w = 0; m < marks.size() || w < warnings.size();) {
+        const bool mark =
+            w == warnings.size() || (m < marks.size() && LineAnchor(marks[m]) <= warnings[w].Start);
+        block += At(file, lines.Of(mark ? LineAnchor(marks[m]) : warnings[w].Start));
+        block += mark ? markText(marks[m++])
+                      : "внимание: " + rtl::Cp1251ToUtf8(WarningText(text, warnings[w++]));
+        block += '\n';
+        if (block.size() >= kBlock) {
+            if (!out.Write(Stream::Err, block)) return;
+            block.clear();
+        }
+    }
+    if (!block.empty()) out.Write(Stream::Err, block);
+}
+
+// --check: nothing runs; 1 when the check marks a fault (with --strict, a warning as well).
 int CheckProgramFile(const cli::Options& options, const rtl::AnsiString& program, Output& out) {
     ruscript::InterpreterTables tables;
     ruscript::CheckResult result;
     try {
-        rtl::StackThread thread(ruscript::kRunStackBytes,
+        rtl::StackThread thread(ruscript::kCheckStackBytes,
                                 [&] { result = ruscript::CheckText(program.View()); });
         thread.Join();
     } catch (const std::bad_alloc&) {
         return CannotRun(out, options.file + ": недостаточно памяти, чтобы проверить программу");
     }
-    ruscript::LineCounter lines(program.View());
-    for (const ruscript::CheckMark& mark : result.Marks)
-        if (!out.Line(Stream::Err, At(options.file, lines.Of(ruscript::LineAnchor(mark))),
-                      ruscript::MarkText(program.View(), mark).View()))
-            break;
-    return out.Status(result.Marks.empty() ? kOk : kFault);
+    WriteCheck(out, options.file, program.View(), result);
+    const bool failed = !result.Marks.empty() || (options.strict && !result.Warnings.empty());
+    return out.Status(failed ? kFault : kOk);
 }
 
 // The exit status of a run whose output has been written.

@@ -1,6 +1,7 @@
 // Arbitrary bytes through the lexer until the end of the text or a fault, checking the scan's
-// invariants after every token; and through the check of a text, whose marks must lie in the
-// text, in its order, with their lines.
+// invariants after every token; and through the check of a text, whose marks, warnings,
+// statements and partners must lie in the text, in its order, each mark and warning with a
+// text of its own.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -50,10 +51,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t last = 0;
     for (const ruscript::CheckMark& m : check.Marks) {
         Check(m.Start > last && m.Start <= m.End && m.End <= length + 1);
-        Check(m.Position >= 1 && m.Position <= length + 1);
+        const int32_t position = ruscript::RunPosition(s.Source.View(), m);
+        Check(position >= 1 && position <= length + 1);
         Check(m.Reading >= 0 && m.Reading <= length);
         Check(!ruscript::MarkText(s.Source.View(), m).empty());
         last = m.Start;
+    }
+    last = 0;
+    for (const ruscript::CheckWarning& w : check.Warnings) {
+        Check(w.Start >= last && w.Start < w.End && w.End <= length + 1);
+        Check(!ruscript::WarningText(s.Source.View(), w).empty());
+        last = w.Start;
     }
     last = 0;
     for (const ruscript::StatementSpan& span : check.Statements) {

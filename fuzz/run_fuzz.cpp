@@ -110,8 +110,9 @@ bool Marked(const rtl::AnsiString& program, const Seen& run) {
     const bool unclosed =
         *run.code == ErrorCode::MissingEndIf || *run.code == ErrorCode::MissingEndLoop;
     for (const ruscript::CheckMark& mark : ruscript::CheckText(program.View()).Marks) {
-        if (mark.Code == *run.code && (mark.Position == run.position || unclosed)) return true;
-        if (mark.Position <= run.position) return true;
+        const int32_t position = ruscript::RunPosition(program.View(), mark);
+        if (mark.Code == *run.code && (position == run.position || unclosed)) return true;
+        if (position <= run.position) return true;
     }
     return false;
 }

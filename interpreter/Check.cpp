@@ -1,7 +1,6 @@
 #include "interpreter/Check.h"
 
 #include <algorithm>
-#include <array>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -65,16 +64,17 @@ struct FoldedEqual {
     }
 };
 
-// All that the check finds, collected as it reads.
+// All that the check finds, collected as it reads: the result's lists, and the partners as
+// PartnerIndex keeps them.
 struct Findings {
-    Chunks<CheckMark> marks;
-    Chunks<CheckWarning> warnings;
-    Chunks<StatementSpan> statements;
-    std::vector<int32_t> partners; // as PartnerIndex keeps them
+    CheckResult& result;
+    std::vector<int32_t> partners;
 };
 
 // The run's grammar read without evaluating, every branch, always forward: a block is read
-// within the one around it, so a text whose blocks are tangled is still read once.
+// within the one around it, so a text whose blocks are tangled is still read once. What a
+// level of nesting does besides recursing stays out of line ([[gnu::noinline]]), so that the
+// recursion's frames stay small: some 300 bytes a level, 15 MB at the bound.
 class Checker {
 public:
     Checker(std::string_view text, const Blocks& blocks, Findings& found)
@@ -135,23 +135,41 @@ private:
 
     // `atToken`: a lexical fault at the current token has said it already, and a run
     // reports that one. One mark a place; an unclosed block's mark stands at its keyword.
-    void Mark(ErrorCode code, int32_t start, int32_t end, int32_t reading, bool atToken = true) {
+    [[gnu::noinline]] void Mark(ErrorCode code, int32_t start, int32_t end, int32_t reading,
+                                bool atToken = true) {
         failed_ = true;
         tooDeep_ = false;
         ++faults_;
         if (atToken && t_.Code == kBarrier) return;
         if (start == lastMark_ || blocks_.Unclosed(start)) return;
         lastMark_ = start;
-        found_.marks.push_back({code, code == kTooDeep ? start : t_.Start, start, end, reading});
+        found_.result.Marks.push_back({code, start, end, reading});
     }
 
-    // On at the next line, but not past a block keyword, which the blocks need.
+    // On at the next line, but not past a block keyword, which the blocks need: where no
+    // comment can run past the line's end (no "{" stands in the rest of it), straight there
+    // or to its first block keyword, else token by token.
     void SkipLine() {
+        failed_ = false;
+        if (t_.Code == TokenCode::tkEnd || IsBlockKeyword(t_.Code)) return;
         const int32_t lineEnd = LineEnd(t_.Start);
+        if (BraceFrom(t_.Start) >= lineEnd) {
+            const int32_t keyword = blocks_.BlockKeywordFrom(t_.Start + 1, lineEnd);
+            return JumpTo(keyword != 0 ? keyword : lineEnd);
+        }
         while (t_.Code != TokenCode::tkEnd && t_.Start < lineEnd &&
                (t_.Code == kBarrier || !IsBlockKeyword(t_.Code)))
             Skip();
-        failed_ = false;
+    }
+
+    // The first "{" at or after `position` (past the text: none); kept as LineEnd keeps its.
+    int32_t BraceFrom(int32_t position) {
+        if (position < braceFrom_ || position > braceAt_) {
+            const size_t at = text_.find('{', static_cast<size_t>(position - 1));
+            braceFrom_ = position;
+            braceAt_ = at == std::string_view::npos ? TextEnd() + 1 : static_cast<int32_t>(at) + 1;
+        }
+        return braceAt_;
     }
 
     // The CR of the CR LF that ends the line of `position`; the line last asked for is kept,
@@ -169,7 +187,7 @@ private:
 
     // The split name just read waits for the end of its statement: a warning if the statement
     // has no fault (for the operator words only), else the fault's reading.
-    void NoteSplit() {
+    [[gnu::noinline]] void NoteSplit() {
         FlushSplit();
         pendingSplit_ = t_.Start;
         pendingWarns_ = IsOperatorWord(t_.Code);
@@ -188,8 +206,8 @@ private:
         return t_.Start;
     }
 
-    void Warn(WarningKind kind, int32_t start, int32_t end) {
-        found_.warnings.push_back({kind, start, end});
+    [[gnu::noinline]] void Warn(WarningKind kind, int32_t start, int32_t end) {
+        found_.result.Warnings.push_back({kind, start, end});
     }
 
     // ---- statements ----
@@ -240,16 +258,16 @@ private:
     size_t StartStatement() {
         FlushSplit();
         splitInStatement_ = false;
-        found_.statements.push_back({t_.Start, 0, 0});
-        return found_.statements.size() - 1;
+        found_.result.Statements.push_back({t_.Start, 0, 0});
+        return found_.result.Statements.size() - 1;
     }
     void EndStatement(size_t span, int32_t headEnd = 0) {
-        StatementSpan& s = found_.statements[span];
+        StatementSpan& s = found_.result.Statements[span];
         s.End = prevEnd_;
         s.HeadEnd = headEnd != 0 ? headEnd : prevEnd_;
     }
 
-    void Assign() {
+    [[gnu::noinline]] void Assign() {
         const size_t span = StartStatement();
         const std::string_view name = text_.substr(t_.Start - 1, t_.End - t_.Start);
         Next();
@@ -266,7 +284,7 @@ private:
         EndStatement(span);
     }
 
-    void Message() {
+    [[gnu::noinline]] void Message() {
         const size_t span = StartStatement();
         Next();
         Expression(0);
@@ -275,20 +293,20 @@ private:
 
     // A block's statements up to `to`: a token where none can start ends the branch, and the
     // rest of it would be skipped; that is marked too, as a hint.
-    void Branch(int32_t to) {
+    [[gnu::noinline]] void Branch(int32_t to) {
         Statements(to);
         if (t_.Start < to && !failed_) Fail(ErrorCode::UnexpectedStatement);
         failed_ = false;
         JumpTo(to);
     }
 
-    void If(int32_t limit) {
+    [[gnu::noinline]] void If(int32_t limit) {
         const size_t span = StartStatement();
         const int32_t start = t_.Start;
         const int32_t matched = blocks_.IfEnd(start);
         const bool closed = matched != kNone && matched < limit;
         const int32_t end = closed ? matched : limit;
-        std::vector<int32_t> group{start};
+        const size_t group = OpenGroup();
         Next();
         Expression(0);
         if (!failed_ && t_.Code != TokenCode::tkThen) FailMissing(ErrorCode::MissingThen);
@@ -297,8 +315,7 @@ private:
         if (headFailed) {
             EndStatement(span);
         } else {
-            group.push_back(t_.Start);
-            Next();
+            NextMember();
             headEnd = prevEnd_;
             FlushSplit();
         }
@@ -306,19 +323,16 @@ private:
             JumpTo(end);
             failed_ = false;
         } else {
-            Branches(start, end, group);
+            Branches(start, end);
         }
-        if (closed) {
-            group.push_back(t_.Start);
-            Next();
-        }
-        AddGroup(group.data(), group.size());
+        if (closed) NextMember();
+        CloseGroup(group);
         if (!headFailed) EndStatement(span, headEnd);
     }
 
     // The branches of the ЕСЛИ at `start`, up to `end`: after its ТОГДА (on the next line
     // after a fault in its head), and after each ИНАЧЕ at its own level.
-    void Branches(int32_t start, int32_t end, std::vector<int32_t>& group) {
+    void Branches(int32_t start, int32_t end) {
         if (failed_) {
             SkipLine();
             if (t_.Code == TokenCode::tkThen) Skip();
@@ -327,16 +341,14 @@ private:
             if (e.Value < t_.Start) continue;
             if (e.Value >= end) break;
             Branch(e.Value);
-            group.push_back(t_.Start);
-            Next();
+            NextMember();
         }
         Branch(end);
     }
 
-    void While(int32_t limit) {
+    [[gnu::noinline]] void While(int32_t limit) {
         const size_t span = StartStatement();
-        std::array<int32_t, 3> group{t_.Start};
-        size_t members = 1;
+        const size_t group = OpenGroup();
         Next();
         const int32_t condition = t_.Start;
         const size_t firstName = names_.size();
@@ -356,29 +368,37 @@ private:
                 JumpTo(limit);
             }
             failed_ = false;
-            return AddGroup(group.data(), members);
+            return CloseGroup(group);
         }
         const int32_t loop = t_.Start;
-        group[members++] = loop;
-        Next();
+        NextMember();
         const int32_t headEnd = prevEnd_;
         FlushSplit();
         const int32_t matched = blocks_.LoopEnd(loop);
         const bool closed = matched != kNone && matched < limit;
         open_.push_back({firstName, assignments_, faults_, condition, conditionEnd});
         Branch(closed ? matched : limit);
-        if (closed) {
-            group[members++] = t_.Start;
-            Next();
-        }
+        if (closed) NextMember();
         EndLoop(closed);
-        AddGroup(group.data(), members);
+        CloseGroup(group);
         EndStatement(span, headEnd);
     }
 
-    void AddGroup(const int32_t* members, size_t count) {
-        found_.partners.insert(found_.partners.end(), members, members + count);
+    // The keywords of the blocks being read, each block's after those of the one around it:
+    // a block's group opens at its first keyword, takes each keyword as it is read, and is
+    // added to the partners, in one piece, when the block is done.
+    size_t OpenGroup() {
+        members_.push_back(t_.Start);
+        return members_.size() - 1;
+    }
+    void NextMember() {
+        members_.push_back(t_.Start);
+        Next();
+    }
+    [[gnu::noinline]] void CloseGroup(size_t first) {
+        found_.partners.insert(found_.partners.end(), members_.begin() + first, members_.end());
         found_.partners.back() = -found_.partners.back();
+        members_.resize(first);
     }
 
     // ---- expressions ----
@@ -460,7 +480,7 @@ private:
     // ---- loops whose condition cannot change ----
 
     // The name at the current token, in the condition being read: watched, once a loop.
-    void CollectName() {
+    [[gnu::noinline]] void CollectName() {
         const std::string_view name = text_.substr(t_.Start - 1, t_.End - t_.Start);
         Watch& watch = watched_[name];
         if (watch.Collector == collecting_) return;
@@ -482,7 +502,7 @@ private:
         if (found != watched_.end()) found->second.Assigned = assignments_;
     }
     // A loop read to its end: certain only when closed, without a fault, over names.
-    void EndLoop(bool closed) {
+    [[gnu::noinline]] void EndLoop(bool closed) {
         const OpenLoop loop = open_.back();
         open_.pop_back();
         bool changes = false;
@@ -514,7 +534,7 @@ private:
     bool tooDeep_ = false; // the fault is the nesting bound
     int32_t lastMark_ = 0;
     uint64_t faults_ = 0;
-    int32_t lineFrom_ = 0, lineEnd_ = 0;
+    int32_t lineFrom_ = 0, lineEnd_ = 0, braceFrom_ = 0, braceAt_ = 0;
     int32_t depth_ = 0;
     const char* floor_ = nullptr;
     // names split by the lexer; an assignment's "="
@@ -527,6 +547,7 @@ private:
     std::unordered_map<std::string_view, Watch, FoldedHash, FoldedEqual> watched_;
     std::vector<std::string_view> names_; // the open loops' names, each loop's after its outer's
     std::vector<OpenLoop> open_;
+    std::vector<int32_t> members_; // the keywords of the open blocks
     int32_t collecting_ = 0, loopsRead_ = 0;
     uint64_t assignments_ = 0;
 };
@@ -534,28 +555,30 @@ private:
 } // namespace
 
 CheckResult CheckText(std::string_view text) {
-    Findings found;
-    std::vector<uint64_t> parens;
+    CheckResult result;
+    Findings found{result, {}};
+    PositionSet parens;
     {
-        Blocks blocks(text, found.marks);
+        Blocks blocks(text, result.Marks);
         Checker(text, blocks, found).Program();
         parens = blocks.TakeParens();
     }
-    CheckResult result;
-    result.Marks = found.marks.Take();
+    // The lexical faults and the unclosed blocks come first, each in order, then the grammar's:
+    // most texts have marks of one kind, already in order.
     auto& marks = result.Marks;
-    std::sort(marks.begin(), marks.end(),
-              [](const CheckMark& a, const CheckMark& b) { return a.Start < b.Start; });
+    auto byStart = [](const CheckMark& a, const CheckMark& b) { return a.Start < b.Start; };
+    if (!std::is_sorted(marks.begin(), marks.end(), byStart))
+        std::sort(marks.begin(), marks.end(), byStart);
     marks.erase(
         std::unique(marks.begin(), marks.end(),
                     [](const CheckMark& a, const CheckMark& b) { return a.Start == b.Start; }),
         marks.end());
-    result.Warnings = found.warnings.Take();
-    std::sort(result.Warnings.begin(), result.Warnings.end(),
-              [](const CheckWarning& a, const CheckWarning& b) {
-                  return std::tie(a.Start, a.Kind, a.End) < std::tie(b.Start, b.Kind, b.End);
-              });
-    result.Statements = found.statements.Take();
+    auto& warnings = result.Warnings;
+    auto inOrder = [](const CheckWarning& a, const CheckWarning& b) {
+        return std::tie(a.Start, a.Kind, a.End) < std::tie(b.Start, b.Kind, b.End);
+    };
+    if (!std::is_sorted(warnings.begin(), warnings.end(), inOrder))
+        std::sort(warnings.begin(), warnings.end(), inOrder);
     result.Partners = PartnerIndex(std::move(found.partners), std::move(parens));
     return result;
 }

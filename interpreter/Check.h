@@ -9,11 +9,14 @@
 // mistake gives one mark. Time and memory are linear in the text's length.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string_view>
 #include <vector>
 
 #include "interpreter/Errors.h"
+#include "interpreter/PositionSet.h"
 
 namespace ruscript {
 
@@ -21,14 +24,13 @@ namespace ruscript {
 // reports as a run-time error and no code of the interpreter's names.
 inline constexpr ErrorCode kTooDeep = static_cast<ErrorCode>(-1);
 
-// One fault: its code, where a run would report it, and the text it concerns, to underline
-// ([Start, End)). A missing piece ("=", an expression, a parenthesis, ТОГДА, ЦИКЛ) is marked as
-// a place, Start = End, right after the token before it, where it is typed; so is the end of
-// the text. A block without its closing keyword is marked at its opening keyword, where it is
-// fixed (a run reports it at the end of the text). Its line is that of Start.
+// One fault: its code and the text it concerns, to underline ([Start, End)). A missing piece ("=",
+// an expression, a parenthesis, ТОГДА, ЦИКЛ) is marked as a place, Start = End, right after the
+// token before it, where it is typed; so is the end of the text. A block without its closing
+// keyword is marked at its opening keyword, where it is fixed (a run reports it at the end of the
+// text). Its line is that of Start.
 struct CheckMark {
     ErrorCode Code = ErrorCode::UnexpectedStatement;
-    int32_t Position = 0;
     int32_t Start = 0, End = 0;
     // A fault that comes from a name the lexer splits (ИМЯ read as И МЯ): the name's start.
     int32_t Reading = 0;
@@ -40,6 +42,11 @@ struct CheckMark {
 inline int32_t LineAnchor(const CheckMark& mark) {
     return mark.End > mark.Start || mark.Start <= 1 ? mark.Start : mark.Start - 1;
 }
+
+// Where a run reports the mark's fault: a missing piece at the token after its place, an
+// unclosed string or comment where the text ends it, the rest at their start (an unclosed
+// block, which a run reports at the end of the text, excepted).
+int32_t RunPosition(std::string_view text, const CheckMark& mark);
 
 // A trap of the language that is no fault: the text runs, but likely not as meant.
 enum class WarningKind : uint8_t {
@@ -76,7 +83,7 @@ public:
         bool operator==(const Span&) const = default;
     };
     PartnerIndex() = default;
-    PartnerIndex(std::vector<int32_t> blocks, std::vector<uint64_t> parens)
+    PartnerIndex(std::vector<int32_t> blocks, PositionSet parens)
         : blocks_(std::move(blocks)), parens_(std::move(parens)) {}
 
     // The group of the keyword or parenthesis at `position`, or ending right before it, in the
@@ -85,27 +92,28 @@ public:
 
 private:
     std::vector<Span> ParensAt(std::string_view text, int32_t position) const;
-    // The parenthesis after (step 1) or before (step -1) the one at `position`; 0: none.
-    int64_t Beyond(int64_t position, int step) const;
     // Each block's keywords by their starts, in order; a group's last one negated.
     std::vector<int32_t> blocks_;
-    // Bit k: the character at position k + 1 is a parenthesis token.
-    std::vector<uint64_t> parens_;
+    PositionSet parens_; // the parenthesis tokens
 };
 
+// What the check finds, each list in the order of the text. Lists that grow without moving
+// what they hold, so that a text with a finding every few bytes needs no second copy of them.
 struct CheckResult {
-    std::vector<CheckMark> Marks;          // in the order of the text, one a place
-    std::vector<CheckWarning> Warnings;    // in the order of the text
-    std::vector<StatementSpan> Statements; // in the order of the text
+    std::deque<CheckMark> Marks; // one a place
+    std::deque<CheckWarning> Warnings;
+    std::deque<StatementSpan> Statements;
     PartnerIndex Partners;
     // The statement that starts at `start`, if the check read one there.
     const StatementSpan* StatementAt(int32_t start) const;
 };
 
 // `text` is CP1251 with CR LF line breaks, as a run takes it. Deep nesting is checked as deep
-// as the calling thread's stack allows (a run's stack holds the whole bound); past that it is
-// marked as too deep. std::bad_alloc when memory runs out.
+// as the calling thread's stack allows, and past that marked as too deep: a stack of
+// kCheckStackBytes holds the whole bound (some 300 bytes a level). std::bad_alloc when memory
+// runs out.
 CheckResult CheckText(std::string_view text);
+constexpr size_t kCheckStackBytes = size_t{64} << 20;
 
 // What a mark or a warning says (CP1251), the text being the one checked: the fault's own text
 // (with the name's reading for a fault that comes from one), or the warning's.

@@ -18,11 +18,6 @@ int32_t NextLineStart(std::string_view text, int32_t position) {
                                         : static_cast<int32_t>(at) + 2;
 }
 
-void SetBit(std::vector<uint64_t>& bits, int32_t position) {
-    const auto k = static_cast<size_t>(position - 1);
-    bits[k / 64] |= uint64_t{1} << (k % 64);
-}
-
 } // namespace
 
 CheckToken TokenAt(std::string_view text, int32_t pos) {
@@ -65,12 +60,13 @@ int32_t NameEnd(std::string_view text, int32_t start) {
     return static_cast<int32_t>(at) + 1;
 }
 
-Blocks::Blocks(std::string_view text, Chunks<CheckMark>& marks) : parens_(text.size() / 64 + 1, 0) {
+Blocks::Blocks(std::string_view text, std::deque<CheckMark>& marks)
+    : parens_(text.size()), keywords_(text.size()) {
     std::vector<int32_t> ifs, loops; // open, by their starts
     for (int32_t pos = 1;;) {
         const CheckToken t = TokenAt(text, pos);
         switch (t.Code) {
-        case kBarrier: marks.push_back({t.Fault, t.FaultPos, t.Start, t.End, 0}); break;
+        case kBarrier: marks.push_back({t.Fault, t.Start, t.End, 0}); break;
         case TokenCode::tkIf: ifs.push_back(t.Start); break;
         case TokenCode::tkElse:
             if (!ifs.empty()) elses_.push_back({ifs.back(), t.Start});
@@ -90,9 +86,10 @@ Blocks::Blocks(std::string_view text, Chunks<CheckMark>& marks) : parens_(text.s
             loops.pop_back();
             break;
         case TokenCode::tkLParen:
-        case TokenCode::tkRParen: SetBit(parens_, t.Start); break;
+        case TokenCode::tkRParen: parens_.Add(t.Start); break;
         default: break;
         }
+        if (t.Code >= TokenCode::tkIf && t.Code <= TokenCode::tkEndLoop) keywords_.Add(t.Start);
         if (t.Code == TokenCode::tkEnd) break;
         pos = t.Resume;
     }
@@ -108,7 +105,7 @@ Blocks::Blocks(std::string_view text, Chunks<CheckMark>& marks) : parens_(text.s
     for (int32_t start : unclosed_) {
         const CheckToken keyword = TokenAt(text, start);
         const bool isIf = keyword.Code == TokenCode::tkIf;
-        marks.push_back({isIf ? ErrorCode::MissingEndIf : ErrorCode::MissingEndLoop, start, start,
+        marks.push_back({isIf ? ErrorCode::MissingEndIf : ErrorCode::MissingEndLoop, start,
                          keyword.End, IsSplitName(text, keyword) ? start : 0});
     }
 }

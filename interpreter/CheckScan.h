@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "interpreter/Check.h"
-#include "interpreter/Chunks.h"
 #include "interpreter/Tokens.h"
 
 namespace ruscript {
@@ -43,7 +42,7 @@ int32_t NameEnd(std::string_view text, int32_t start);
 // and the blocks it never closes.
 class Blocks {
 public:
-    Blocks(std::string_view text, Chunks<CheckMark>& marks);
+    Blocks(std::string_view text, std::deque<CheckMark>& marks);
 
     struct Pair {
         int32_t Key, Value;
@@ -58,14 +57,17 @@ public:
     int32_t UnpairedEndLoopFrom(int32_t pos) const;
     // Whether an ЕСЛИ or ЦИКЛ that the text never closes starts at `start`.
     bool Unclosed(int32_t start) const;
-    // The parentheses: bit k for the character at position k + 1.
-    std::vector<uint64_t> TakeParens() { return std::move(parens_); }
+    // The first block keyword at or after `pos` and before `limit`, or 0.
+    int32_t BlockKeywordFrom(int32_t pos, int32_t limit) const {
+        return keywords_.After(pos - 1, limit);
+    }
+    PositionSet TakeParens() { return std::move(parens_); }
 
 private:
     static int32_t Find(const std::vector<Pair>& pairs, int32_t key);
     std::vector<Pair> ifs_, elses_, loops_; // sorted by their keys
     std::vector<int32_t> unpairedEndLoops_, unclosed_;
-    std::vector<uint64_t> parens_;
+    PositionSet parens_, keywords_;
 };
 
 } // namespace ruscript

@@ -1,6 +1,5 @@
 // What the check's marks and warnings say, and what it found, read back: partners, lines.
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 
 #include "interpreter/Check.h"
@@ -21,16 +20,19 @@ std::string_view Slice(std::string_view text, int32_t start, int32_t end) {
 }
 
 // "индекс читается как И НДЕКС: назовите иначе": the name as written, then the tokens the
-// lexer reads in it.
+// lexer reads in it; of a long name, its first characters.
 AnsiString Reading(std::string_view text, int32_t start) {
+    constexpr int32_t kShown = 40;
     const int32_t end = NameEnd(text, start);
-    AnsiString out(Slice(text, start, end));
-    out += Cp(" читается как");
-    for (int32_t pos = start; pos < end;) {
+    const int32_t shown = std::min(end, start + kShown);
+    const AnsiString more = Cp(shown < end ? "…" : "");
+    AnsiString out(Slice(text, start, shown));
+    out += more + Cp(" читается как");
+    for (int32_t pos = start; pos < shown;) {
         const Scan scan = ScanAt(text, pos);
         out += ' ';
         if (scan.Fault || scan.Token == TokenCode::tkEnd) { // a "_" begins no token
-            out += UpperText(Slice(text, pos, end));
+            out += UpperText(Slice(text, pos, shown));
             break;
         }
         const bool keyword = scan.Token >= TokenCode::tkInt && scan.Token <= TokenCode::tkSemicolon;
@@ -38,7 +40,7 @@ AnsiString Reading(std::string_view text, int32_t start) {
                        : UpperText(Slice(text, pos, scan.End));
         pos = scan.End;
     }
-    return out + Cp(": назовите иначе");
+    return out + more + Cp(": назовите иначе");
 }
 
 // The distinct names of a condition, as written, the first few.
@@ -86,6 +88,12 @@ AnsiString WarningText(std::string_view text, const CheckWarning& warning) {
     return {};
 }
 
+int32_t RunPosition(std::string_view text, const CheckMark& mark) {
+    if (mark.Code == ErrorCode::UnterminatedString || mark.Code == ErrorCode::UnterminatedComment)
+        return mark.End;
+    return mark.End == mark.Start ? TokenAt(text, mark.Start).Start : mark.Start;
+}
+
 int32_t LineCounter::Of(int32_t position) {
     for (; at_ < text_.size() && static_cast<int64_t>(at_) < position; ++at_)
         if (text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n') ++line_;
@@ -115,52 +123,26 @@ std::vector<PartnerIndex::Span> PartnerIndex::At(std::string_view text, int32_t 
 
 std::vector<PartnerIndex::Span> PartnerIndex::ParensAt(std::string_view text,
                                                        int32_t position) const {
-    const auto bits = static_cast<int64_t>(parens_.size()) * 64;
-    auto isParen = [&](int64_t p) {
-        return p >= 1 && p <= bits &&
-               (parens_[static_cast<size_t>(p - 1) / 64] >> ((p - 1) % 64) & 1) != 0;
-    };
-    const int32_t at = isParen(position) ? position : isParen(position - 1) ? position - 1 : 0;
+    const int32_t at = parens_.Has(position)       ? position
+                       : parens_.Has(position - 1) ? position - 1
+                                                   : 0;
     if (at == 0) return {};
     // Its partner: the first parenthesis beyond it where those between are balanced.
     const bool opening = text[static_cast<size_t>(at - 1)] == '(';
-    const int step = opening ? 1 : -1;
     int32_t partner = 0;
     int64_t depth = 0;
-    for (int64_t p = Beyond(at, step); p != 0; p = Beyond(p, step)) {
-        const bool same = (text[static_cast<size_t>(p - 1)] == '(') == opening;
-        if (same) {
+    for (int32_t p = opening ? parens_.After(at) : parens_.Before(at); p != 0;
+         p = opening ? parens_.After(p) : parens_.Before(p)) {
+        if ((text[static_cast<size_t>(p - 1)] == '(') == opening) {
             ++depth;
         } else if (depth-- == 0) {
-            partner = static_cast<int32_t>(p);
+            partner = p;
             break;
         }
     }
     std::vector<Span> group{{at, at + 1}};
     if (partner != 0) group.insert(opening ? group.end() : group.begin(), {partner, partner + 1});
     return group;
-}
-
-int64_t PartnerIndex::Beyond(int64_t position, int step) const {
-    if (step > 0) { // the next set bit after position's own, bit `position`
-        auto w = static_cast<size_t>(position / 64);
-        if (w >= parens_.size()) return 0;
-        uint64_t word = parens_[w] & (~uint64_t{0} << (position % 64));
-        while (word == 0) {
-            if (++w == parens_.size()) return 0;
-            word = parens_[w];
-        }
-        return static_cast<int64_t>(w * 64) + std::countr_zero(word) + 1;
-    }
-    if (position <= 1) return 0; // the last set bit before position's own, bit position - 2
-    const int64_t bit = position - 2;
-    auto w = static_cast<size_t>(bit / 64);
-    uint64_t word = parens_[w] & (~uint64_t{0} >> (63 - bit % 64));
-    while (word == 0) {
-        if (w == 0) return 0;
-        word = parens_[--w];
-    }
-    return static_cast<int64_t>(w * 64) + 63 - std::countl_zero(word) + 1;
 }
 
 } // namespace ruscript

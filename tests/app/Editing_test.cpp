@@ -79,6 +79,70 @@ TEST_F(EditingTest, FaultsAreMarkedAfterAPauseInTypingAndGoWhenFixed) {
               "Строка 4: Неожиданный оператор — ИМЯ читается как И МЯ: назовите иначе");
 }
 
+TEST_F(EditingTest, AMarksTextGivesTheMarksOwnLineAndAMissingPieceStandsWhereItIsTyped) {
+    struct Row {
+        std::string program;
+        std::string underlined; // the character a place is drawn under
+        int line, column;       // where the cursor stands to read it
+        std::string status;
+    } rows[] = {
+        {"x = 'привет\nСООБЩИТЬ x", "'привет", 1, 6, "Строка 1: Пропущен конец строки"},
+        {"y = \nСООБЩИТЬ y", "=", 1, 3, "Строка 1: Ожидается выражение"},
+        {"x = (1+2\ny = 3", "2", 1, 8, "Строка 1: Ожидается закрывающая скобка"},
+        {"ЕСЛИ x > 1\n  y = 2\nКОНЕЦЕСЛИ", "1", 1, 10,
+         "Строка 1: В условном операторе нет зарезервированного слова \"ТОГДА\""},
+    };
+    for (const Row& row : rows) {
+        Type(row.program);
+        EXPECT_EQ(Underlined(), T{row.underlined}) << row.program;
+        PutCursor(row.line, row.column);
+        EXPECT_EQ(form->lblStatus.text().toStdString(), row.status) << row.program;
+    }
+}
+
+TEST_F(EditingTest, WarningsAreUnderlinedInTheirOwnColourWithTheirOwnTooltip) {
+    Type("сумма = 0\nиндекс = 1\nx = (1");
+    EXPECT_EQ(Underlined(), T{"1"});
+    EXPECT_EQ(Texts(vcl::TMemo::MarkKind::Warning), T{"индекс"});
+    const auto& warning = form->Memo1.Marks(vcl::TMemo::MarkKind::Warning).first();
+    const auto& fault = form->Memo1.Marks(vcl::TMemo::MarkKind::Check).first();
+    const app::Theme& theme = app::ThemeFor(app::ThemeChoice::System);
+    EXPECT_EQ(warning.format.underlineStyle(), QTextCharFormat::WaveUnderline);
+    EXPECT_EQ(warning.format.underlineColor(), theme.WarningUnderline);
+    EXPECT_EQ(fault.format.underlineColor(), theme.FaultUnderline);
+    form->Checking().SetTheme(app::DarkTheme());
+    EXPECT_EQ(form->Memo1.Marks(vcl::TMemo::MarkKind::Warning).first().format.underlineColor(),
+              app::DarkTheme().WarningUnderline);
+    PutCursor(2, 3);
+    EXPECT_EQ(form->lblStatus.text().toStdString(),
+              "Внимание: индекс читается как И НДЕКС: назовите иначе");
+    const QRect place = form->Memo1.cursorRect(form->Memo1.textCursor());
+    QHelpEvent help(QEvent::ToolTip, place.center(),
+                    form->Memo1.viewport()->mapToGlobal(place.center()));
+    QApplication::sendEvent(form->Memo1.viewport(), &help);
+    EXPECT_EQ(QToolTip::text().toStdString(),
+              "Внимание: индекс читается как И НДЕКС: назовите иначе");
+}
+
+TEST_F(EditingTest, ACheckThatFailsSaysSoOnceAndTheNextEditChecksAgain) {
+    form->Checking().Checker = [](std::string_view) -> ruscript::CheckResult {
+        throw std::bad_alloc();
+    };
+    Type("x = (1");
+    EXPECT_EQ(Underlined(), T{});
+    EXPECT_EQ(form->lblStatus.text().toStdString(),
+              "Проверка текста не удалась: недостаточно памяти");
+    LetItRun(app::LiveCheck::kPauseMs + 200);
+    EXPECT_FALSE(form->Checking().Busy()) << "a failed check is not tried again by itself";
+    EXPECT_EQ(form->Checking().Current(), nullptr) << "nothing is known of the text";
+    form->Checking().Checker = ruscript::CheckText;
+    form->Memo1.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&form->Memo1, " + 2");
+    LetItRun(app::LiveCheck::kPauseMs + 300);
+    WaitForCheck();
+    EXPECT_EQ(Texts(vcl::TMemo::MarkKind::Check), T{"2"});
+}
+
 TEST_F(EditingTest, TheCursorOnABlockKeywordLightsUpItsPartners) {
     Type("ЕСЛИ a ТОГДА\n  x = ЦЕЛ(1)\nИНАЧЕ\n  ПОКА b ЦИКЛ\n  КОНЕЦЦИКЛА\nКОНЕЦЕСЛИ");
     Underlined();

@@ -242,6 +242,25 @@ TEST_F(Runner, CheckWithoutRunning) {
     EXPECT_EQ(Run("--check missing.txt").status, 2);
 }
 
+TEST_F(Runner, CheckWarnsOfTrapsAndFailsOnThemOnlyWhenStrict) {
+    Write("traps.txt", Cp("сумма = 0\r\nиндекс = 1\r\nПОКА сумма < 3 ЦИКЛ КОНЕЦЦИКЛА\r\nx = (1"));
+    EXPECT_EQ(Run("--check traps.txt"),
+              (Result{"",
+                      "traps.txt:2: внимание: индекс читается как И НДЕКС: назовите иначе\n"
+                      "traps.txt:3: внимание: условие цикла не изменится: тело цикла не "
+                      "присваивает значения ни одной из его переменных (сумма)\n"
+                      "traps.txt:4: Ожидается закрывающая скобка\n",
+                      1}));
+    Write("warned.txt", Cp("a = 1\r\nb = a = 1"));
+    const std::string warning = "warned.txt:2: внимание: второе «=» сравнивает, а не "
+                                "присваивает: значением будет Истина или Ложь\n";
+    EXPECT_EQ(Run("--check warned.txt"), (Result{"", warning, 0}));
+    EXPECT_EQ(Run("--check --strict warned.txt"), (Result{"", warning, 1}));
+    Write("good.txt", Cp("x = 1 СООБЩИТЬ x"));
+    EXPECT_EQ(Run("--strict --check good.txt"), (Result{"", "", 0}));
+    EXPECT_EQ(Run("warned.txt"), (Result{"Результат = \n", "", 0})) << "a run warns of nothing";
+}
+
 TEST_F(Runner, SignalsStopTheRunAsCtrlCDoes) {
     // The stop may come at the message (line 2) or in the loop (line 3).
     Write("loop.txt", Cp("РЕЗУЛЬТАТ = 3\r\nСООБЩИТЬ 'пошёл'\r\nПОКА 1 ЦИКЛ КОНЕЦЦИКЛА"));

@@ -12,10 +12,16 @@ using namespace testing_support;
 
 namespace {
 
-// The check on a thread with a run's stack, which holds the whole nesting bound.
-CheckResult CheckOnRunStack(std::string_view cp1251) {
+// The check on a thread with the stack that holds the whole nesting bound; under
+// AddressSanitizer, whose frames are several times larger, a run's.
+CheckResult CheckOnItsStack(std::string_view cp1251) {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr size_t kStack = kRunStackBytes;
+#else
+    constexpr size_t kStack = kCheckStackBytes;
+#endif
     CheckResult result;
-    rtl::StackThread thread(kRunStackBytes, [&] { result = CheckText(cp1251); });
+    rtl::StackThread thread(kStack, [&] { result = CheckText(cp1251); });
     thread.Join();
     return result;
 }
@@ -33,7 +39,7 @@ std::string Place(std::string_view text, int32_t start, int32_t end) {
 std::vector<std::string> Marks(std::string_view utf8) {
     const AnsiString text = Cp(utf8);
     std::vector<std::string> out;
-    for (const CheckMark& m : CheckOnRunStack(text.View()).Marks)
+    for (const CheckMark& m : CheckOnItsStack(text.View()).Marks)
         out.push_back(std::to_string(LineOfPos(text.View(), LineAnchor(m))) + ":" +
                       std::to_string(static_cast<int>(m.Code)) + ":" +
                       Place(text.View(), m.Start, m.End));
@@ -135,7 +141,7 @@ TEST(Check, FindsWhatTheRunReportsWhereItReportsIt) {
     };
     for (const std::string& program : programs) {
         const AnsiString text = Cp(program);
-        const CheckResult check = CheckOnRunStack(text.View());
+        const CheckResult check = CheckOnItsStack(text.View());
         NoHost host;
         const RunOutcome run = ruscript::Run(text, host);
         ASSERT_TRUE(run.Fault) << program.substr(0, 40);
@@ -147,7 +153,7 @@ TEST(Check, FindsWhatTheRunReportsWhereItReportsIt) {
         const std::string ran = run.Fault->Code ? std::to_string(static_cast<int>(*run.Fault->Code))
                                                 : Utf(run.Fault->Text);
         EXPECT_EQ(what, ran) << program.substr(0, 40);
-        EXPECT_EQ(mark.Position, run.Fault->Position) << program.substr(0, 40);
+        EXPECT_EQ(RunPosition(text.View(), mark), run.Fault->Position) << program.substr(0, 40);
     }
 }
 
@@ -166,7 +172,7 @@ TEST(Check, MarksNestingPastTheBoundWhereARunWouldAndNotBefore) {
     };
     for (const Row& row : rows) {
         const AnsiString text = Cp(row.text);
-        const CheckResult check = CheckOnRunStack(text.View());
+        const CheckResult check = CheckOnItsStack(text.View());
         ASSERT_EQ(check.Marks.size(), row.marks) << row.text.substr(0, 60);
         for (const CheckMark& mark : check.Marks) {
             EXPECT_EQ(mark.Code, kTooDeep) << row.text.substr(0, 60);
