@@ -84,7 +84,7 @@ template <class Lex, bool Stepping> void CallFunction(State& s, TokenCode code, 
 } // namespace
 
 template <class Lex, bool Stepping> void Evaluate(State& s, int32_t minPriority, Variant& value) {
-    EnterLevel(s);
+    DepthGuard guard(s);
     int32_t start = 0;
     if (Stepping || !Lex::FirstOperand(s, value)) {
         Lex::Next(s);
@@ -115,7 +115,6 @@ template <class Lex, bool Stepping> void Evaluate(State& s, int32_t minPriority,
         Apply(s, OperatorStart(operatorEnd, code), value, code, right);
         Produced<Stepping>(s, start, s.Pauses.ValueEnd, value);
     }
-    LeaveLevel(s);
 }
 
 template void Evaluate<ScanningLexer, false>(State&, int32_t, Variant&);

@@ -26,6 +26,7 @@ void BoundNesting(State& s) {
 
 void CheckNesting(State& s) {
     if (s.Depth > s.DepthLimit || StackPointer() < reinterpret_cast<uintptr_t>(s.StackFloor)) {
+        --s.Depth; // the guard that called is not made
         RaiseAtCurrentToken(s, rtl::RtlError::NestingTooDeep);
     }
 }

@@ -61,17 +61,20 @@ constexpr bool NextTwoLevelsUnchecked(int32_t depth) {
 // R7 when the level just entered is past the bound or the stack's floor.
 void CheckNesting(State& s);
 
-// One level of nesting, from EnterLevel to LeaveLevel: one test, and the check at a checked
-// level. A fault leaves the levels it passes as they are, and the run's clean-up counts them
-// back to none: so nothing is left to do in a level's frame on the way out of a fault, and an
-// exception from 50,000 levels deep passes them without stopping at each.
-inline void EnterLevel(State& s) {
-    if (IsCheckedLevel(++s.Depth)) [[unlikely]]
-        CheckNesting(s);
-}
-inline void LeaveLevel(State& s) {
-    --s.Depth;
-}
+// One level of nesting for as long as it lives: one test, and the check at a checked level.
+class DepthGuard {
+public:
+    explicit DepthGuard(State& s) : s_(s) {
+        if (IsCheckedLevel(++s.Depth)) [[unlikely]]
+            CheckNesting(s);
+    }
+    ~DepthGuard() { --s_.Depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+private:
+    State& s_;
+};
 
 // The front end's stop request, set from any thread. It is tested beside the steps' countdown
 // rather than folded into it: another thread could not write the run's countdown without a

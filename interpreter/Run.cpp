@@ -21,7 +21,6 @@ public:
     explicit RunCleanup(State& s) : s_(s) {}
     ~RunCleanup() {
         EndReading(s_); // before the table and the text it points into
-        s_.Depth = 0;   // a fault leaves the levels it passed (EnterLevel)
         FreeVars(s_);
         EndStepping(s_);
         s_.Host = nullptr;

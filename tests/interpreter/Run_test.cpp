@@ -32,6 +32,13 @@ TEST(RunProgram, ResultBoxesAndFaults) {
         {"a = 1\nb = 2\nc d", {"Строка 1\r\nОжидается оператор присваивания"}, "str ", ""},
         {"РЕЗУЛЬТАТ = 1 x = y z = w", {"Строка 1\r\nНеизвестная переменная"}, "real 1", ""},
         {"РЕЗУЛЬТАТ = 7 СООБЩИТЬ 1 / 0 РЕЗУЛЬТАТ = 8", {"Деление на ноль"}, "real 7", ""},
+        // A fault four levels of statements and three of parentheses deep: each level's guard
+        // gives its level back on the way out.
+        {"ПОКА 1 ЦИКЛ ЕСЛИ 1 ТОГДА ЕСЛИ 0 ТОГДА ИНАЧЕ x = ((1 / (0))) КОНЕЦЕСЛИ КОНЕЦЕСЛИ "
+         "КОНЕЦЦИКЛА",
+         {"Деление на ноль"},
+         "str ",
+         ""},
     };
     for (const auto& row : rows) {
         State s;
