@@ -34,6 +34,7 @@ TForm1::TForm1(QWidget* Owner)
       btnSave(QStringLiteral("Сохранить"), app::kSavePicture, &client_),
       btnStop(QStringLiteral("Стоп"), app::kStopPicture, &client_), btnStep(&client_),
       lblStatus(&client_), Output(&editorArea_), Variables(&client_),
+      HelpDock(QStringLiteral("Справка по языку"), this), Help(&HelpDock),
       actNew(QStringLiteral("Новый"), this), actOpen(QStringLiteral("Открыть…"), this),
       actSave(QStringLiteral("Сохранить"), this), actSaveAs(QStringLiteral("Сохранить как…"), this),
       actPrint(QStringLiteral("Печать…"), this),
@@ -60,13 +61,18 @@ TForm1::TForm1(QWidget* Owner)
       actOutput(QStringLiteral("Панель «Вывод»"), this),
       actVariables(QStringLiteral("Панель «Переменные»"), this),
       actFont(QStringLiteral("Шрифт редактора…"), this),
+      actThemeLight(app::ThemeChoiceText(app::ThemeChoice::Light), this),
+      actThemeDark(app::ThemeChoiceText(app::ThemeChoice::Dark), this),
+      actThemeSystem(app::ThemeChoiceText(app::ThemeChoice::System), this),
+      actHelp(QStringLiteral("Справка по языку"), this),
       actAbout(QStringLiteral("О программе"), this), menuFile(QStringLiteral("&Файл"), this),
       menuRecent(QStringLiteral("Недавние"), this), menuEdit(QStringLiteral("&Правка"), this),
       menuRun(QStringLiteral("&Выполнение"), this), menuView(QStringLiteral("В&ид"), this),
-      menuHelp(QStringLiteral("&Справка"), this), FindDialog1(Memo1, this),
+      menuTheme(QStringLiteral("Тема"), this), menuHelp(QStringLiteral("&Справка"), this),
+      menuExamples(QStringLiteral("Примеры"), this), FindDialog1(Memo1, this),
       anchors_(client_.anchors), highlighter_(Memo1.document()), check_(Memo1, lblStatus),
       assist_(Memo1), file_(Memo1, OpenDialog1, SaveDialog1), autosave_(Memo1, file_),
-      messagesGroup_(this) {
+      messagesGroup_(this), themeGroup_(this) {
     SetUpWindow();
     PlaceControls();
     ConnectHandlers();
@@ -75,6 +81,8 @@ TForm1::TForm1(QWidget* Owner)
     SetUpRunMenu();
     SetUpMessages();
     SetUpViewMenu();
+    SetUpThemes();
+    SetUpHelpPane();
     SetUpHelpMenu();
     SetUpAccessibility();
     ConnectRun();
@@ -112,7 +120,8 @@ void TForm1::SetUpWindow() {
     menuBar()->addMenu(&menuRun);
     menuBar()->addMenu(&menuView);
     menuBar()->addMenu(&menuHelp);
-    for (QMenu* menu : {&menuFile, &menuRecent, &menuEdit, &menuRun, &menuView, &menuHelp})
+    for (QMenu* menu : {&menuFile, &menuRecent, &menuEdit, &menuRun, &menuView, &menuTheme,
+                        &menuHelp, &menuExamples})
         menu->setToolTipsVisible(true);
     OpenInNewWindow = [](const QString& fileName) {
         QProcess::startDetached(QCoreApplication::applicationFilePath(), {fileName});
@@ -250,7 +259,7 @@ void TForm1::ShowStart(const QDateTime& at) {
 // The fault's line in the panel, its mark with the cursor on it, its text under the editor.
 void TForm1::ShowFault(const app::FaultView& fault) {
     const QString text = app::LineText(fault.line, fault.text);
-    Output.AddFault(fault.text, fault.position, fault.line);
+    Output.AddFault(fault.text, fault.position, fault.line, fault.explanation);
     Memo1.MarkFault(fault.position, fault.end, text);
     Memo1.setFocus();
     lblStatus.setText(text);

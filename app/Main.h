@@ -1,12 +1,14 @@
 // The window: its menus over the form, an editor with the output panel under it, Run, Open,
 // Save, and while a run goes on Stop; stepping through a run with its variables beside the
-// text. The title names the file and shows unsaved changes; the window remembers its settings
-// and recent files, keeps a copy of unsaved text for after a crash, and prints. The window
-// shows; the run controller owns the run and tells the window what happens.
+// text; the language help beside them all (F1). The title names the file and shows unsaved
+// changes; the window remembers its settings and recent files, keeps a copy of unsaved text
+// for after a crash, prints, and takes its editor's colours from a light or a dark theme. The
+// window shows; the run controller owns the run and tells the window what happens.
 #pragma once
 
 #include <QAction>
 #include <QActionGroup>
+#include <QDockWidget>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -17,6 +19,7 @@
 
 #include "app/EditorAssist.h"
 #include "app/FindDialog.h"
+#include "app/HelpPane.h"
 #include "app/Highlighter.h"
 #include "app/LiveCheck.h"
 #include "app/OutputPanel.h"
@@ -24,6 +27,7 @@
 #include "app/Recovery.h"
 #include "app/RunController.h"
 #include "app/Settings.h"
+#include "app/Theme.h"
 #include "app/VariablesPanel.h"
 #include "app/Vcl.h"
 
@@ -55,6 +59,8 @@ public:
     vcl::TSaveDialog ExportDialog1; // "Экспорт в PDF"
     vcl::TPrintDialog PrintDialog1;
     vcl::TFontDialog FontDialog1;
+    QDockWidget HelpDock; // "Справка по языку", at the window's right side
+    app::HelpPane Help;
     // "Файл"
     QAction actNew, actOpen, actSave, actSaveAs, actPrint, actExportPdf, actExit;
     // "Правка"
@@ -65,9 +71,10 @@ public:
     QAction actMessageBoxes, actPanelOnly; // "Сообщения в окнах" or "Только в панели"
     // "Вид"
     QAction actZoomIn, actZoomOut, actZoomReset, actOutput, actVariables, actFont;
+    QAction actThemeLight, actThemeDark, actThemeSystem; // "Тема"
     // "Справка"
-    QAction actAbout;
-    QMenu menuFile, menuRecent, menuEdit, menuRun, menuView, menuHelp;
+    QAction actHelp, actAbout;
+    QMenu menuFile, menuRecent, menuEdit, menuRun, menuView, menuTheme, menuHelp, menuExamples;
     app::FindDialog FindDialog1;
 
     void btnRunClick(QObject* Sender);
@@ -85,6 +92,16 @@ public:
     // How a file of the command line beyond the first is opened: another window of ours.
     std::function<void(const QString& fileName)> OpenInNewWindow;
     void ExportPdf(const QString& fileName);
+    // The help beside the text, at the entry with this anchor (empty: where it stands, or its
+    // beginning the first time).
+    void ShowHelp(const QString& anchor);
+    // An example (a shipped file, or one of the help's): in the editor as a new text, after
+    // the question about unsaved changes.
+    void OpenExample(const QString& fileName);
+    void OpenExampleText(const QString& program);
+    // The theme chosen in "Вид › Тема", and the colours it gives now.
+    app::ThemeChoice ThemeChosen() const { return themeChoice_; }
+    const app::Theme& Colours() const { return Memo1.Colours(); }
 
     bool Running() const { return run_.Running(); }
     bool Paused() const { return run_.Current() == app::RunController::State::Paused; }
@@ -101,6 +118,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -125,6 +143,12 @@ private:
     void SetUpMessages();
     void SetUpViewMenu();
     void SetUpHelpMenu();
+    void SetUpHelpPane();
+    void SetUpThemes();
+    void ChooseTheme(app::ThemeChoice choice);
+    void ApplyTheme();
+    void HelpClick();
+    void FillExamplesMenu();
     void SetUpAccessibility();
     void ConnectRun();
     void ConnectFile();
@@ -169,7 +193,8 @@ private:
     app::Autosave autosave_;
     app::RecentFiles recent_;
     QMenu stepMenu_;
-    QActionGroup messagesGroup_;
+    QActionGroup messagesGroup_, themeGroup_;
+    app::ThemeChoice themeChoice_ = app::ThemeChoice::System;
     QFont editorFont_;
     bool variablesHidden_ = false; // hidden by the user while stepping
     bool closeReady_ = false;      // the run that closing stopped has ended

@@ -205,23 +205,6 @@ void TForm1::SetUpViewMenu() {
     });
 }
 
-void TForm1::SetUpHelpMenu() {
-    AddCommands(menuHelp, {
-                              {&actAbout,
-                               {},
-                               [] {
-                                   vcl::ShowBox({vcl::BoxKind::Message,
-                                                 QStringLiteral("RuScript " RUSCRIPT_VERSION
-                                                                "\n\nПрограммы на маленьком "
-                                                                "языке с русскими ключевыми "
-                                                                "словами: писать, выполнять, "
-                                                                "проходить по шагам.\n\n"
-                                                                "Лицензия MIT."),
-                                                 false});
-                               }},
-                          });
-}
-
 void TForm1::SetEditorFont(const QFont& font) {
     editorFont_ = font;
     Memo1.SetBaseFont(font);
@@ -239,7 +222,7 @@ void TForm1::RestoreSettings() {
     restoreState(app::SettingBytes(kStateKey));
     const int zoom =
         app::SettingInt(kZoomKey, 0, vcl::TMemo::kSmallestZoom, vcl::TMemo::kLargestZoom);
-    QFont font = Memo1.font();
+    QFont font = app::CodeFont(Memo1.font().pointSize()); // the form's size, monospace
     if (const QString saved = app::SettingText(kFontKey); !saved.isEmpty()) {
         QFont chosen;
         if (chosen.fromString(saved)) font = chosen;
@@ -296,6 +279,11 @@ void TForm1::SetUpAccessibility() {
         {Output.View(), "Вывод", "Что выводит программа: сообщения, ошибка и результат"},
         {Variables, "Переменные", "Переменные программы, их значения и типы"},
         {*menuBar(), "Главное меню", "Файл, правка, выполнение, вид и справка"},
+        {HelpDock, "Справка по языку", "Справка по языку RuScript, F1"},
+        {Help.SearchField(), "Поиск в справке", "Найти слово в справке; Enter — следующее"},
+        {Help.Contents(), "Содержание справки", "Разделы и статьи справки"},
+        {Help.Browser(), "Справка по языку",
+         "Текст справки; щелчок по примеру открывает его в редакторе"},
     };
     for (const Named& named : controls) {
         named.control.setAccessibleName(QString::fromUtf8(named.name));

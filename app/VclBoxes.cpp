@@ -115,6 +115,8 @@ void TMessageBox::AddButtons(const BoxRequest& request) {
     answer_ = BoxAnswer::Ok; // Esc and the window's close button too: only "Стоп" stops
     if (request.offerStop)
         add(QStringLiteral("Стоп"), QDialogButtonBox::DestructiveRole, BoxAnswer::Stop);
+    if (request.offerDetails)
+        add(QStringLiteral("&Подробнее"), QDialogButtonBox::HelpRole, BoxAnswer::Details);
 }
 
 void TMessageBox::keyPressEvent(QKeyEvent* event) {

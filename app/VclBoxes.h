@@ -1,7 +1,7 @@
-// Modal boxes: a text with OK (and "Стоп" while a run can be stopped), an error with its icon,
-// or the question "Да / Нет / Отмена". Esc and the close button answer OK, or "Отмена" to the
-// question, whose buttons have their letters ("&Да", "&Нет", "О&тмена"). They go through a
-// presenter that tests can replace.
+// Modal boxes: a text with OK (and "Стоп" while a run can be stopped), an error with its icon
+// (and "Подробнее" when the help speaks of it), or the question "Да / Нет / Отмена". Esc and the
+// close button answer OK, or "Отмена" to the question, whose buttons have their letters ("&Да",
+// "&Нет", "О&тмена"). They go through a presenter that tests can replace.
 #pragma once
 
 #include <QDialog>
@@ -13,11 +13,12 @@ class QAbstractButton;
 namespace vcl {
 
 enum class BoxKind { Message, Error, Question };
-enum class BoxAnswer { Ok, Stop, Yes, No, Cancel };
+enum class BoxAnswer { Ok, Stop, Yes, No, Cancel, Details };
 struct BoxRequest {
     BoxKind kind = BoxKind::Message;
     QString text;
-    bool offerStop = false; // a "СООБЩИТЬ" box shown during a run also has "Стоп"
+    bool offerStop = false;    // a "СООБЩИТЬ" box shown during a run also has "Стоп"
+    bool offerDetails = false; // a fault's box has "Подробнее", which opens its help entry
 };
 using BoxPresenter = std::function<BoxAnswer(const BoxRequest&)>;
 void SetBoxPresenter(BoxPresenter presenter); // an empty one restores the real boxes

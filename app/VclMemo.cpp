@@ -44,7 +44,8 @@ private:
 };
 
 TMemo::TMemo(QWidget* parent)
-    : QPlainTextEdit(parent), lineNumbers_(std::make_unique<LineNumberArea>(this)) {
+    : QPlainTextEdit(parent), lineNumbers_(std::make_unique<LineNumberArea>(this)),
+      theme_(&app::ThemeFor(app::ThemeChoice::System)) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WordWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -143,9 +144,22 @@ void TMemo::MarkFault(int32_t start, int32_t end, const QString& text) {
     mark.cursor.setPosition(from);
     mark.cursor.setPosition(to == from ? std::min(from + 1, document()->characterCount() - 1) : to,
                             QTextCursor::KeepAnchor);
-    mark.format.setBackground(app::ThemeFor(app::ThemeChoice::System).FaultMark);
+    mark.format.setBackground(theme_->FaultMark);
     faultText_ = text;
     SetMarks(MarkKind::Fault, {mark});
+}
+
+void TMemo::SetTheme(const app::Theme& theme) {
+    theme_ = &theme;
+    setPalette(app::EditorPalette(theme, palette()));
+    for (auto [kind, colour] : {std::pair{MarkKind::Fault, theme.FaultMark},
+                                std::pair{MarkKind::Step, theme.PauseMark}}) {
+        QList<QTextEdit::ExtraSelection> marks = Marks(kind);
+        for (QTextEdit::ExtraSelection& mark : marks)
+            mark.format.setBackground(colour);
+        SetMarks(kind, std::move(marks));
+    }
+    lineNumbers_->update();
 }
 
 QString TMemo::FaultTextAt(int index) const {
@@ -160,7 +174,7 @@ void TMemo::MarkStep(int32_t start, int32_t end) {
     mark.cursor = QTextCursor(document());
     mark.cursor.setPosition(IndexOf(start));
     mark.cursor.setPosition(std::max(IndexOf(start), IndexOf(end)), QTextCursor::KeepAnchor);
-    mark.format.setBackground(app::ThemeFor(app::ThemeChoice::System).PauseMark);
+    mark.format.setBackground(theme_->PauseMark);
     SetMarks(MarkKind::Step, {mark});
     QTextCursor cursor = textCursor();
     cursor.setPosition(mark.cursor.selectionStart());
@@ -333,7 +347,7 @@ void TMemo::PaintLineNumbers(QPaintEvent* event) {
             painter.save();
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(210, 30, 30));
+            painter.setBrush(theme_->Breakpoint);
             painter.drawEllipse(2, top + (lineHeight - dot) / 2, dot, dot);
             painter.restore();
         }

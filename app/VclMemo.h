@@ -10,6 +10,10 @@
 
 #include "rtl/AnsiString.h"
 
+namespace app {
+struct Theme;
+}
+
 namespace vcl {
 
 class TMemo : public QPlainTextEdit {
@@ -61,6 +65,11 @@ public:
 
     int LineNumberAreaWidth() const;
 
+    // The colours of the text's background, the line numbers, the fault and pause marks and
+    // the breakpoints' dots; the marks on show take the new ones at once.
+    void SetTheme(const app::Theme& theme);
+    const app::Theme& Colours() const { return *theme_; }
+
     // Zoom: `steps` points larger (negative: smaller), 0 back to the base font's size; the
     // line numbers follow. Ctrl with the wheel zooms as well. ZoomChanged follows each.
     static constexpr int kSmallestZoom = -6, kLargestZoom = 30;
@@ -106,6 +115,7 @@ private:
     std::array<QList<QTextEdit::ExtraSelection>, size_t(MarkKind::Count)> marks_;
     QString faultText_;
     int zoom_ = 0;
+    const app::Theme* theme_; // one of the two sets, which live as long as the program
 };
 
 } // namespace vcl

@@ -88,9 +88,9 @@ TEST_F(WindowTest, AFaultShowsItsBoxTheResultAndItsPlace) {
           Result("")},
          "",
          14},
-        {"\n'abc", {Error("Строка 2\r\nПропущен конец строки")}, "", 5},
+        {"\n'abc", {Fault("Строка 2\r\nПропущен конец строки")}, "", 5},
         {"x = 1\n'abc", {Fault("Строка 2\r\nПропущен конец строки"), Result("")}, "", 10},
-        {"{\n}}", {Error("Строка 2\r\nНеожиданый символ")}, "}", 3},
+        {"{\n}}", {Fault("Строка 2\r\nНеожиданый символ")}, "}", 3},
     };
     for (const auto& row : rows) {
         boxes.clear();

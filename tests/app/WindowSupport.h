@@ -26,18 +26,21 @@ struct Box {
     vcl::BoxKind kind;
     std::string text; // UTF-8
     bool offerStop;
+    bool offerDetails = false; // a run's fault: "Подробнее"
     bool operator==(const Box&) const = default;
 };
 
 inline std::ostream& operator<<(std::ostream& out, const Box& box) {
-    return out << "{" << int(box.kind) << " \"" << box.text << "\" " << box.offerStop << "}";
+    return out << "{" << int(box.kind) << " \"" << box.text << "\" " << box.offerStop
+               << box.offerDetails << "}";
 }
 
 class WindowTest : public testing::Test {
 protected:
     void SetUp() override {
         vcl::SetBoxPresenter([this](const vcl::BoxRequest& request) {
-            boxes.push_back({request.kind, request.text.toStdString(), request.offerStop});
+            boxes.push_back({request.kind, request.text.toStdString(), request.offerStop,
+                             request.offerDetails});
             if (answers.empty())
                 return request.kind == vcl::BoxKind::Question ? vcl::BoxAnswer::No
                                                               : vcl::BoxAnswer::Ok;
@@ -148,12 +151,12 @@ protected:
 };
 
 // A "СООБЩИТЬ" box, which can stop the run; the run's fault box, which cannot, with the
-// error's icon; the result's box.
+// error's icon and "Подробнее"; the result's box; any other error's box.
 inline Box Message(const std::string& text) {
     return {vcl::BoxKind::Message, text, true};
 }
 inline Box Fault(const std::string& text) {
-    return {vcl::BoxKind::Error, text, false};
+    return {vcl::BoxKind::Error, text, false, true};
 }
 inline Box Result(const std::string& text) {
     return {vcl::BoxKind::Message, "Результат = " + text, false};

@@ -142,10 +142,13 @@ TEST_F(WindowTest, TheMenusHoldEveryCommandWithItsKeys) {
               (Texts{"Выполнить\tF5", "Стоп\tEsc", "—", "Шаг\tF7", "Шаг по выражению\tShift+F7",
                      "Шаг через\tF8", "Точка останова\tF9", "—", "Сообщения в окнах",
                      "Только в панели"}));
-    EXPECT_EQ(MenuLines(form->menuView),
-              (Texts{"Крупнее\tCtrl++", "Мельче\tCtrl+-", "Обычный размер\tCtrl+0", "—",
-                     "Панель «Вывод»", "Панель «Переменные»", "—", "Шрифт редактора…"}));
-    EXPECT_EQ(MenuLines(form->menuHelp), (Texts{"О программе"}));
+    EXPECT_EQ(
+        MenuLines(form->menuView),
+        (Texts{"Крупнее\tCtrl++", "Мельче\tCtrl+-", "Обычный размер\tCtrl+0", "—", "Панель «Вывод»",
+               "Панель «Переменные»", "—", "Шрифт редактора…", "—", "Тема ›"}));
+    EXPECT_EQ(MenuLines(form->menuTheme), (Texts{"Светлая", "Тёмная", "Как в системе"}));
+    EXPECT_EQ(MenuLines(form->menuHelp),
+              (Texts{"Справка по языку\tF1", "Примеры ›", "—", "О программе"}));
 }
 
 // A key that two commands shared would do neither; the buttons have none of their own.
@@ -737,10 +740,11 @@ TEST_F(ShownWindowTest, EveryControlHasARussianName) {
     form->actOutput.trigger();
     form->actVariables.trigger();
     form->actReplace.trigger(); // the find dialog, a window of its own
+    form->actHelp.trigger();
     QList<QWidget*> controls{&form->lblStatus, form->menuBar()};
     for (QWidget* w : form->findChildren<QWidget*>())
         if (w->isVisible() && w->focusPolicy() != Qt::NoFocus) controls << w;
-    ASSERT_GE(controls.size(), 18);
+    ASSERT_GE(controls.size(), 21);
     static const QRegularExpression russian(QStringLiteral("[А-Яа-яЁё]"));
     for (QWidget* w : controls) {
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
