@@ -219,8 +219,8 @@ void RunController::Show(ruscript::RunPlace place) {
     shown.messagesSoFar = step.MessagesSoFar;
     shown.atEnd = step.AtEnd;
     shown.atFault = step.AtFault;
-    shown.live = step.Place == live;
-    if (shown.live)
+    shown.live = state_ == State::Paused && step.Place == live;
+    if (step.Place == live)
         past_.reset();
     else
         past_ = step.Place;

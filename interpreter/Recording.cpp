@@ -6,10 +6,12 @@
 #include <new>
 
 #include "interpreter/Check.h"
+#include "interpreter/Expression.h"
 #include "interpreter/Guards.h"
 #include "interpreter/Lexer.h"
 #include "interpreter/Statements.h"
 #include "interpreter/Stepping.h"
+#include "interpreter/VarTable.h"
 #include "rtl/Stack.h"
 
 namespace ruscript {
@@ -84,8 +86,7 @@ struct Recording::Scratch : RunHost {
         s.Source = text;
         s.Host = this;
         s.Vars = std::move(vars);
-        const char* low = rtl::StackLowEnd();
-        s.StackFloor = low ? low + kStackReserve : nullptr;
+        BoundNesting(s); // on the calling thread's stack
         s.CheckAt = s.StepLimit;
     }
     void Message(const AnsiString&) override {}
@@ -102,10 +103,13 @@ struct Recording::Scratch : RunHost {
     // The assignment at `position` once more; it ran without a fault in the run. False when
     // it nested too deep for this thread's stack.
     bool Assign(int32_t position) {
-        try {
+        try { // as the assignment statement reads it
             s.Pos = position;
             NextToken(s);
-            AssignStatement(s);
+            const AnsiString name(TokenText(s));
+            NextToken(s);
+            const Variant value = Expression(s, 0);
+            SetVar(s, name.View(), value);
         } catch (const rtl::ERuntimeError& e) {
             return !TooDeep(e);
         } catch (const rtl::Exception&) {
@@ -124,7 +128,7 @@ struct Recording::Scratch : RunHost {
         try {
             s.Pos = position;
             NextToken(s);
-            Statements(s);
+            Statements<ScanningLexer>(s);
         } catch (const rtl::ERuntimeError& e) {
             deep = TooDeep(e);
         } catch (const rtl::Exception&) { // the next statement, or the fault the run met
@@ -289,7 +293,6 @@ std::vector<TVar> Recording::VarsAt(uint64_t step, int32_t& changed) const {
     std::vector<TVar> vars;
     changed = -1;
     if (!block || !block->Snapshot) return vars;
-    std::string_view lastName;
     AnsiString name;
     Replay([&] {
         Scratch scratch(text_, OwnVars(*block->Snapshot));
@@ -522,8 +525,10 @@ bool Recording::Assigns(int32_t position) const {
 // The changes of the named variable before each kept block, and after the last (the number
 // of rows).
 const std::vector<uint64_t>& Recording::ChangesPerBlock(std::string_view name) const {
-    if (historyName_.View() == name && historyBlocks_.size() == blocks_.size() - firstFine_ + 1)
+    if (historyName_.View() == name && historySteps_ == steps_ && historyFine_ == firstFine_)
         return historyBlocks_;
+    historySteps_ = steps_; // the run may have gone on since
+    historyFine_ = firstFine_;
     if (historyName_.View() != name) {
         historyName_ = AnsiString(name);
         assigns_.assign(text_.size() + 2, -1);

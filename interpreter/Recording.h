@@ -201,6 +201,8 @@ private:
     mutable std::vector<Value> values_;
     mutable AnsiString historyName_;
     mutable std::vector<uint64_t> historyBlocks_; // changes of historyName_ before each block
+    mutable uint64_t historySteps_ = 0;           // the steps and first fine block it counted
+    mutable size_t historyFine_ = 0;
 };
 
 } // namespace ruscript

@@ -225,6 +225,33 @@ TEST_F(Runner, TraceAndVariables) {
     EXPECT_EQ(Run("--vars f.txt").out, "Результат = \nРЕЗУЛЬТАТ = ''\nA = 1\n");
 }
 
+// --counts: after the run, how often the statements of each line ran, in line order, on
+// standard error after the fault; a ПОКА counts each reading of its condition.
+TEST_F(Runner, CountsPerLine) {
+    struct Case {
+        const char* text;
+        const char* args;
+        Result expected;
+    };
+    const Case cases[] = {
+        {"i = 0\r\nПОКА i < 3 ЦИКЛ\r\n  ЕСЛИ i = 1 ТОГДА\r\n    СООБЩИТЬ i\r\n  КОНЕЦЕСЛИ\r\n"
+         "  i = i + 1\r\nКОНЕЦЦИКЛА",
+         "--counts -q p.txt",
+         {"1\n", "p.txt:1: 1\np.txt:2: 4\np.txt:3: 3\np.txt:4: 1\np.txt:6: 3\n", 0}},
+        {"a = 1; b = 2\r\n\r\nc = a / 0\r\nd = 1",
+         "--counts p.txt",
+         {"Результат = \n", "p.txt:3: Деление на ноль\np.txt:1: 2\np.txt:3: 1\n", 1}},
+        {"i = 0 ПОКА 1 = 1 ЦИКЛ i = i + 1 КОНЕЦЦИКЛА",
+         "--counts --steps 7 -q p.txt",
+         {"", "p.txt:1: Выполнение прервано\np.txt:1: 5\n", 1}},
+        {"", "--counts -q p.txt", {"", "", 0}},
+    };
+    for (const Case& c : cases) {
+        Write("p.txt", Cp(c.text));
+        EXPECT_EQ(Run(c.args), c.expected) << c.text;
+    }
+}
+
 TEST_F(Runner, CheckWithoutRunning) {
     Write("bad.txt", Cp("СООБЩИТЬ 'не показать'\r\nx = (1 + 2\r\nЕСЛИ 0 ТОГДА y = = 1 КОНЕЦЕСЛИ\r\n"
                         "ИМЯ = 'a"));
@@ -454,4 +481,32 @@ TEST_F(Runner, EveryExampleRunsClean) {
                   row.messages + 1)
             << row.file;
     }
+}
+
+// Under an address-space limit the lexer's memo may not be had, or may run out during the run:
+// the run then reads the text again as it goes, at the speed it has without the memo, and ends
+// as it would. (The memo's allocation used to be tried again at every token, which made such
+// runs 40 to 100 times slower: over a minute for the first program.)
+TEST_F(Runner, AMemoryLimitLeavesTheRunItsSpeed) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer cannot start in a limited address space";
+#endif
+    std::string lines; // 52 MB of statements, each read once
+    for (int line = 0; line < 3'500'000; ++line)
+        lines += "x = 1 + 2 * 3\r\n";
+    Write("long.txt", lines);
+    std::string skipped; // a false conditional of 2 MB, a thousand times
+    for (int statement = 0; statement < 350'000; ++statement)
+        skipped += "x = 1 ";
+    Write("loop.txt", Cp("i = 0 ПОКА i < 1000 ЦИКЛ ЕСЛИ 0 ТОГДА " + skipped +
+                         "КОНЕЦЕСЛИ i = i + 1 КОНЕЦЦИКЛА РЕЗУЛЬТАТ = i"));
+    struct Row {
+        std::string shell;
+        Result expected;
+    } rows[] = {
+        {"ulimit -v 400000; timeout 60 \"$RUN\" long.txt", {"Результат = \n", "", 0}},
+        {"ulimit -v 400000; timeout 60 \"$RUN\" loop.txt", {"Результат = 1000\n", "", 0}},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(Shell("(" + row.shell + ") </dev/null"), row.expected) << row.shell;
 }

@@ -107,6 +107,7 @@ inline std::string Compare(const AnsiString& text, size_t most, uint64_t stepLim
     Run(text, stepped, limits);
     for (size_t i = 0; i < stepped.pauses.size(); ++i) {
         const RunPlace place = stepped.places[i];
+        if (recording.CutAt() && place.Step >= recording.CutAt()) break; // kept no further
         if (place.Step < recording.FirstFineStep() && place != recording.Nearest(place))
             continue; // not kept one by one
         if (compared) ++*compared;

@@ -106,6 +106,31 @@ TEST(RecordingBudget, EarlyStepsAreKeptAtSnapshots) {
     EXPECT_EQ(recording.PreviousStatement(early), std::optional<RunPlace>({1, 0}));
 }
 
+// A recording that cannot keep even one block within its budget is cut there and says so; the
+// run goes on unharmed, and what was kept before the cut stays right.
+TEST(RecordingBudget, CutWhenEvenOneSnapshotDoesNotFit) {
+    const AnsiString text = Cp(Lines("с = 'x'\ni = 0\nПОКА i < 16 ЦИКЛ с = с + с; i = i + 1 "
+                                     "КОНЕЦЦИКЛА\nПОКА i < 5000 ЦИКЛ i = i + 1 КОНЕЦЦИКЛА"));
+    constexpr size_t kBudget = 24 << 10;
+    EXPECT_EQ(record_compare::Compare(text, 20000, 1000000, kBudget), "");
+    Recording recording(text, Recording::Keep::Steps, kBudget);
+    RunLimits limits;
+    limits.Record = &recording;
+    record_compare::Forward host;
+    ruscript::Run(text, host, limits);
+    EXPECT_EQ(recording.CutAt(), 4097u);
+    EXPECT_TRUE(recording.At(recording.EndStep()).AtEnd);
+}
+
+// Nesting too deep ends the run at its step; the recording shows it, and steps back from it.
+TEST(RecordingForwardDeep, NestingTooDeep) {
+    const std::string deep =
+        "а = 1\r\nб = " + std::string(60000, '(') + "1" + std::string(60000, ')') + "\r\nв = 2";
+    size_t places = 0;
+    EXPECT_EQ(record_compare::Compare(Cp(deep), 100, 100, Recording::kBudgetBytes, &places), "");
+    EXPECT_EQ(places, 3u);
+}
+
 // How often the statements of each line ran: a loop's ПОКА each time its condition is read, a
 // branch as often as it was taken, a fault's statement once.
 TEST(RecordingCounts, StatementsStartedPerLine) {
