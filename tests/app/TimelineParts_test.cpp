@@ -8,6 +8,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "WindowSupport.h"
 #include "app/HistoryDialog.h"
 #include "app/HistoryModel.h"
 #include "app/HistoryPlot.h"
@@ -18,6 +19,7 @@
 #include "rtl/CodePage.h"
 
 using app::HistoryChange;
+using window_support::Nbsp;
 
 namespace {
 
@@ -49,15 +51,6 @@ HistoryChange Square(uint64_t row) {
 
 std::string Cell(const app::HistoryModel& model, int row, int column) {
     return model.data(model.index(row, column), Qt::DisplayRole).toString().toStdString();
-}
-
-// The spaces between digits as the space that keeps a number's groups together.
-std::string Nbsp(std::string text) {
-    for (size_t at = 1; at + 1 < text.size(); ++at)
-        if (text[at] == ' ' && std::isdigit(static_cast<unsigned char>(text[at - 1])) &&
-            std::isdigit(static_cast<unsigned char>(text[at + 1])))
-            text.replace(at, 1, "\u00a0");
-    return text;
 }
 
 } // namespace

@@ -13,22 +13,8 @@ using Rows = std::vector<std::string>;
 
 namespace {
 
-class TimelineTest : public ShownWindowTest {
+class TimelineTest : public SteppingWindowTest {
 protected:
-    // A key, then the run's next pause or end, or the step it shows.
-    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(&form->Memo1, Qt::Key(key), modifiers);
-        LetItRun(60);
-        QElapsedTimer clock;
-        clock.start();
-        do
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        while (form->Running() && !form->Paused() && clock.elapsed() < 20000);
-    }
-    std::string Step() const {
-        const auto& marks = form->Memo1.Marks(vcl::TMemo::MarkKind::Step);
-        return marks.isEmpty() ? "" : marks.first().cursor.selectedText().toStdString();
-    }
     std::string Bar() const { return form->TimelineBar.Text().toStdString(); }
     // The panel's rows as "NAME=VALUE", a "*" after the one the step shown changed.
     Rows Panel() const {
@@ -63,14 +49,6 @@ protected:
 
 // Steps: 1 n = 7, 2 d = 2, 3 ПОКА, 4 x = n / d, 5 d = d + 1, 6 ПОКА, 7 x = n / d, ...
 const char* kLoop = "n = 7\nd = 2\nПОКА d < 4 ЦИКЛ\n  x = n / d\n  d = d + 1\nКОНЕЦЦИКЛА";
-
-std::string Nbsp(std::string text) {
-    for (size_t at = 1; at + 1 < text.size(); ++at)
-        if (text[at] == ' ' && std::isdigit(static_cast<unsigned char>(text[at - 1])) &&
-            std::isdigit(static_cast<unsigned char>(text[at + 1])))
-            text.replace(at, 1, "\u00a0");
-    return text;
-}
 
 } // namespace
 
