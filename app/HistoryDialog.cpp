@@ -109,8 +109,8 @@ void HistoryDialog::ShowRow(uint64_t row) {
 
 void HistoryDialog::Choose(uint64_t row) {
     if (!model_) return;
-    if (const std::optional<HistoryChange> change = model_->At(row); change && ChangeChosen)
-        ChangeChosen(*change);
+    if (const std::optional<HistoryModel::Row> change = model_->At(row); change && ChangeChosen)
+        ChangeChosen(change->step);
 }
 
 } // namespace app

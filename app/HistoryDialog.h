@@ -50,8 +50,8 @@ public:
     // Shows the row of the whole history, fetching up to it.
     void ShowRow(uint64_t row);
 
-    // A row or a point was chosen: its change.
-    std::function<void(const HistoryChange& change)> ChangeChosen;
+    // A row or a point was chosen: the step of its change.
+    std::function<void(uint64_t step)> ChangeChosen;
 
 private:
     void Choose(uint64_t row);

@@ -32,12 +32,12 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
                                        ? Qt::AlignLeft | Qt::AlignVCenter
                                        : Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
-    const HistoryChange* change = Find(static_cast<uint64_t>(index.row()));
-    if (!change) return {};
+    const Row* row = Find(static_cast<uint64_t>(index.row()));
+    if (!row) return {};
     switch (index.column()) {
-    case StepColumn: return Grouped(change->step);
-    case LineColumn: return QString::number(change->line);
-    case ValueColumn: return PanelLine(rtl::VarToStr(change->value), kLongestValue);
+    case StepColumn: return Grouped(row->step);
+    case LineColumn: return QString::number(row->line);
+    case ValueColumn: return row->value;
     default: return {};
     }
 }
@@ -75,19 +75,29 @@ bool HistoryModel::FetchUpTo(uint64_t row) {
     return true;
 }
 
-std::optional<HistoryChange> HistoryModel::At(uint64_t row) const {
-    const HistoryChange* change = row < total_ ? Find(row) : nullptr;
-    return change ? std::optional(*change) : std::nullopt;
+std::optional<HistoryModel::Row> HistoryModel::At(uint64_t row) const {
+    const Row* found = row < total_ ? Find(row) : nullptr;
+    return found ? std::optional(*found) : std::nullopt;
 }
 
 // The row from a page read before, or from the page read now (the oldest kept is dropped).
-const HistoryChange* HistoryModel::Find(uint64_t row) const {
+const HistoryModel::Row* HistoryModel::Find(uint64_t row) const {
     const uint64_t first = row / kBatch * kBatch;
     auto page = std::find_if(pages_.begin(), pages_.end(),
                              [first](const Page& p) { return p.first == first; });
     if (page == pages_.end()) {
         if (pages_.size() >= kPagesKept) pages_.pop_front();
-        pages_.push_back({first, source_.Rows(first, std::min(kBatch, total_ - first))});
+        Page read{first, {}};
+        const uint64_t end = std::min(total_, first + kBatch);
+        for (uint64_t at = first; at < end; at += kReadAtOnce) {
+            const std::vector<HistoryChange> changes =
+                source_.Rows(at, std::min(kReadAtOnce, end - at));
+            for (const HistoryChange& change : changes)
+                read.rows.push_back({change.step, change.line,
+                                     PanelLine(rtl::VarToStr(change.value), kLongestValue)});
+            if (changes.empty()) break;
+        }
+        pages_.push_back(std::move(read));
         page = std::prev(pages_.end());
     }
     const uint64_t at = row - first;

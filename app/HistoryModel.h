@@ -33,6 +33,9 @@ class HistoryModel : public QAbstractTableModel {
 public:
     static constexpr uint64_t kBatch = 500; // rows fetched at a time, and rows of a page
     static constexpr size_t kPagesKept = 8;
+    // A page is read this many rows at a time and kept as text: long strings are held whole
+    // only for so many rows at once.
+    static constexpr uint64_t kReadAtOnce = 50;
     enum Column { StepColumn, LineColumn, ValueColumn, Columns };
 
     explicit HistoryModel(const HistorySource& source, QObject* parent = nullptr);
@@ -44,8 +47,14 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
-    // The change of a row (of the whole history, fetched or not); none past its end.
-    std::optional<HistoryChange> At(uint64_t row) const;
+    // A row as the table shows it: the value as text, cut as the variables panel cuts it.
+    struct Row {
+        uint64_t step = 0;
+        int32_t line = 1;
+        QString value;
+    };
+    // The row of the whole history (fetched or not); none past its end.
+    std::optional<Row> At(uint64_t row) const;
     // Fetches up to `row` so that the view can show it; false past the history's end.
     bool FetchUpTo(uint64_t row);
     uint64_t Total() const { return total_; }
@@ -53,9 +62,9 @@ public:
 private:
     struct Page {
         uint64_t first;
-        std::vector<HistoryChange> rows;
+        std::vector<Row> rows;
     };
-    const HistoryChange* Find(uint64_t row) const;
+    const Row* Find(uint64_t row) const;
 
     const HistorySource& source_;
     uint64_t total_;

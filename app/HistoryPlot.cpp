@@ -45,15 +45,21 @@ PlotSummary::PlotSummary(const HistorySource& source) : source_(source), size_(s
 
 bool PlotSummary::Read(uint64_t rows) {
     while (!Complete() && rows > 0) {
-        const uint64_t count = std::min({kReadAtOnce, size_ - read_, rows});
+        const uint64_t count = std::min({stretch_, size_ - read_, rows});
         const std::vector<HistoryChange> changes = source_.Rows(read_, count);
         if (changes.empty()) {
             size_ = read_; // the source has fewer than it said: what it has is all
             break;
         }
-        for (const HistoryChange& change : changes)
+        uint64_t bytes = 0;
+        for (const HistoryChange& change : changes) {
             if (const std::optional<double> value = NumberOf(change.value))
                 Add(change.step, *value);
+            else if (change.value.IsString())
+                bytes += change.value.Text().size();
+        }
+        const uint64_t perRow = bytes / changes.size() + 16;
+        stretch_ = std::clamp<uint64_t>(kBytesAtOnce / perRow, 1, kReadAtOnce);
         read_ += changes.size();
         rows -= std::min<uint64_t>(rows, changes.size());
     }
@@ -130,11 +136,11 @@ HistoryPlot::HistoryPlot(const HistorySource& source, QWidget* parent)
     setToolTip(QStringLiteral("Щелчок по графику — к шагу ближайшего изменения"));
     reading_.setInterval(0);
     connect(&reading_, &QTimer::timeout, this, &HistoryPlot::ReadMore);
-    if (!summary_.Read(PlotSummary::kReadAtOnce)) reading_.start();
+    if (!summary_.Read(summary_.NextStretch())) reading_.start(); // a stretch each turn
 }
 
 void HistoryPlot::ReadMore() {
-    if (summary_.Read(PlotSummary::kReadAtOnce)) reading_.stop();
+    if (summary_.Read(summary_.NextStretch())) reading_.stop();
     update();
 }
 

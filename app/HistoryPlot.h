@@ -24,7 +24,10 @@ namespace app {
 class PlotSummary {
 public:
     static constexpr size_t kBuckets = 8192;
-    static constexpr uint64_t kReadAtOnce = 65536; // rows read from the source together
+    // Rows read from the source together: at most this many, fewer while the values are long
+    // strings, so that a stretch holds about kBytesAtOnce of them.
+    static constexpr uint64_t kReadAtOnce = 65536;
+    static constexpr uint64_t kBytesAtOnce = uint64_t{4} << 20;
 
     struct Bucket {
         uint64_t firstStep = 0, lastStep = 0;
@@ -44,6 +47,7 @@ public:
     bool Complete() const { return read_ >= size_; }
     uint64_t RowsRead() const { return read_; }
     uint64_t Size() const { return size_; }
+    uint64_t NextStretch() const { return stretch_; }
 
     bool Empty() const { return buckets_.empty(); }
     uint64_t Points() const { return points_; }
@@ -62,6 +66,7 @@ private:
     const HistorySource& source_;
     uint64_t size_ = 0, read_ = 0;
     uint64_t from_ = 0, span_ = 0; // the first step; steps a bucket spans (0: a point each)
+    uint64_t stretch_ = 256;       // rows to read next
     std::vector<Bucket> buckets_;
     uint64_t points_ = 0, firstStep_ = 0, lastStep_ = 0;
     double low_ = 0, high_ = 0;

@@ -136,8 +136,8 @@ void TForm1::OpenHistory(const app::VariableRow& variable) {
     history_->SetTheme(Memo1.Colours());
     history_->ShowStep(TimelineBar.Step());
     // A change shows from the step after it: there the variable has its new value.
-    history_->ChangeChosen = [this](const app::HistoryChange& change) {
-        run_.ShowStep(std::min(change.step + 1, run_.RecordedSteps()));
+    history_->ChangeChosen = [this](uint64_t step) {
+        run_.ShowStep(std::min(step + 1, run_.RecordedSteps()));
     };
     history_->show();
     history_->raise();

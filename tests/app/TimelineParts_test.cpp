@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QTest>
 #include <QTextBlock>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -34,9 +35,11 @@ public:
         for (uint64_t row = first; row < std::min(size_, first + count); ++row)
             rows.push_back(rule_(row));
         given += rows.size();
+        asked.push_back(count);
         return rows;
     }
     mutable uint64_t given = 0;
+    mutable std::vector<uint64_t> asked; // the rows of each read
 
 private:
     uint64_t size_;
@@ -88,7 +91,7 @@ TEST(HistoryTable, TenMillionChangesOpenAtOnceAndHoldLittle) {
     EXPECT_EQ(model.rowCount(), 10'000'000);
     EXPECT_FALSE(model.FetchUpTo(10'000'000));
     for (uint64_t row : {9'999'999ull, 0ull, 5'000'000ull, 9'999'998ull}) {
-        const std::optional<HistoryChange> change = model.At(row);
+        const auto change = model.At(row);
         ASSERT_TRUE(change);
         EXPECT_EQ(change->step, 3 * row + 2);
     }
@@ -112,6 +115,27 @@ TEST(HistoryTable, StringsAndLongValuesShowAsThePanelShowsThem) {
     EXPECT_EQ(Cell(model, 0, 2), "да");
     EXPECT_EQ(model.data(model.index(1, 2), Qt::DisplayRole).toString(),
               app::PanelLine(rtl::AnsiString(std::string(20000, 'a')), 10000));
+}
+
+// Strings of 100 000 characters: neither the table nor the plot reads many of them at once.
+TEST(HistoryTable, LongStringsAreReadAFewAtATime) {
+    RuleHistory history(2000, [](uint64_t row) {
+        return HistoryChange{row + 1, 1, rtl::Variant::String(std::string(100000, 'a'))};
+    });
+    app::HistoryModel model(history);
+    model.fetchMore({});
+    EXPECT_EQ(model.data(model.index(7, 2), Qt::DisplayRole).toString(),
+              app::PanelLine(rtl::AnsiString(std::string(100000, 'a')), 10000));
+    EXPECT_LE(*std::max_element(history.asked.begin(), history.asked.end()),
+              app::HistoryModel::kReadAtOnce);
+    history.asked.clear();
+    app::PlotSummary summary(history);
+    summary.ReadAll();
+    EXPECT_TRUE(summary.Empty()) << "no number to plot";
+    ASSERT_GT(history.asked.size(), 3u);
+    EXPECT_LE(*std::max_element(history.asked.begin() + 3, history.asked.end()),
+              app::PlotSummary::kBytesAtOnce / 100000)
+        << "after the first stretch, about 4 MB of strings at a time";
 }
 
 // ---- the plot ----
@@ -222,7 +246,7 @@ TEST(HistoryDialogParts, NumbersGetAPlotAndOthersOnlyTheTable) {
     app::HistoryDialog numbers(QStringLiteral("n"), std::make_unique<RuleHistory>(3000, Square));
     ASSERT_NE(numbers.Plot(), nullptr);
     std::vector<uint64_t> steps;
-    numbers.ChangeChosen = [&steps](const HistoryChange& change) { steps.push_back(change.step); };
+    numbers.ChangeChosen = [&steps](uint64_t step) { steps.push_back(step); };
     numbers.show();
     numbers.Plot()->RowChosen(2500);
     EXPECT_EQ(steps, std::vector<uint64_t>{3 * 2500 + 2});
