@@ -57,6 +57,18 @@ EditorAssist::EditorAssist(vcl::TMemo& memo) : memo_(memo) {
 bool EditorAssist::BeforeKey(QKeyEvent* event) {
     if (memo_.isReadOnly()) return false;
     const auto mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Backtab ||
+        (event->key() == Qt::Key_Tab && mods == Qt::ShiftModifier)) {
+        Unindent();
+        return true;
+    }
+    if (event->key() == Qt::Key_Tab && mods == Qt::NoModifier) {
+        QTextCursor cursor = memo_.textCursor();
+        if (cursor.hasSelection()) return Indent(), true;
+        cursor.insertText(kStep);
+        memo_.setTextCursor(cursor);
+        return true;
+    }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     // Shift+Enter too: Qt would break the line inside itself, which the line numbers and the
     // run would count differently.

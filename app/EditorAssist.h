@@ -1,7 +1,8 @@
 // What the editor does for a learner's typing: Enter keeps the line's indentation, one step
 // more after a line that ends with ТОГДА, ИНАЧЕ or ЦИКЛ; a line's first word КОНЕЦЕСЛИ,
-// КОНЕЦЦИКЛА or ИНАЧЕ, once typed, goes back one step. Ctrl+] and Ctrl+[ indent and unindent
-// the selected lines, Ctrl+/ comments them out with "// " and back. Each is one undo step.
+// КОНЕЦЦИКЛА or ИНАЧЕ, once typed, goes back one step. Tab puts in one step (4 spaces), and
+// with a selection indents its lines, as Ctrl+] does; Shift+Tab and Ctrl+[ unindent them,
+// Ctrl+/ comments them out with "// " and back. Each is one undo step.
 #pragma once
 
 #include <QString>

@@ -26,6 +26,13 @@ FindDialog::FindDialog(vcl::TMemo& memo, QWidget* parent)
     grid->addWidget(&Result, 3, 1);
     grid->addWidget(&btnReplaceAll, 3, 2);
     grid->addWidget(&btnClose, 4, 2);
+    What.setAccessibleName(QStringLiteral("Найти"));
+    What.setAccessibleDescription(QStringLiteral("Текст, который нужно найти"));
+    With.setAccessibleName(QStringLiteral("Заменить на"));
+    With.setAccessibleDescription(QStringLiteral("Текст, которым заменить найденный"));
+    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
+             &MatchCase, &btnNext, &btnPrevious, &btnReplace, &btnReplaceAll, &btnClose})
+        button->setAccessibleDescription(button->text());
     btnNext.setDefault(true);
     btnNext.setToolTip(QStringLiteral("Найти следующее (F3)"));
     btnPrevious.setToolTip(QStringLiteral("Найти предыдущее (Shift+F3)"));

@@ -71,14 +71,22 @@ std::string AnchorOfKey(const Document& doc, std::string_view key) {
     return entry ? entry->Anchor : std::string();
 }
 
+// The letter and the number, appended in turn: "E" + std::to_string(...) inserts at the front,
+// which GCC 12 at -O2 takes for an overlapping copy (-Wrestrict).
+std::string NumberedAnchor(char letter, int number) {
+    std::string anchor(1, letter);
+    anchor += std::to_string(number);
+    return anchor;
+}
+
 } // namespace
 
 std::string FaultAnchor(ErrorCode code) {
-    return "E" + std::to_string(static_cast<int>(code));
+    return NumberedAnchor('E', static_cast<int>(code));
 }
 
 std::string FaultAnchor(rtl::RtlError error) {
-    return "R" + std::to_string(static_cast<int>(error));
+    return NumberedAnchor('R', static_cast<int>(error));
 }
 
 std::string WarningAnchor(ruscript::WarningKind kind) {

@@ -2,14 +2,30 @@
 // sees the tokens the interpreter will see ("И" of "ИМЯ" is a keyword).
 #pragma once
 
+#include <QList>
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
+#include <QTextLayout>
 
 #include "app/Theme.h"
 
 namespace app {
 
 enum class TokenClass { Keyword, Operator, String, Number, Comment, Error };
+
+// How each class of token looks under a theme (keywords bold, comments italic, faults red and
+// underlined).
+struct TokenFormats {
+    explicit TokenFormats(const Theme& theme);
+    const QTextCharFormat& Of(TokenClass tokenClass) const { return formats[int(tokenClass)]; }
+    QTextCharFormat formats[6];
+};
+
+// One line coloured as the editor colours it, for the editor and for printing. `insideComment`
+// says whether a brace comment is open where the line begins, and then whether one is open at
+// its end; on the last line (`lastLine`) one left open is a fault.
+QList<QTextLayout::FormatRange> ColourLine(const QString& text, bool& insideComment, bool lastLine,
+                                           const TokenFormats& formats);
 
 class Highlighter : public QSyntaxHighlighter {
 public:
@@ -24,8 +40,7 @@ protected:
     void highlightBlock(const QString& text) override;
 
 private:
-    void SetFormats(const Theme& theme);
-    QTextCharFormat formats_[6];
+    TokenFormats formats_;
 };
 
 } // namespace app

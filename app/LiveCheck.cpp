@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <new>
 
+#include "app/Help.h"
 #include "app/QtText.h"
 #include "app/VclMemo.h"
 
@@ -55,7 +56,7 @@ struct LiveCheck::Job {
 
 LiveCheck::LiveCheck(vcl::TMemo& memo, QLabel& status, const Theme& theme)
     : memo_(memo), status_(status), faultColour_(theme.FaultUnderline),
-      warningColour_(theme.WarningUnderline) {
+      warningColour_(theme.WarningUnderline), partnersColour_(theme.PartnersMark) {
     pause_.setSingleShot(true);
     pause_.setInterval(kPauseMs);
     connect(&pause_, &QTimer::timeout, this, &LiveCheck::Start);
@@ -77,7 +78,16 @@ LiveCheck::~LiveCheck() {
 void LiveCheck::SetTheme(const Theme& theme) {
     faultColour_ = theme.FaultUnderline;
     warningColour_ = theme.WarningUnderline;
-    if (Current()) ShowMarks();
+    partnersColour_ = theme.PartnersMark;
+    if (!Current()) return;
+    ShowMarks();
+    ShowPartners();
+}
+
+void LiveCheck::KeepThrough(const std::function<void()>& recolour) {
+    const bool current = Current() != nullptr;
+    recolour(); // Qt counts a change of formats as a revision
+    if (current) revision_ = memo_.document()->revision();
 }
 
 const ruscript::CheckResult* LiveCheck::Current() const {
@@ -172,6 +182,17 @@ QString LiveCheck::TextAt(int index) const {
     return {};
 }
 
+QString LiveCheck::ToolTipAt(int index) const {
+    const QString text = TextAt(index);
+    const ruscript::CheckMark* mark =
+        text.isEmpty() ? nullptr : ItemAt(result_.Marks, memo_.PositionOf(index));
+    if (!mark) return text;
+    const QString meaning = mark->Code == ruscript::kTooDeep
+                                ? FaultExplanation(rtl::RtlError::NestingTooDeep)
+                                : FaultExplanation(mark->Code);
+    return meaning.isEmpty() ? text : text + u'\n' + meaning;
+}
+
 void LiveCheck::ShowStatus() {
     if (memo_.isReadOnly()) return; // a run's pause uses the line
     status_.setText(TextAt(memo_.textCursor().position()));
@@ -187,7 +208,7 @@ void LiveCheck::ShowPartners() {
             light.cursor = QTextCursor(memo_.document());
             light.cursor.setPosition(memo_.IndexOf(member.Start));
             light.cursor.setPosition(memo_.IndexOf(member.End), QTextCursor::KeepAnchor);
-            light.format.setBackground(QColor(200, 235, 200));
+            light.format.setBackground(partnersColour_);
             lit.append(light);
         }
     }
@@ -197,7 +218,7 @@ void LiveCheck::ShowPartners() {
 bool LiveCheck::eventFilter(QObject* watched, QEvent* event) {
     if (watched == memo_.viewport() && event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
-        const QString text = TextAt(memo_.cursorForPosition(help->pos()).position());
+        const QString text = ToolTipAt(memo_.cursorForPosition(help->pos()).position());
         if (text.isEmpty())
             QToolTip::hideText();
         else

@@ -32,13 +32,19 @@ public:
     static constexpr int kPauseMs = 300;
     static constexpr int kMostMarks = 500; // of each kind underlined at once; all are found
 
-    // The underlines' colours: the theme's for faults and for warnings.
+    // The underlines' colours, the theme's for faults and for warnings, and the light behind
+    // the partners.
     void SetTheme(const Theme& theme);
 
+    // Runs `recolour`, which changes the document's formats but not its text (a highlighter
+    // with new colours): what the last check found stays current, as the text is the same.
+    void KeepThrough(const std::function<void()>& recolour);
     // What the last check found, while it matches the text; none otherwise.
     const ruscript::CheckResult* Current() const;
     // What the mark or warning at an index of the editor's text says, "" where there is none.
     QString TextAt(int index) const;
+    // The mouse's tooltip there: the same, and after a fault's text what it means.
+    QString ToolTipAt(int index) const;
     // Checks now rather than after the pause (for tests and the screenshot).
     void CheckNow();
     bool Busy() const { return job_ != nullptr; }
@@ -59,7 +65,7 @@ private:
 
     vcl::TMemo& memo_;
     QLabel& status_;
-    QColor faultColour_, warningColour_;
+    QColor faultColour_, warningColour_, partnersColour_;
     QTimer pause_;
     std::unique_ptr<Job> job_;
     bool again_ = false; // the text changed while a check ran

@@ -1,10 +1,11 @@
 #include "app/Main.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QHelpEvent>
-#include <QSettings>
+#include <QMenuBar>
+#include <QProcess>
 #include <QToolTip>
-#include <functional>
 
 #include "app/BreakpointPlace.h"
 #include "app/Pictures.h"
@@ -19,45 +20,74 @@ using ruscript::StepCommand;
 
 namespace {
 
-const QSize kDesignClient(497, 357);
+// The smallest client area with every control whole: the row of buttons and a few lines.
+const QSize kSmallestClient(497, 200);
 const QRect kEditorRect(8, 8, 482, 298); // the memo's, with the output panel under it
 const QRect kPanelRect(280, 8, 210, 298);
-const char* const kMessageBoxesKey = "run/messageBoxes";
 
 } // namespace
 
 TForm1::TForm1(QWidget* Owner)
-    : QWidget(Owner), editorArea_(Qt::Vertical, this), Memo1(&editorArea_),
-      btnRun(QStringLiteral("Выполнить"), app::kRunPicture, this),
-      btnOpen(QStringLiteral("Открыть"), app::kOpenPicture, this),
-      btnSave(QStringLiteral("Сохранить"), app::kSavePicture, this),
-      btnStop(QStringLiteral("Стоп"), app::kStopPicture, this), btnStep(this), lblStatus(this),
-      Output(&editorArea_), Variables(this), actStep(QStringLiteral("Шаг"), this),
-      actStepExpression(QStringLiteral("Шаг по выражению"), this),
-      actStepOver(QStringLiteral("Шаг через"), this),
-      actBreakpoint(QStringLiteral("Точка останова"), this),
-      actVariables(QStringLiteral("Переменные"), this),
-      actMessageBoxes(QStringLiteral("Сообщения в окнах"), this),
-      actPanelOnly(QStringLiteral("Только в панели"), this),
-      actFind(QStringLiteral("Найти…"), this), actFindNext(QStringLiteral("Найти далее"), this),
+    : QMainWindow(Owner), client_(kDesignClient), editorArea_(Qt::Vertical, &client_),
+      Memo1(&editorArea_), btnRun(QStringLiteral("Выполнить"), app::kRunPicture, &client_),
+      btnOpen(QStringLiteral("Открыть"), app::kOpenPicture, &client_),
+      btnSave(QStringLiteral("Сохранить"), app::kSavePicture, &client_),
+      btnStop(QStringLiteral("Стоп"), app::kStopPicture, &client_), btnStep(&client_),
+      lblStatus(&client_), Output(&editorArea_), Variables(&client_),
+      HelpDock(QStringLiteral("Справка по языку"), this), Help(&HelpDock),
+      actNew(QStringLiteral("Новый"), this), actOpen(QStringLiteral("Открыть…"), this),
+      actSave(QStringLiteral("Сохранить"), this), actSaveAs(QStringLiteral("Сохранить как…"), this),
+      actPrint(QStringLiteral("Печать…"), this),
+      actExportPdf(QStringLiteral("Экспорт в PDF…"), this), actExit(QStringLiteral("Выход"), this),
+      actUndo(QStringLiteral("Отменить"), this), actRedo(QStringLiteral("Повторить"), this),
+      actCut(QStringLiteral("Вырезать"), this), actCopy(QStringLiteral("Копировать"), this),
+      actPaste(QStringLiteral("Вставить"), this),
+      actSelectAll(QStringLiteral("Выделить всё"), this), actFind(QStringLiteral("Найти…"), this),
+      actFindNext(QStringLiteral("Найти далее"), this),
       actFindPrevious(QStringLiteral("Найти ранее"), this),
-      actReplace(QStringLiteral("Заменить…"), this), actZoomIn(QStringLiteral("Крупнее"), this),
-      actZoomOut(QStringLiteral("Мельче"), this),
-      actZoomReset(QStringLiteral("Обычный размер"), this),
+      actReplace(QStringLiteral("Заменить…"), this),
       actIndent(QStringLiteral("Сдвинуть вправо"), this),
       actUnindent(QStringLiteral("Сдвинуть влево"), this),
       actComment(QStringLiteral("Закомментировать / раскомментировать"), this),
-      FindDialog1(Memo1, this), anchors_(kDesignClient), highlighter_(Memo1.document()),
-      check_(Memo1, lblStatus), assist_(Memo1), file_(Memo1, OpenDialog1, SaveDialog1),
-      messagesGroup_(this) {
+      actRun(QStringLiteral("Выполнить"), this), actStop(QStringLiteral("Стоп"), this),
+      actStep(QStringLiteral("Шаг"), this),
+      actStepExpression(QStringLiteral("Шаг по выражению"), this),
+      actStepOver(QStringLiteral("Шаг через"), this),
+      actBreakpoint(QStringLiteral("Точка останова"), this),
+      actMessageBoxes(QStringLiteral("Сообщения в окнах"), this),
+      actPanelOnly(QStringLiteral("Только в панели"), this),
+      actZoomIn(QStringLiteral("Крупнее"), this), actZoomOut(QStringLiteral("Мельче"), this),
+      actZoomReset(QStringLiteral("Обычный размер"), this),
+      actOutput(QStringLiteral("Панель «Вывод»"), this),
+      actVariables(QStringLiteral("Панель «Переменные»"), this),
+      actFont(QStringLiteral("Шрифт редактора…"), this),
+      actThemeLight(app::ThemeChoiceText(app::ThemeChoice::Light), this),
+      actThemeDark(app::ThemeChoiceText(app::ThemeChoice::Dark), this),
+      actThemeSystem(app::ThemeChoiceText(app::ThemeChoice::System), this),
+      actHelp(QStringLiteral("Справка по языку"), this),
+      actAbout(QStringLiteral("О программе"), this), menuFile(QStringLiteral("&Файл"), this),
+      menuRecent(QStringLiteral("Недавние"), this), menuEdit(QStringLiteral("&Правка"), this),
+      menuRun(QStringLiteral("&Выполнение"), this), menuView(QStringLiteral("В&ид"), this),
+      menuTheme(QStringLiteral("Тема"), this), menuHelp(QStringLiteral("&Справка"), this),
+      menuExamples(QStringLiteral("Примеры"), this), FindDialog1(Memo1, this),
+      anchors_(client_.anchors), highlighter_(Memo1.document()), check_(Memo1, lblStatus),
+      assist_(Memo1), file_(Memo1, OpenDialog1, SaveDialog1), autosave_(Memo1, file_),
+      messagesGroup_(this), themeGroup_(this) {
     SetUpWindow();
     PlaceControls();
     ConnectHandlers();
-    SetUpKeys();
-    SetUpStepping();
+    SetUpFileMenu();
+    SetUpEditMenu();
+    SetUpRunMenu();
     SetUpMessages();
-    SetUpEditing();
+    SetUpViewMenu();
+    SetUpThemes();
+    SetUpHelpPane();
+    SetUpHelpMenu();
+    SetUpAccessibility();
     ConnectRun();
+    ConnectFile();
+    RestoreSettings();
     ShowRunState(RunController::State::Idle);
 }
 
@@ -69,10 +99,10 @@ TForm1::~TForm1() {
     disconnect(&Memo1, nullptr, this, nullptr);
     Memo1.BreakpointPlace = nullptr;
     Memo1.BreakpointsChanged = nullptr;
+    Memo1.FilesDropped = nullptr;
 }
 
 void TForm1::SetUpWindow() {
-    setWindowTitle(vcl::kTitle);
     setWindowIcon(QIcon(QPixmap(app::kAppIcon)));
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSize(8);
@@ -81,9 +111,21 @@ void TForm1::SetUpWindow() {
     QPalette colours = palette();
     colours.setColor(QPalette::Window, colours.color(QPalette::Button)); // clBtnFace
     setPalette(colours);
-    setAutoFillBackground(true);
-    move(160, 111);
-    resize(kDesignClient);
+    client_.setAutoFillBackground(true);
+    client_.setMinimumSize(kSmallestClient);
+    setCentralWidget(&client_);
+    setAcceptDrops(true);
+    menuBar()->addMenu(&menuFile);
+    menuBar()->addMenu(&menuEdit);
+    menuBar()->addMenu(&menuRun);
+    menuBar()->addMenu(&menuView);
+    menuBar()->addMenu(&menuHelp);
+    for (QMenu* menu : {&menuFile, &menuRecent, &menuEdit, &menuRun, &menuView, &menuTheme,
+                        &menuHelp, &menuExamples})
+        menu->setToolTipsVisible(true);
+    OpenInNewWindow = [](const QString& fileName) {
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), {fileName});
+    };
 }
 
 // The form description's controls, then ours: Stop and Step follow the buttons in their row,
@@ -141,114 +183,20 @@ void TForm1::ConnectHandlers() {
     Output.LineClicked = [this](int32_t position) { PutCursor(position); };
 }
 
-void TForm1::SetUpKeys() {
-    btnRun.setShortcut(Qt::Key_F5);
-    btnOpen.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    btnSave.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    btnStop.setShortcut(Qt::Key_Escape);
-    btnRun.setToolTip(QStringLiteral("Выполнить программу или продолжить до точки останова (F5)"));
-    btnOpen.setToolTip(QStringLiteral("Открыть файл (Ctrl+O)"));
-    btnSave.setToolTip(QStringLiteral("Сохранить в файл (Ctrl+S)"));
-    btnStop.setToolTip(QStringLiteral("Остановить выполнение (Esc)"));
-}
-
-// "Шаг" and its menu; every command also has its key, wherever the focus is in the window.
-void TForm1::SetUpStepping() {
-    struct Command {
-        QAction& action;
-        QKeySequence key;
-        const char* tip;
-    } commands[] = {
-        {actStep, Qt::Key_F7, "Выполнить следующий оператор (F7)"},
-        {actStepExpression, QKeySequence(Qt::SHIFT | Qt::Key_F7),
-         "Выполнить следующую операцию выражения (Shift+F7)"},
-        {actStepOver, Qt::Key_F8, "Выполнить текущий оператор целиком (F8)"},
-        {actBreakpoint, Qt::Key_F9, "Поставить или снять точку останова на строке (F9)"},
-        {actVariables, QKeySequence(), "Показать или скрыть переменные"},
-    };
+void TForm1::AddCommands(QMenu& menu, const std::vector<Command>& commands) {
     for (const Command& command : commands) {
-        command.action.setShortcut(command.key);
-        command.action.setShortcutContext(Qt::WindowShortcut);
-        command.action.setToolTip(QString::fromUtf8(command.tip));
-        addAction(&command.action);
-    }
-    actVariables.setCheckable(true);
-    auto step = [this](StepCommand command) {
-        return [this, command] { vcl::Application->Guarded([&] { StepClick(command); }); };
-    };
-    connect(&actStep, &QAction::triggered, this, step(StepCommand::NextStatement));
-    connect(&actStepExpression, &QAction::triggered, this, step(StepCommand::NextOperation));
-    connect(&actStepOver, &QAction::triggered, this, step(StepCommand::StepOver));
-    connect(&actBreakpoint, &QAction::triggered, this,
-            [this] { Memo1.ToggleBreakpoint(Memo1.textCursor().blockNumber() + 1); });
-    connect(&actVariables, &QAction::toggled, this, [this](bool shown) {
-        variablesHidden_ = !shown;
-        ShowVariables(shown);
-    });
-    stepMenu_.addActions({&actStepExpression, &actStepOver});
-    stepMenu_.addSeparator();
-    stepMenu_.addActions({&actBreakpoint, &actVariables});
-    stepMenu_.setToolTipsVisible(true);
-    btnStep.setDefaultAction(&actStep);
-    btnStep.setMenu(&stepMenu_);
-    btnStep.setPopupMode(QToolButton::MenuButtonPopup);
-    btnStep.setToolButtonStyle(Qt::ToolButtonTextOnly);
-}
-
-// Whether "СООБЩИТЬ" shows a box or only its line in the output panel: in the "Шаг" menu,
-// kept between starts.
-void TForm1::SetUpMessages() {
-    actMessageBoxes.setToolTip(QStringLiteral("Каждое сообщение и результат — в окне"));
-    actPanelOnly.setToolTip(
-        QStringLiteral("Сообщения и результат — только в панели «Вывод», без окон"));
-    for (QAction* action : {&actMessageBoxes, &actPanelOnly}) {
-        action->setCheckable(true);
-        messagesGroup_.addAction(action);
-    }
-    const bool boxes = QSettings().value(kMessageBoxesKey, true).toBool();
-    (boxes ? actMessageBoxes : actPanelOnly).setChecked(true);
-    run_.SetMessageBoxes(boxes);
-    connect(&actMessageBoxes, &QAction::toggled, this, [this](bool boxes) {
-        run_.SetMessageBoxes(boxes);
-        QSettings().setValue(kMessageBoxesKey, boxes);
-    });
-    stepMenu_.addSeparator();
-    stepMenu_.addActions({&actMessageBoxes, &actPanelOnly});
-}
-
-// Find and replace, zoom, and the editing of selected lines: keys, and the memo's menu.
-void TForm1::SetUpEditing() {
-    struct Command {
-        QAction& action;
-        QList<QKeySequence> keys;
-        std::function<void()> run;
-    } commands[] = {
-        {actFind, {QKeySequence(Qt::CTRL | Qt::Key_F)}, [this] { FindDialog1.Open(false); }},
-        {actFindNext, {Qt::Key_F3}, [this] { FindDialog1.Find(false); }},
-        {actFindPrevious,
-         {QKeySequence(Qt::SHIFT | Qt::Key_F3)},
-         [this] { FindDialog1.Find(true); }},
-        {actReplace, {QKeySequence(Qt::CTRL | Qt::Key_H)}, [this] { FindDialog1.Open(true); }},
-        {actZoomIn,
-         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
-         [this] { Memo1.Zoom(Memo1.ZoomSteps() + 1); }},
-        {actZoomOut,
-         {QKeySequence(Qt::CTRL | Qt::Key_Minus)},
-         [this] { Memo1.Zoom(Memo1.ZoomSteps() - 1); }},
-        {actZoomReset, {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { Memo1.Zoom(0); }},
-        {actIndent, {QKeySequence(Qt::CTRL | Qt::Key_BracketRight)}, [this] { assist_.Indent(); }},
-        {actUnindent,
-         {QKeySequence(Qt::CTRL | Qt::Key_BracketLeft)},
-         [this] { assist_.Unindent(); }},
-        {actComment, {QKeySequence(Qt::CTRL | Qt::Key_Slash)}, [this] { assist_.ToggleComment(); }},
-    };
-    for (Command& command : commands) {
-        command.action.setShortcuts(command.keys);
-        command.action.setShortcutContext(Qt::WindowShortcut);
-        connect(&command.action, &QAction::triggered, this,
-                [run = command.run] { vcl::Application->Guarded(run); });
-        addAction(&command.action);
-        Memo1.MenuActions.append(&command.action);
+        if (!command.action) {
+            menu.addSeparator();
+            continue;
+        }
+        command.action->setShortcuts(command.keys);
+        command.action->setShortcutContext(Qt::WindowShortcut);
+        if (command.tip) command.action->setToolTip(QString::fromUtf8(command.tip));
+        if (command.run)
+            connect(command.action, &QAction::triggered, this,
+                    [run = command.run] { vcl::Application->Guarded(run); });
+        addAction(command.action); // its keys work wherever the focus is in the window
+        menu.addAction(command.action);
     }
 }
 
@@ -295,6 +243,7 @@ void TForm1::btnStopClick(QObject*) {
 void TForm1::StartRun(bool paused) {
     if (Running()) return;
     lastProgram_ = Memo1.Text(); // a character with no CP1251 byte: refused, nothing runs
+    autosave_.CopyNow();         // a run that hangs the desktop loses nothing
     run_.Start(lastProgram_, paused, Memo1.Breakpoints());
 }
 
@@ -303,14 +252,14 @@ void TForm1::ShowStart(const QDateTime& at) {
     Memo1.ClearStep();
     Variables.StartRun();
     lblStatus.clear();
-    ShowOutput();
+    ShowOutput(true);
     Output.StartRun(at);
 }
 
 // The fault's line in the panel, its mark with the cursor on it, its text under the editor.
 void TForm1::ShowFault(const app::FaultView& fault) {
     const QString text = app::LineText(fault.line, fault.text);
-    Output.AddFault(fault.text, fault.position, fault.line);
+    Output.AddFault(fault.text, fault.position, fault.line, fault.explanation);
     Memo1.MarkFault(fault.position, fault.end, text);
     Memo1.setFocus();
     lblStatus.setText(text);
@@ -345,14 +294,21 @@ void TForm1::ShowEnd(const app::RunEnd& end) {
 void TForm1::ShowRunState(RunController::State state) {
     const bool idle = state == RunController::State::Idle;
     const bool paused = state == RunController::State::Paused;
+    for (QWidget* button : {static_cast<QWidget*>(&btnOpen), static_cast<QWidget*>(&btnSave)})
+        button->setEnabled(idle);
     btnRun.setEnabled(idle || paused);
-    btnOpen.setEnabled(idle);
-    btnSave.setEnabled(idle);
     btnStop.setEnabled(!idle);
+    actRun.setEnabled(idle || paused);
+    actStop.setEnabled(!idle);
     for (QAction* action : {&actStep, &actStepExpression, &actStepOver})
         action->setEnabled(idle || paused);
-    for (QAction* action : {&actReplace, &actIndent, &actUnindent, &actComment})
+    for (QAction* action : {&actNew, &actOpen, &actSave, &actSaveAs, &actPrint, &actExportPdf,
+                            &actReplace, &actIndent, &actUnindent, &actComment, &actPaste})
         action->setEnabled(idle);
+    menuRecent.setEnabled(idle);
+    actUndo.setEnabled(idle && Memo1.document()->isUndoAvailable());
+    actRedo.setEnabled(idle && Memo1.document()->isRedoAvailable());
+    actCut.setEnabled(idle && Memo1.textCursor().hasSelection());
     FindDialog1.btnReplace.setEnabled(idle);
     FindDialog1.btnReplaceAll.setEnabled(idle);
     Memo1.setReadOnly(!idle);
@@ -364,14 +320,18 @@ void TForm1::ShowVariables(bool shown) {
     QRect editor = kEditorRect;
     if (shown) editor.setWidth(kEditorRect.width() - kPanelRect.width() - 6);
     anchors_.Move(editorArea_, editor);
-    anchors_.Apply(size());
+    anchors_.Apply(client_.size());
 }
 
-// At the first run the panel opens under the memo, a third of their height; then it keeps
-// the height the user gives it.
-void TForm1::ShowOutput() {
-    if (Output.isVisible()) return;
-    Output.show();
+// The panel opens under the memo, a third of their height, at the first run or when asked
+// for; then it keeps the height the user gives it.
+void TForm1::ShowOutput(bool shown) {
+    actOutput.setChecked(shown);
+    if (shown == Output.isVisibleTo(&client_)) return;
+    Output.setVisible(shown);
+    if (!shown) return;
+    const QList<int> sizes = editorArea_.sizes();
+    if (sizes.size() == 2 && sizes[1] > 0) return; // the height it had
     const int height = editorArea_.height();
     editorArea_.setSizes({height - height / 3, height / 3});
 }
@@ -389,38 +349,21 @@ void TForm1::PutCursor(int32_t position) {
     Memo1.setFocus();
 }
 
-// ---- files ----
-
-void TForm1::btnOpenClick(QObject*) {
-    if (MayDropText()) file_.Open(this);
-}
-
-void TForm1::btnSaveClick(QObject*) {
-    file_.Save(this);
-}
-
-// The question is the window's own: what a run says meanwhile waits for its answer.
-bool TForm1::MayDropText() {
-    RunController::Question question(run_);
-    return file_.MayDropText(this);
-}
-
 // ---- the window's own events ----
-
-void TForm1::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    anchors_.Apply(size());
-}
 
 // Asks first, while a run goes on; only then is the run stopped, and its end closes the
 // window without asking again.
 void TForm1::closeEvent(QCloseEvent* event) {
     event->ignore();
-    if (closeReady_) return event->accept();
+    if (closeReady_) {
+        SaveSettings();
+        return event->accept();
+    }
     if (run_.Current() == RunController::State::Closing || run_.Asking()) return; // on its way
-    if (!MayDropText()) return; // a paused run stays paused
-    if (!Running()) return event->accept();
-    run_.Close(); // nothing more to do but wait for the stop
+    if (!MayDropText()) return;         // a paused run stays paused
+    if (Running()) return run_.Close(); // nothing more to do but wait for the stop
+    SaveSettings();
+    event->accept();
 }
 
 // The fault's mark has its text as its tooltip; elsewhere the check's marks have theirs.
@@ -433,5 +376,5 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return QMainWindow::eventFilter(watched, event);
 }

@@ -1,31 +1,47 @@
-// The window: an editor with the output panel under it, Run, Open, Save, and while a run goes
-// on Stop; stepping through a run with its variables beside the text. The window shows; the run
-// controller owns the run and tells the window what happens.
+// The window: its menus over the form, an editor with the output panel under it, Run, Open,
+// Save, and while a run goes on Stop; stepping through a run with its variables beside the
+// text; the language help beside them all (F1). The title names the file and shows unsaved
+// changes; the window remembers its settings and recent files, keeps a copy of unsaved text
+// for after a crash, prints, and takes its editor's colours from a light or a dark theme. The
+// window shows; the run controller owns the run and tells the window what happens.
 #pragma once
 
 #include <QAction>
 #include <QActionGroup>
+#include <QDockWidget>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QSplitter>
 #include <QToolButton>
-#include <QWidget>
+#include <functional>
+#include <vector>
 
 #include "app/EditorAssist.h"
 #include "app/FindDialog.h"
+#include "app/HelpPane.h"
 #include "app/Highlighter.h"
 #include "app/LiveCheck.h"
 #include "app/OutputPanel.h"
 #include "app/ProgramFile.h"
+#include "app/Recovery.h"
 #include "app/RunController.h"
+#include "app/Settings.h"
+#include "app/Theme.h"
 #include "app/VariablesPanel.h"
 #include "app/Vcl.h"
 
-class TForm1 : public QWidget {
-    // First, so that it goes last: it holds the memo and the output panel, which go before it.
+class QPrinter;
+
+class TForm1 : public QMainWindow {
+    // First, so that they go last: the client area holds every control, the splitter the memo
+    // and the output panel, which go before them.
+    vcl::TClientArea client_;
     QSplitter editorArea_;
 
 public:
+    // The client area as designed, under the menu.
+    static constexpr QSize kDesignClient{497, 357};
     explicit TForm1(QWidget* Owner = nullptr);
     ~TForm1() override;
 
@@ -40,10 +56,25 @@ public:
     QLabel lblStatus;    // the line under the editor
     app::OutputPanel Output;
     app::VariablesPanel Variables;
-    QAction actStep, actStepExpression, actStepOver, actBreakpoint, actVariables;
+    vcl::TSaveDialog ExportDialog1; // "Экспорт в PDF"
+    vcl::TPrintDialog PrintDialog1;
+    vcl::TFontDialog FontDialog1;
+    QDockWidget HelpDock; // "Справка по языку", at the window's right side
+    app::HelpPane Help;
+    // "Файл"
+    QAction actNew, actOpen, actSave, actSaveAs, actPrint, actExportPdf, actExit;
+    // "Правка"
+    QAction actUndo, actRedo, actCut, actCopy, actPaste, actSelectAll;
+    QAction actFind, actFindNext, actFindPrevious, actReplace, actIndent, actUnindent, actComment;
+    // "Выполнение"
+    QAction actRun, actStop, actStep, actStepExpression, actStepOver, actBreakpoint;
     QAction actMessageBoxes, actPanelOnly; // "Сообщения в окнах" or "Только в панели"
-    QAction actFind, actFindNext, actFindPrevious, actReplace;
-    QAction actZoomIn, actZoomOut, actZoomReset, actIndent, actUnindent, actComment;
+    // "Вид"
+    QAction actZoomIn, actZoomOut, actZoomReset, actOutput, actVariables, actFont;
+    QAction actThemeLight, actThemeDark, actThemeSystem; // "Тема"
+    // "Справка"
+    QAction actHelp, actAbout;
+    QMenu menuFile, menuRecent, menuEdit, menuRun, menuView, menuTheme, menuHelp, menuExamples;
     app::FindDialog FindDialog1;
 
     void btnRunClick(QObject* Sender);
@@ -52,26 +83,75 @@ public:
     void btnStopClick(QObject* Sender);
     void StepClick(ruscript::StepCommand command);
 
+    // After the window shows: a text left by a window that ended uncleanly is offered back,
+    // then the first of `files` (the command line's) is opened, each other one in a window
+    // of its own.
+    void Begin(const QStringList& files);
+    // Opens a file, asking first about unsaved changes (a recent file, a dropped one).
+    void OpenFromOutside(const QString& fileName);
+    // How a file of the command line beyond the first is opened: another window of ours.
+    std::function<void(const QString& fileName)> OpenInNewWindow;
+    void ExportPdf(const QString& fileName);
+    // The help beside the text, at the entry with this anchor (empty: where it stands, or its
+    // beginning the first time).
+    void ShowHelp(const QString& anchor);
+    // An example (a shipped file, or one of the help's): in the editor as a new text, after
+    // the question about unsaved changes.
+    void OpenExample(const QString& fileName);
+    void OpenExampleText(const QString& program);
+    // The theme chosen in "Вид › Тема", and the colours it gives now.
+    app::ThemeChoice ThemeChosen() const { return themeChoice_; }
+    const app::Theme& Colours() const { return Memo1.Colours(); }
+
     bool Running() const { return run_.Running(); }
     bool Paused() const { return run_.Current() == app::RunController::State::Paused; }
     const app::Highlighter& Highlighting() const { return highlighter_; }
     app::LiveCheck& Checking() { return check_; }
     app::RunController& Run() { return run_; }
+    app::ProgramFile& File() { return file_; }
+    app::Autosave& Copy() { return autosave_; }
+    app::RecentFiles& Recent() { return recent_; }
+    // Where the form's controls lie: the window under its menu.
+    QWidget& Client() { return client_; }
+    // The editor's font as chosen, before any zoom.
+    const QFont& EditorFont() const { return editorFont_; }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    // A command of a menu, with its keys (wherever the focus is in the window) and what it
+    // does, shown with its tip; one without an action is a separator, one without `run` is
+    // connected apart.
+    struct Command {
+        QAction* action = nullptr;
+        QList<QKeySequence> keys = {};
+        std::function<void()> run = {};
+        const char* tip = nullptr;
+    };
+    void AddCommands(QMenu& menu, const std::vector<Command>& commands);
     void SetUpWindow();
     void PlaceControls();
     void ConnectHandlers();
-    void SetUpKeys();
-    void SetUpStepping();
+    void SetUpFileMenu();
+    void SetUpEditMenu();
+    void SetUpRunMenu();
     void SetUpMessages();
-    void SetUpEditing();
+    void SetUpViewMenu();
+    void SetUpHelpMenu();
+    void SetUpHelpPane();
+    void SetUpThemes();
+    void ChooseTheme(app::ThemeChoice choice);
+    void ApplyTheme();
+    void HelpClick();
+    void FillExamplesMenu();
+    void SetUpAccessibility();
     void ConnectRun();
+    void ConnectFile();
 
     // What the run controller tells.
     void ShowRunState(app::RunController::State state);
@@ -82,19 +162,40 @@ private:
 
     void StartRun(bool paused);
     void ShowVariables(bool shown);
-    void ShowOutput();
+    void ShowOutput(bool shown);
     void ShowFaultText(); // under the editor, while the cursor is on the fault's mark
     void PutCursor(int32_t position);
-    bool MayDropText();
 
-    vcl::Anchors anchors_;
+    // Files.
+    bool MayDropText();
+    void NewClick();
+    void SaveAsClick();
+    void PrintClick();
+    void ExportClick();
+    bool Print(QPrinter& printer);
+    void OpenRecent(const QString& fileName);
+    void FillRecentMenu();
+    void ShowTitle();
+    void OfferRecovery();
+    void SetEditorFont(const QFont& font);
+
+    // Settings.
+    void RestoreSettings();
+    void SaveSettings();
+    void RememberFolders();
+
+    vcl::Anchors& anchors_;
     app::Highlighter highlighter_;
     app::LiveCheck check_;
     app::EditorAssist assist_;
     app::ProgramFile file_;
     app::RunController run_;
+    app::Autosave autosave_;
+    app::RecentFiles recent_;
     QMenu stepMenu_;
-    QActionGroup messagesGroup_;
+    QActionGroup messagesGroup_, themeGroup_;
+    app::ThemeChoice themeChoice_ = app::ThemeChoice::System;
+    QFont editorFont_;
     bool variablesHidden_ = false; // hidden by the user while stepping
     bool closeReady_ = false;      // the run that closing stopped has ended
     rtl::AnsiString lastProgram_;  // the text of the last run, for the places it reports

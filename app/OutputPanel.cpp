@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "app/RunTexts.h"
 #include "app/Theme.h"
@@ -53,6 +54,11 @@ public:
     }
 
 protected:
+    // The numbers' room follows the font (the window's comes after the view is made).
+    void changeEvent(QEvent* event) override {
+        QPlainTextEdit::changeEvent(event);
+        if (event->type() == QEvent::FontChange) setViewportMargins(NumbersWidth(), 0, 0, 0);
+    }
     void resizeEvent(QResizeEvent* event) override {
         QPlainTextEdit::resizeEvent(event);
         const QRect area = contentsRect();
@@ -119,7 +125,7 @@ private:
 
 OutputPanel::OutputPanel(QWidget* parent)
     : QWidget(parent), title_(QStringLiteral("Вывод"), this), dropped_(this),
-      view_(std::make_unique<TextView>(*this)) {
+      view_(std::make_unique<TextView>(*this)), theme_(&ThemeFor(ThemeChoice::System)) {
     auto* layout = new QVBoxLayout(this); // owned by the panel
     layout->setContentsMargins(0, 2, 0, 0);
     layout->setSpacing(1);
@@ -155,8 +161,10 @@ void OutputPanel::AddMessage(const rtl::AnsiString& text, int32_t position, int3
     Add({Kind::Message, PanelLine(text, kLongestLine), position, line});
 }
 
-void OutputPanel::AddFault(const QString& text, int32_t position, int32_t line) {
+void OutputPanel::AddFault(const QString& text, int32_t position, int32_t line,
+                           const QString& explanation) {
     Add({Kind::Fault, LineText(line, text), position, line});
+    if (!explanation.isEmpty()) Add({Kind::Note, explanation, 0, 0});
 }
 
 void OutputPanel::AddResult(const QString& text) {
@@ -173,13 +181,40 @@ void OutputPanel::Add(Line line) {
     if (!batch_.isActive()) batch_.start();
 }
 
+void OutputPanel::SetTheme(const Theme& theme) {
+    const Theme& before = *std::exchange(theme_, &theme);
+    view_->setPalette(EditorPalette(theme, view_->palette()));
+    struct Span {
+        int start, end;
+        QColor colour;
+    };
+    std::vector<Span> spans; // found first: a change of format may join fragments
+    for (QTextBlock block = view_->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QColor was = fragment.charFormat().foreground().color();
+            if (was == before.Comment || was == before.Error)
+                spans.push_back({fragment.position(), fragment.position() + fragment.length(),
+                                 was == before.Comment ? theme.Comment : theme.Error});
+        }
+    }
+    QTextCursor cursor(view_->document());
+    for (const Span& span : spans) {
+        QTextCharFormat format;
+        format.setForeground(span.colour);
+        cursor.setPosition(span.start);
+        cursor.setPosition(span.end, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(format);
+    }
+}
+
 void OutputPanel::Flush() {
     batch_.stop();
     if (waiting_.empty()) return;
     const auto first = waiting_.begin();
     QScrollBar& scroll = *view_->verticalScrollBar();
     const bool atEnd = scroll.value() == scroll.maximum();
-    const Theme& theme = ThemeFor(ThemeChoice::System, palette());
+    const Theme& theme = *theme_;
     QTextCharFormat plain, faint, red, bold;
     faint.setForeground(theme.Comment);
     red.setForeground(theme.Error);
@@ -195,10 +230,10 @@ void OutputPanel::Flush() {
         for (; end != waiting_.end() && end->kind == run->kind; ++end)
             text += (end == run ? QString() : QStringLiteral("\n")) + end->text;
         if (!document.isEmpty()) cursor.insertBlock();
-        cursor.insertText(text, run->kind == Kind::Separator ? faint
-                                : run->kind == Kind::Fault   ? red
-                                : run->kind == Kind::Result  ? bold
-                                                             : plain);
+        cursor.insertText(text, run->kind == Kind::Separator || run->kind == Kind::Note ? faint
+                                : run->kind == Kind::Fault                              ? red
+                                : run->kind == Kind::Result                             ? bold
+                                                                                        : plain);
         run = end;
     }
     cursor.endEditBlock();

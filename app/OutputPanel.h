@@ -1,10 +1,10 @@
 // The panel "Вывод" under the editor: what each run said, in order. A separator with the run's
 // time, each "СООБЩИТЬ" as one line with its statement's line number beside it, the fault in
-// red as "Строка N: text", the result as the last line. The text can be selected and copied; a
-// click on a line with a number puts the editor's cursor on that statement. It keeps the last
-// kMostLines lines and says how many earlier ones it dropped. It shows the lines in batches, a
-// few milliseconds' work each: a program that prints without end waits for them (the run
-// controller lets it get only so far ahead), so neither the memory nor the window is held up.
+// red as "Строка N: text" with what it means under it, the result as the last line. The text can be
+// selected and copied; a click on a line with a number puts the editor's cursor on that statement.
+// It keeps the last kMostLines lines and says how many earlier ones it dropped. It shows the lines
+// in batches, a few milliseconds' work each: a program that prints without end waits for them (the
+// run controller lets it get only so far ahead), so neither the memory nor the window is held up.
 #pragma once
 
 #include <QDateTime>
@@ -20,6 +20,8 @@
 
 namespace app {
 
+struct Theme;
+
 class OutputPanel : public QWidget {
 public:
     static constexpr int kMostLines = 10000;
@@ -32,7 +34,9 @@ public:
 
     void StartRun(const QDateTime& at);
     void AddMessage(const rtl::AnsiString& text, int32_t position, int32_t line);
-    void AddFault(const QString& text, int32_t position, int32_t line);
+    // The fault in red, and under it, when there is one, what it means in a sentence.
+    void AddFault(const QString& text, int32_t position, int32_t line,
+                  const QString& explanation = {});
     void AddResult(const QString& text);
 
     // Shows the lines that wait (they show by themselves a moment after they come).
@@ -43,12 +47,15 @@ public:
     int32_t LineNumberAt(int row);
     int64_t Dropped();
     QPlainTextEdit& View();
+    // The lines' background and colours: the separators and the fault of the lines shown
+    // take the new ones too.
+    void SetTheme(const Theme& theme);
     // A line with a number was clicked: the position of its statement in the run's text.
     std::function<void(int32_t position)> LineClicked;
 
 private:
     class TextView;
-    enum class Kind { Separator, Message, Fault, Result };
+    enum class Kind { Separator, Message, Fault, Note, Result }; // a note: a fault's meaning
     struct Line {
         Kind kind;
         QString text;
@@ -63,6 +70,7 @@ private:
     std::vector<Line> waiting_;
     int64_t added_ = 0; // lines ever added (since the panel was last cleared)
     QTimer batch_;
+    const Theme* theme_; // one of the two sets, which live as long as the program
 };
 
 } // namespace app

@@ -1,9 +1,13 @@
 // The program's file: read into the memo by the runner's rule of encodings, saved back in the
-// encoding it was read in (a new text in CP1251), atomically; and the one question that every
-// path asks before the memo's unsaved text is dropped.
+// encoding and with the line breaks it was read with (a new text in CP1251 with CR LF),
+// atomically; its name for the window's title; and the one question that every path asks
+// before the memo's unsaved text is dropped.
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <optional>
+#include <string_view>
 
 #include "rtl/TextEncoding.h"
 
@@ -17,34 +21,71 @@ class TSaveDialog;
 
 namespace app {
 
-// A file's text as the editor holds it (lines ended by LF), and its encoding. rtl::EFileError
-// when it cannot be read, broken UTF-8 included.
+enum class LineBreak { CrLf, Lf, Cr };
+
+// A file's text as the editor holds it (lines ended by LF), its encoding, and its line
+// breaks: the first one found, CR LF in a file that has none.
 struct FileText {
     QString text;
     rtl::TextEncoding encoding = rtl::TextEncoding::Cp1251;
+    LineBreak breaks = LineBreak::CrLf;
 };
+// rtl::EFileError when it cannot be read, broken UTF-8 included.
 FileText ReadProgramFile(const QString& fileName);
 // Refuses a character that the encoding cannot hold before anything is written
 // (rtl::EEncodingError); rtl::EFileError when the file cannot be written.
-void WriteProgramFile(const QString& fileName, const QString& text, rtl::TextEncoding encoding);
+void WriteProgramFile(const QString& fileName, const FileText& file);
+LineBreak FirstLineBreak(std::string_view bytes, rtl::TextEncoding encoding);
+
+// How the save dialog names an encoding, and the settings' word for one and for line breaks.
+QString EncodingText(rtl::TextEncoding encoding);
+QString EncodingKey(rtl::TextEncoding encoding);
+std::optional<rtl::TextEncoding> EncodingFromKey(const QString& key);
+QString LineBreakKey(LineBreak breaks);
+std::optional<LineBreak> LineBreakFromKey(const QString& key);
+
+// The name a title shows: the file's name without its folder, or "Без имени".
+QString DisplayName(const QString& fileName);
 
 class ProgramFile {
 public:
     ProgramFile(vcl::TMemo& memo, vcl::TOpenDialog& open, vcl::TSaveDialog& save);
+
+    const QString& FileName() const { return fileName_; } // empty for a new text
+    rtl::TextEncoding Encoding() const { return file_.encoding; }
+    LineBreak Breaks() const { return file_.breaks; }
+
+    // An empty new text.
+    void New();
     // The dialog, then the file: false when the dialog is cancelled. A file that cannot be
     // read leaves the memo and the names as they were (and throws).
     bool Open(QWidget* parent);
+    void OpenFile(const QString& fileName);
+    // A text that is not the file's (an example, a recovered copy): the memo holds it as
+    // unsaved changes, to be saved as `fileName` (empty: a new text) with its encoding and
+    // line breaks.
+    void Adopt(const QString& fileName, const FileText& text);
+    // To the file the text came from, without a dialog; a new text asks for a name first.
     bool Save(QWidget* parent);
+    // The dialog with the encoding to save in; replacing another existing file asks first.
+    bool SaveAs(QWidget* parent);
     // "Сохранить изменения?" when the text has unsaved changes: whether it may be dropped.
     // "Да" saves first, and a save that is cancelled or fails keeps the text.
     bool MayDropText(QWidget* parent);
-    rtl::TextEncoding Encoding() const { return encoding_; }
+
+    // The file's name changed (opened, saved as, new); a file was opened or saved.
+    std::function<void()> NameChanged;
+    std::function<void(const QString& fileName)> Used;
 
 private:
+    void Write(const QString& fileName, const FileText& file);
+    void SetFileName(const QString& fileName);
+
     vcl::TMemo& memo_;
     vcl::TOpenDialog& open_;
     vcl::TSaveDialog& save_;
-    rtl::TextEncoding encoding_ = rtl::TextEncoding::Cp1251;
+    QString fileName_;
+    FileText file_; // its encoding and line breaks (the text is the memo's)
 };
 
 } // namespace app

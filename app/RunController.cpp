@@ -1,5 +1,6 @@
 #include "app/RunController.h"
 
+#include "app/Help.h"
 #include "app/QtText.h"
 #include "app/RunTexts.h"
 #include "app/VclApplication.h"
@@ -129,8 +130,12 @@ void RunController::On(FaultEvent& event) {
     if (state_ == State::Closing) return;
     StopClock(); // the run has ended; only its box is left to close
     const ruscript::RunFault& fault = event.fault;
-    emit Fault({fault.Position, fault.End, fault.Line, ToQt(fault.Text)});
-    vcl::ShowBox({vcl::BoxKind::Error, ToQt(fault.Message), false});
+    const QString anchor = FaultAnchor(fault);
+    emit Fault(
+        {fault.Position, fault.End, fault.Line, ToQt(fault.Text), anchor, FaultExplanation(fault)});
+    if (vcl::ShowBox({vcl::BoxKind::Error, ToQt(fault.Message), false, true}) ==
+        vcl::BoxAnswer::Details)
+        emit FaultDetails(anchor);
 }
 
 void RunController::On(PauseEvent& event) {

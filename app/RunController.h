@@ -1,8 +1,8 @@
 // The run controller: owns the run of the window's program and its states, and tells the
 // window what happens through its signals, on the window's thread, in the order the run said
-// it. It shows the run's boxes (a message's, the fault's, the result's), lets the events wait
-// while the window's own question is open, and reports the run's progress while it goes on.
-// The window only asks (Start, Go, Stop, Close) and shows.
+// it. It shows the run's boxes (a message's, the fault's with "Подробнее", the result's), lets the
+// events wait while the window's own question is open, and reports the run's progress while it goes
+// on. The window only asks (Start, Go, Stop, Close) and shows.
 #pragma once
 
 #include <QDateTime>
@@ -22,6 +22,7 @@ namespace app {
 struct FaultView {
     int32_t position = 0, end = 0, line = 1; // the text it names, and its line
     QString text;                            // its own text, without the line
+    QString anchor, explanation;             // its help entry, and what it means in a sentence
 };
 
 // What a run leaves when it ends.
@@ -79,6 +80,8 @@ signals:
     void Started(const QDateTime& at);
     void Message(const rtl::AnsiString& text, int32_t position, int32_t line);
     void Fault(const app::FaultView& fault);
+    // "Подробнее" in the fault's box: the help entry to show.
+    void FaultDetails(const QString& anchor);
     void Paused(const app::PauseView& view);
     void Resumed();
     void Progress(uint64_t steps, qint64 milliseconds);

@@ -7,10 +7,17 @@
 //   ruscript-screenshot stepping FILE PNG      FILE paused in its loop, the variables beside
 //   ruscript-screenshot output FILE PNG        FILE run with its messages only in the output
 //                                              panel, a division by zero added at its end
+//   ruscript-screenshot menus FILE PNG         the window with its menu "Файл" open
+//   ruscript-screenshot help FILE PNG          the help beside the text, opened by F1 on
+//                                              line 7's ПОКА
+//   ruscript-screenshot dark FILE PNG          as stepping, under Fusion with a dark palette
+//   ruscript-screenshot pdf FILE PDF           FILE exported as PDF, as "Экспорт в PDF…" does
 #include <QApplication>
 #include <QFileDialog>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QTextBlock>
 #include <QTimer>
 #include <cstdio>
@@ -45,6 +52,7 @@ void OpenDialogPicture(const QString& png, bool& saved) {
 
 // A breakpoint on the loop's seventh line, its second round, two operations into it.
 void SteppingPicture(const QString& png, bool& saved) {
+    Form1->resize(680, 420);
     Form1->Memo1.ToggleBreakpoint(7);
     const std::pair<int, std::function<void()>> steps[] = {
         {300, [] { Form1->btnRun.click(); }},
@@ -78,6 +86,63 @@ void OutputPicture(const QString& png, bool& saved) {
     });
 }
 
+// The menu "Файл" open over the window, its recent files filled.
+void MenusPicture(const QString& png, bool& saved) {
+    QTimer::singleShot(300,
+                       [] { Form1->menuBar()->setActiveAction(Form1->menuFile.menuAction()); });
+    QTimer::singleShot(1000, [&png, &saved] {
+        saved = GrabAround(*Form1, &Form1->menuFile).save(png);
+        Form1->menuFile.close();
+        QApplication::quit();
+    });
+}
+
+// F1 with the cursor in line 7's ПОКА.
+void HelpPicture(const QString& png, bool& saved) {
+    QTextCursor at(Form1->Memo1.document()->findBlockByNumber(6));
+    at.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, 6);
+    Form1->Memo1.setTextCursor(at);
+    Form1->resize(1100, 560);
+    QTimer::singleShot(300, [] { Form1->actHelp.trigger(); });
+    QTimer::singleShot(1200, [&png, &saved] {
+        saved = Form1->grab().save(png);
+        QApplication::quit();
+    });
+}
+
+// A dark scheme, as a desktop's dark mode gives Qt's Fusion style.
+void UseDarkPalette() {
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette dark;
+    const QColor window(45, 45, 48), base(30, 30, 32), text(225, 225, 225);
+    dark.setColor(QPalette::Window, window);
+    dark.setColor(QPalette::WindowText, text);
+    dark.setColor(QPalette::Base, base);
+    dark.setColor(QPalette::AlternateBase, window);
+    dark.setColor(QPalette::Text, text);
+    dark.setColor(QPalette::Button, window);
+    dark.setColor(QPalette::ButtonText, text);
+    dark.setColor(QPalette::ToolTipBase, base);
+    dark.setColor(QPalette::ToolTipText, text);
+    dark.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 120));
+    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
+    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(120, 120, 120));
+    QApplication::setPalette(dark);
+}
+
+void PdfPicture(const QString& pdf, bool& saved) {
+    QTimer::singleShot(300, [&pdf, &saved] {
+        vcl::Application->Guarded([&] {
+            Form1->ExportPdf(pdf);
+            saved = true;
+        });
+        QApplication::quit();
+    });
+}
+
 // Line 14's last quote taken away, the cursor on line 7's ПОКА.
 void WindowPicture(const QString& png, bool& saved) {
     QTextCursor edit(Form1->Memo1.document()->findBlockByNumber(13));
@@ -100,7 +165,8 @@ void WindowPicture(const QString& png, bool& saved) {
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fputs("usage: ruscript-screenshot window|open-dialog|stepping|output FILE PNG\n",
+        std::fputs("usage: ruscript-screenshot "
+                   "window|open-dialog|stepping|output|menus|help|dark|pdf FILE PNG\n",
                    stderr);
         return 2;
     }
@@ -108,6 +174,7 @@ int main(int argc, char** argv) {
     vcl::TApplication application;
     application.Initialize(argc, argv);
     QApplication::setWindowIcon(QIcon(QPixmap(app::kAppIcon)));
+    if (std::strcmp(argv[1], "dark") == 0) UseDarkPalette();
     application.CreateForm(Form1);
     const QString file = QString::fromLocal8Bit(argv[2]);
     const QString png = QString::fromLocal8Bit(argv[3]);
@@ -118,10 +185,16 @@ int main(int argc, char** argv) {
     bool saved = false;
     if (std::strcmp(argv[1], "open-dialog") == 0)
         OpenDialogPicture(png, saved);
-    else if (std::strcmp(argv[1], "stepping") == 0)
+    else if (std::strcmp(argv[1], "stepping") == 0 || std::strcmp(argv[1], "dark") == 0)
         SteppingPicture(png, saved);
+    else if (std::strcmp(argv[1], "help") == 0)
+        HelpPicture(png, saved);
     else if (std::strcmp(argv[1], "output") == 0)
         OutputPicture(png, saved);
+    else if (std::strcmp(argv[1], "menus") == 0)
+        MenusPicture(png, saved);
+    else if (std::strcmp(argv[1], "pdf") == 0)
+        PdfPicture(png, saved);
     else
         WindowPicture(png, saved);
     QApplication::exec();

@@ -42,7 +42,8 @@ std::vector<VariableRow> RowsOf(const std::vector<ruscript::TVar>& vars,
     return rows;
 }
 
-VariablesPanel::VariablesPanel(QWidget* parent) : QTableWidget(0, 3, parent) {
+VariablesPanel::VariablesPanel(QWidget* parent)
+    : QTableWidget(0, 3, parent), theme_(&ThemeFor(ThemeChoice::System)) {
     setHorizontalHeaderLabels(
         {QStringLiteral("Имя"), QStringLiteral("Значение"), QStringLiteral("Тип")});
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -79,8 +80,7 @@ void VariablesPanel::Show(const std::vector<VariableRow>& rows) {
             QFont font = item->font();
             font.setBold(changed);
             item->setFont(font);
-            item->setBackground(changed ? ThemeFor(ThemeChoice::System).ChangedValue
-                                        : QColor(Qt::transparent));
+            item->setBackground(changed ? theme_->ChangedValue : QColor(Qt::transparent));
             setItem(r, c, item);
         }
     }
@@ -90,6 +90,15 @@ void VariablesPanel::Show(const std::vector<VariableRow>& rows) {
 void VariablesPanel::Clear() {
     shown_.clear();
     setRowCount(0);
+}
+
+void VariablesPanel::SetTheme(const Theme& theme) {
+    theme_ = &theme;
+    setPalette(EditorPalette(theme, palette()));
+    for (int r = 0; r < rowCount(); ++r)
+        for (int c = 0; c < columnCount(); ++c)
+            if (QTableWidgetItem* cell = item(r, c); cell && Changed(r))
+                cell->setBackground(theme.ChangedValue);
 }
 
 bool VariablesPanel::Changed(int row) const {

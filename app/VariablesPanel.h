@@ -11,6 +11,8 @@
 
 namespace app {
 
+struct Theme;
+
 // One variable as the panel shows it: taken from the run on the run's own thread.
 struct VariableRow {
     rtl::AnsiString key; // the table's name, upper case
@@ -37,6 +39,8 @@ public:
     void Show(const std::vector<VariableRow>& rows);
     void Clear();
     bool Changed(int row) const;
+    // The table's background and text, and the light behind the rows that changed.
+    void SetTheme(const Theme& theme);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -44,6 +48,7 @@ protected:
 private:
     void FitColumns();
     std::vector<VariableRow> shown_;
+    const Theme* theme_; // one of the two sets, which live as long as the program
 };
 
 } // namespace app

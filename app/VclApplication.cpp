@@ -5,8 +5,10 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "app/QtRussian.h"
 #include "app/VclBoxes.h"
 #include "rtl/Exception.h"
+#include "rtl/RuntimeError.h"
 
 namespace vcl {
 
@@ -18,7 +20,9 @@ TApplication::TApplication() {
 
 TApplication::~TApplication() {
     mainForm_.reset();
-    if (translator_) QCoreApplication::removeTranslator(translator_.get());
+    for (auto* translator : {missing_.get(), translator_.get()})
+        if (translator) QCoreApplication::removeTranslator(translator);
+    missing_.reset();
     translator_.reset();
     qt_.reset();
     Application = nullptr;
@@ -39,6 +43,8 @@ void TApplication::Initialize(int& argc, char** argv) {
     if (translator_->load(russian, QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(translator_.get());
+    missing_ = std::make_unique<TMissingQtTexts>(); // asked before Qt's own
+    QCoreApplication::installTranslator(missing_.get());
 }
 
 void TApplication::Run() {
@@ -53,6 +59,8 @@ void TApplication::ShowException(const std::exception& error) {
 void TApplication::Guarded(const std::function<void()>& handler) {
     try {
         handler();
+    } catch (const std::bad_alloc&) {
+        ShowException(rtl::Exception(rtl::RuntimeErrorText(rtl::RtlError::OutOfMemory)));
     } catch (const std::exception& e) {
         ShowException(e);
     } catch (...) {

@@ -28,11 +28,12 @@ public:
     void Run();
     void ShowException(const std::exception& error);
     // Runs `handler`, showing whatever error leaves it the standard way; Qt never sees one.
+    // Memory that runs out is "Недостаточно памяти".
     void Guarded(const std::function<void()>& handler);
 
 private:
     std::unique_ptr<QApplication> qt_;
-    std::unique_ptr<QTranslator> translator_;
+    std::unique_ptr<QTranslator> translator_, missing_;
     std::unique_ptr<QWidget> mainForm_;
 };
 

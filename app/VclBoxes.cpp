@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -103,9 +104,10 @@ void TMessageBox::AddButtons(const BoxRequest& request) {
         return button;
     };
     if (request.kind == BoxKind::Question) {
-        add(QStringLiteral("Да"), QDialogButtonBox::YesRole, BoxAnswer::Yes)->setDefault(true);
-        add(QStringLiteral("Нет"), QDialogButtonBox::NoRole, BoxAnswer::No);
-        add(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole, BoxAnswer::Cancel);
+        // Each with its letter: Alt+Д, Alt+Н, Alt+Т (or the letter alone, as in Qt's boxes).
+        add(QStringLiteral("&Да"), QDialogButtonBox::YesRole, BoxAnswer::Yes)->setDefault(true);
+        add(QStringLiteral("&Нет"), QDialogButtonBox::NoRole, BoxAnswer::No);
+        add(QStringLiteral("О&тмена"), QDialogButtonBox::RejectRole, BoxAnswer::Cancel);
         answer_ = BoxAnswer::Cancel; // Esc and the window's close button
         return;
     }
@@ -113,6 +115,23 @@ void TMessageBox::AddButtons(const BoxRequest& request) {
     answer_ = BoxAnswer::Ok; // Esc and the window's close button too: only "Стоп" stops
     if (request.offerStop)
         add(QStringLiteral("Стоп"), QDialogButtonBox::DestructiveRole, BoxAnswer::Stop);
+    if (request.offerDetails)
+        add(QStringLiteral("&Подробнее"), QDialogButtonBox::HelpRole, BoxAnswer::Details);
+}
+
+void TMessageBox::keyPressEvent(QKeyEvent* event) {
+    const QString typed = event->text().toUpper();
+    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && typed.size() == 1) {
+        for (QPushButton* button : findChildren<QPushButton*>()) {
+            const QString caption = button->text();
+            const qsizetype amp = caption.indexOf(u'&');
+            if (amp >= 0 && amp + 1 < caption.size() && caption[amp + 1].toUpper() == typed[0]) {
+                button->click();
+                return;
+            }
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 } // namespace vcl

@@ -1,6 +1,7 @@
-// Modal boxes: a text with OK (and "Стоп" while a run can be stopped), an error with its icon,
-// or the question "Да / Нет / Отмена". Esc and the close button answer OK, or "Отмена" to the
-// question. They go through a presenter that tests can replace.
+// Modal boxes: a text with OK (and "Стоп" while a run can be stopped), an error with its icon
+// (and "Подробнее" when the help speaks of it), or the question "Да / Нет / Отмена". Esc and the
+// close button answer OK, or "Отмена" to the question, whose buttons have their letters ("&Да",
+// "&Нет", "О&тмена"). They go through a presenter that tests can replace.
 #pragma once
 
 #include <QDialog>
@@ -12,11 +13,12 @@ class QAbstractButton;
 namespace vcl {
 
 enum class BoxKind { Message, Error, Question };
-enum class BoxAnswer { Ok, Stop, Yes, No, Cancel };
+enum class BoxAnswer { Ok, Stop, Yes, No, Cancel, Details };
 struct BoxRequest {
     BoxKind kind = BoxKind::Message;
     QString text;
-    bool offerStop = false; // a "СООБЩИТЬ" box shown during a run also has "Стоп"
+    bool offerStop = false;    // a "СООБЩИТЬ" box shown during a run also has "Стоп"
+    bool offerDetails = false; // a fault's box has "Подробнее", which opens its help entry
 };
 using BoxPresenter = std::function<BoxAnswer(const BoxRequest&)>;
 void SetBoxPresenter(BoxPresenter presenter); // an empty one restores the real boxes
@@ -30,6 +32,10 @@ public:
     BoxAnswer Answer() const { return answer_; }
     // Texts longer than this, or with lines this wide, are shown in a scrolling field.
     static constexpr int kShortText = 400;
+
+protected:
+    // A button's underlined letter, typed alone, presses it, as in Qt's own boxes.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void AddButtons(const BoxRequest& request);

@@ -1,5 +1,7 @@
 #include "app/VclControls.h"
 
+#include <QResizeEvent>
+
 namespace vcl {
 
 void Anchors::Place(QWidget& control, QRect designRect, int anchors) {
@@ -30,6 +32,11 @@ void Anchors::Apply(QSize client) const {
         }
         e.control->setGeometry(r);
     }
+}
+
+void TClientArea::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    anchors.Apply(size());
 }
 
 TBitBtn::TBitBtn(const QString& caption, const char* const* picture, QWidget* parent)

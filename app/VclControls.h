@@ -1,4 +1,5 @@
-// Controls of our thin layer over Qt: the window's title, anchors and bitmap buttons.
+// Controls of our thin layer over Qt: the window's title, anchors, the client area under the
+// menu and bitmap buttons.
 #pragma once
 
 #include <QPushButton>
@@ -28,6 +29,16 @@ private:
     };
     QSize design_;
     std::vector<Entry> entries_;
+};
+
+// ---- the form's client area: the part under its menu, where the controls keep their anchors ----
+class TClientArea : public QWidget {
+public:
+    explicit TClientArea(QSize designClient) : anchors(designClient) {}
+    Anchors anchors;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 };
 
 // ---- a push button with a picture left of its caption ----

@@ -1,6 +1,7 @@
 #include "app/VclMemo.h"
 
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -43,11 +44,13 @@ private:
 };
 
 TMemo::TMemo(QWidget* parent)
-    : QPlainTextEdit(parent), lineNumbers_(std::make_unique<LineNumberArea>(this)) {
+    : QPlainTextEdit(parent), lineNumbers_(std::make_unique<LineNumberArea>(this)),
+      theme_(&app::ThemeFor(app::ThemeChoice::System)) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WordWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setTabChangesFocus(true); // Tab moves on to the buttons
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setTabChangesFocus(false); // Tab indents; Ctrl+Tab moves on to the buttons
     connect(this, &QPlainTextEdit::blockCountChanged, this,
             [this] { setViewportMargins(LineNumberAreaWidth(), 0, 0, 0); });
     connect(this, &QPlainTextEdit::updateRequest, this, &TMemo::UpdateLineNumberArea);
@@ -82,7 +85,7 @@ void TMemo::SetText(const QString& text) {
         if (end < 0) end = text.size();
         longest = std::max(longest, static_cast<int>(end - start));
     }
-    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setWordWrapMode(QTextOption::WordWrap);
     WrapFor(longest); // before the text arrives, so that it is laid out once
     setPlainText(text);
 }
@@ -141,9 +144,22 @@ void TMemo::MarkFault(int32_t start, int32_t end, const QString& text) {
     mark.cursor.setPosition(from);
     mark.cursor.setPosition(to == from ? std::min(from + 1, document()->characterCount() - 1) : to,
                             QTextCursor::KeepAnchor);
-    mark.format.setBackground(app::ThemeFor(app::ThemeChoice::System).FaultMark);
+    mark.format.setBackground(theme_->FaultMark);
     faultText_ = text;
     SetMarks(MarkKind::Fault, {mark});
+}
+
+void TMemo::SetTheme(const app::Theme& theme) {
+    theme_ = &theme;
+    setPalette(app::EditorPalette(theme, palette()));
+    for (auto [kind, colour] : {std::pair{MarkKind::Fault, theme.FaultMark},
+                                std::pair{MarkKind::Step, theme.PauseMark}}) {
+        QList<QTextEdit::ExtraSelection> marks = Marks(kind);
+        for (QTextEdit::ExtraSelection& mark : marks)
+            mark.format.setBackground(colour);
+        SetMarks(kind, std::move(marks));
+    }
+    lineNumbers_->update();
 }
 
 QString TMemo::FaultTextAt(int index) const {
@@ -158,7 +174,7 @@ void TMemo::MarkStep(int32_t start, int32_t end) {
     mark.cursor = QTextCursor(document());
     mark.cursor.setPosition(IndexOf(start));
     mark.cursor.setPosition(std::max(IndexOf(start), IndexOf(end)), QTextCursor::KeepAnchor);
-    mark.format.setBackground(app::ThemeFor(app::ThemeChoice::System).PauseMark);
+    mark.format.setBackground(theme_->PauseMark);
     SetMarks(MarkKind::Step, {mark});
     QTextCursor cursor = textCursor();
     cursor.setPosition(mark.cursor.selectionStart());
@@ -229,7 +245,24 @@ void TMemo::insertFromMimeData(const QMimeData* source) {
     QPlainTextEdit::insertFromMimeData(&plain);
 }
 
+void TMemo::dropEvent(QDropEvent* event) {
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (!url.isLocalFile() || !FilesDropped) continue;
+        event->acceptProposedAction();
+        FilesDropped(url.toLocalFile());
+        return;
+    }
+    QPlainTextEdit::dropEvent(event);
+}
+
 void TMemo::keyPressEvent(QKeyEvent* event) {
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && (event->modifiers() & Qt::ControlModifier)) {
+        // The widget's own move: the editor's would keep the focus while it can be edited.
+        QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab &&
+                                    !(event->modifiers() & Qt::ShiftModifier));
+        return;
+    }
     if (BeforeKey && BeforeKey(event)) return;
     if (event->key() == Qt::Key_Y && event->modifiers() == Qt::ControlModifier) {
         redo(); // as well as Ctrl+Shift+Z
@@ -258,12 +291,20 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void TMemo::Zoom(int steps) {
-    steps = std::clamp(steps, -6, 30);
+    steps = std::clamp(steps, kSmallestZoom, kLargestZoom);
     zoomIn(steps - zoom_);
     zoom_ = steps;
     setViewportMargins(LineNumberAreaWidth(), 0, 0, 0);
     PlaceLineNumbers();
     lineNumbers_->update();
+    if (ZoomChanged) ZoomChanged();
+}
+
+void TMemo::SetBaseFont(const QFont& font) {
+    const int steps = zoom_;
+    zoom_ = 0;
+    setFont(font);
+    Zoom(steps);
 }
 
 // ---- line numbers ----
@@ -306,7 +347,7 @@ void TMemo::PaintLineNumbers(QPaintEvent* event) {
             painter.save();
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(210, 30, 30));
+            painter.setBrush(theme_->Breakpoint);
             painter.drawEllipse(2, top + (lineHeight - dot) / 2, dot, dot);
             painter.restore();
         }

@@ -1,5 +1,5 @@
 // The memo: a plain text editor with line numbers and breakpoints beside them, which shows marks
-// over its text (a fault's place, for one).
+// over its text (a fault's place, for one), and a scroll bar when the text is taller than it.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "rtl/AnsiString.h"
+
+namespace app {
+struct Theme;
+}
 
 namespace vcl {
 
@@ -61,21 +65,35 @@ public:
 
     int LineNumberAreaWidth() const;
 
-    // Zoom: `steps` points larger (negative: smaller), 0 back to the size it started with; the
-    // line numbers follow. Ctrl with the wheel zooms as well. Nothing is kept between starts.
+    // The colours of the text's background, the line numbers, the fault and pause marks and
+    // the breakpoints' dots; the marks on show take the new ones at once.
+    void SetTheme(const app::Theme& theme);
+    const app::Theme& Colours() const { return *theme_; }
+
+    // Zoom: `steps` points larger (negative: smaller), 0 back to the base font's size; the
+    // line numbers follow. Ctrl with the wheel zooms as well. ZoomChanged follows each.
+    static constexpr int kSmallestZoom = -6, kLargestZoom = 30;
     void Zoom(int steps);
     int ZoomSteps() const { return zoom_; }
+    std::function<void()> ZoomChanged;
+    // The font of the text at zoom 0; the zoom stays as it was.
+    void SetBaseFont(const QFont& font);
+
+    // A local file dropped on the editor is not inserted as text: it is handed here.
+    std::function<void(const QString& fileName)> FilesDropped;
 
     // What the program adds to the keys: BeforeKey may take a key (true: the memo does
-    // nothing more with it), AfterKey sees every key the memo has handled.
+    // nothing more with it), AfterKey sees every key the memo has handled. Ctrl+Tab and
+    // Ctrl+Shift+Tab move the focus on and back (Tab itself is the program's to take).
     std::function<bool(QKeyEvent*)> BeforeKey;
     std::function<void(QKeyEvent*)> AfterKey;
     // The program's commands, added to the memo's own context menu.
     QList<QAction*> MenuActions;
 
-    // Lines longer than this are laid out by Qt in time that grows with their length: they
-    // are left uncoloured, and while the text has one, lines wrap anywhere rather than at
-    // word boundaries (which Qt finds in time that grows with the square of the length).
+    // Lines wrap at word boundaries. Lines longer than this are laid out by Qt in time that
+    // grows with their length: they are left uncoloured, and while the text has one, lines
+    // wrap anywhere (Qt finds word boundaries in time that grows with the square of the
+    // length).
     static constexpr int kLongLine = 5000;
 
 protected:
@@ -84,6 +102,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     class LineNumberArea;
@@ -96,6 +115,7 @@ private:
     std::array<QList<QTextEdit::ExtraSelection>, size_t(MarkKind::Count)> marks_;
     QString faultText_;
     int zoom_ = 0;
+    const app::Theme* theme_; // one of the two sets, which live as long as the program
 };
 
 } // namespace vcl

@@ -4,6 +4,7 @@
 //    through the window's host polled for its progress, as the window runs it; medians.
 // 2. A program that prints without end, messages only in the panel: how soon the window's own
 //    events are answered meanwhile, how soon "Стоп" ends the run, and how fast lines come.
+// 3. A 5 MB program exported as PDF: its time, and how long the window's events wait at most.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -98,6 +99,40 @@ void EndlessPrinter() {
     form.Memo1.document()->setModified(false);
 }
 
+// A 5 MB program exported as PDF: how long it takes, and the longest the window's own events
+// wait meanwhile (a timer that ticks every 10 ms counts the gaps).
+void PrintFiveMegabytes() {
+    TForm1 form;
+    form.show();
+    QString text;
+    for (int i = 0; text.size() < 5'000'000; ++i)
+        text += QStringLiteral("ЕСЛИ сумма > %1 ТОГДА СООБЩИТЬ 'строка номер ' + %1 КОНЕЦЕСЛИ\n")
+                    .arg(i);
+    form.Memo1.SetText(text);
+    QElapsedTimer gap, total;
+    qint64 longest = 0;
+    QTimer ticks;
+    ticks.setInterval(10);
+    QObject::connect(&ticks, &QTimer::timeout, [&] { longest = std::max(longest, gap.restart()); });
+    const std::string pdf =
+        (std::filesystem::temp_directory_path() / "ruscript-bench.pdf").string();
+    QTimer::singleShot(0, [&] {
+        gap.start();
+        total.start();
+        ticks.start();
+        form.ExportPdf(QString::fromStdString(pdf));
+        ticks.stop();
+        QApplication::quit();
+    });
+    QApplication::exec();
+    std::printf("printing 5 MB (%d lines) as PDF: %.1f s, %.1f MB of PDF; the window's events "
+                "waited at most %lld ms\n",
+                form.Memo1.blockCount(), static_cast<double>(total.elapsed()) / 1000.0,
+                static_cast<double>(std::filesystem::file_size(pdf)) / 1e6,
+                static_cast<long long>(longest));
+    std::filesystem::remove(pdf);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -113,5 +148,6 @@ int main(int argc, char** argv) {
     for (const auto& program : programs)
         IndicatorCost(program, rounds);
     EndlessPrinter();
+    PrintFiveMegabytes();
     return 0;
 }

@@ -104,8 +104,9 @@ std::u16string DecodeForEditor(std::string_view bytes, TextEncoding encoding) {
     return ReplaceLineBreaks<char16_t>(text, u"\n");
 }
 
-std::string EncodeFromEditor(std::u16string_view text, TextEncoding encoding) {
-    const std::u16string lines = ReplaceLineBreaks<char16_t>(text, u"\r\n");
+std::string EncodeFromEditor(std::u16string_view text, TextEncoding encoding,
+                             std::u16string_view lineBreak) {
+    const std::u16string lines = ReplaceLineBreaks<char16_t>(text, lineBreak);
     switch (encoding) {
     case TextEncoding::Cp1251: return Utf16ToCp1251(lines).TakeBytes();
     case TextEncoding::Utf8: return Utf16ToUtf8(lines);

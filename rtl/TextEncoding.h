@@ -29,8 +29,10 @@ AnsiString DecodeProgram(std::string_view bytes, TextEncoding encoding);
 // An editor's text: UTF-16 with LF line breaks. EEncodingError for broken UTF-8 or UTF-16.
 std::u16string DecodeForEditor(std::string_view bytes, TextEncoding encoding);
 
-// An editor's text as the file's bytes, with CR LF line breaks. EEncodingError for a character
-// that the encoding cannot hold (no CP1251 byte; a lone surrogate in UTF-8 or UTF-16).
-std::string EncodeFromEditor(std::u16string_view text, TextEncoding encoding);
+// An editor's text as the file's bytes, with `lineBreak` (CR LF unless asked) between lines.
+// EEncodingError for a character that the encoding cannot hold (no CP1251 byte; a lone
+// surrogate in UTF-8 or UTF-16).
+std::string EncodeFromEditor(std::u16string_view text, TextEncoding encoding,
+                             std::u16string_view lineBreak = u"\r\n");
 
 } // namespace rtl

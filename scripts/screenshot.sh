@@ -2,17 +2,34 @@
 # Starts the window under Xvfb with an example loaded and writes the README's pictures:
 # docs/screenshot.png (the window), docs/stepping.png (a run paused in its loop, with the
 # variables), docs/output-panel.png (a loop's messages in the output panel, then a fault in
-# red) and docs/open-dialog.png (the open dialog over the window).
+# red), docs/open-dialog.png (the open dialog over the window), docs/menus.png (the menu
+# "Файл" open), docs/help.png (the language help beside the text, opened by F1),
+# docs/dark.png (the paused run under a dark palette) and docs/print.png (the first page of an
+# example exported as PDF). Each picture's
+# window starts with settings and data folders of its own, as at a first start.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh xvfb xauth fonts-dejavu-core
+scripts/setup.sh xvfb xauth fonts-dejavu-core poppler-utils
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j 8 --target ruscript-screenshot
 mkdir -p docs
 root=$PWD
-shoot() { xvfb-run -a -s "-screen 0 800x600x24" "$root/build/app/ruscript-screenshot" "$@"; }
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+shoot() {
+    local first
+    first=$(mktemp -d -p "$home")
+    XDG_CONFIG_HOME="$first/config" XDG_DATA_HOME="$first/data" \
+        xvfb-run -a -s "-screen 0 1280x800x24" "$root/build/app/ruscript-screenshot" "$@"
+}
 shoot window examples/primes.txt docs/screenshot.png
 shoot stepping examples/digits.txt docs/stepping.png
 shoot output examples/countdown.txt docs/output-panel.png
 (cd examples && shoot open-dialog primes.txt "$root/docs/open-dialog.png")
-echo "docs/screenshot.png, docs/stepping.png, docs/output-panel.png and docs/open-dialog.png written"
+shoot menus examples/primes.txt docs/menus.png
+shoot help examples/primes.txt docs/help.png
+shoot dark examples/digits.txt docs/dark.png
+shoot pdf examples/primes.txt "$home/primes.pdf"
+pdftoppm -png -r 60 -f 1 -l 1 -singlefile "$home/primes.pdf" docs/print
+echo "docs/screenshot.png, docs/stepping.png, docs/output-panel.png, docs/open-dialog.png," \
+    "docs/menus.png, docs/help.png, docs/dark.png and docs/print.png written"

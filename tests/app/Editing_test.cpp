@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 
 #include "WindowSupport.h"
+#include "app/Help.h"
 
 using namespace window_support;
 
@@ -69,14 +70,15 @@ TEST_F(EditingTest, FaultsAreMarkedAfterAPauseInTypingAndGoWhenFixed) {
     EXPECT_EQ(form->lblStatus.text().toStdString(), "Строка 3: Ожидается выражение");
     PutCursor(1, 0);
     EXPECT_EQ(form->lblStatus.text().toStdString(), "");
-    // The mouse's tooltip over the mark says the same.
+    // The mouse's tooltip over the mark says the same, and what the fault means.
     const QRect place =
         form->Memo1.cursorRect(QTextCursor(form->Memo1.document()->findBlockByNumber(3)));
     QHelpEvent help(QEvent::ToolTip, place.center() + QPoint(1, 0),
                     form->Memo1.viewport()->mapToGlobal(place.center()));
     QApplication::sendEvent(form->Memo1.viewport(), &help);
     EXPECT_EQ(QToolTip::text().toStdString(),
-              "Строка 4: Неожиданный оператор — ИМЯ читается как И МЯ: назовите иначе");
+              "Строка 4: Неожиданный оператор — ИМЯ читается как И МЯ: назовите иначе\n" +
+                  app::FaultExplanation(ruscript::ErrorCode::UnexpectedStatement).toStdString());
 }
 
 TEST_F(EditingTest, AMarksTextGivesTheMarksOwnLineAndAMissingPieceStandsWhereItIsTyped) {

@@ -58,5 +58,5 @@ TEST_F(WindowTest, AVeryLongLineStaysPlainAndWrapsAnywhere) {
     auto shortFile = WriteFile("short.txt", "x = 1");
     names = {Q(shortFile)};
     form->btnOpen.click();
-    EXPECT_EQ(form->Memo1.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    EXPECT_EQ(form->Memo1.wordWrapMode(), QTextOption::WordWrap);
 }

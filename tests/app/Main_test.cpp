@@ -1,4 +1,5 @@
 #include <QCloseEvent>
+#include <QMenuBar>
 #include <QTest>
 #include <sys/stat.h>
 
@@ -7,10 +8,12 @@
 using namespace window_support;
 using Boxes = std::vector<Box>;
 
+// The form as designed, under its menu; its editor scrolls and takes Tab (see Editing_test).
 TEST_F(WindowTest, FormDescription) {
     form->show(); // the memo is laid out in its splitter once shown
-    EXPECT_EQ(form->windowTitle(), "RuScript");
-    EXPECT_EQ(form->size(), QSize(497, 357));
+    EXPECT_EQ(form->windowTitle(), "Без имени[*] — RuScript");
+    EXPECT_EQ(form->Client().size(), QSize(497, 357));
+    EXPECT_EQ(form->Client().geometry().top(), form->menuBar()->geometry().bottom() + 1);
     EXPECT_EQ(form->pos(), QPoint(160, 111));
     EXPECT_EQ(MemoArea(), QRect(8, 8, 482, 298));
     EXPECT_EQ(form->btnRun.geometry(), QRect(8, 321, 93, 25));
@@ -23,7 +26,8 @@ TEST_F(WindowTest, FormDescription) {
     EXPECT_EQ(form->btnStop.text(), "Стоп");
     EXPECT_FALSE(form->btnStop.isEnabled());
     EXPECT_EQ(form->Memo1.lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    EXPECT_EQ(form->Memo1.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(form->Memo1.wordWrapMode(), QTextOption::WordWrap);
+    EXPECT_EQ(form->Memo1.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     EXPECT_EQ(form->Memo1.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     std::vector<QWidget*> order;
     QWidget* w = &form->Memo1;
@@ -35,16 +39,19 @@ TEST_F(WindowTest, FormDescription) {
     } while (w != &form->Memo1);
     EXPECT_EQ(order, (std::vector<QWidget*>{&form->Memo1, &form->btnRun, &form->btnOpen,
                                             &form->btnSave, &form->btnStop}));
-    EXPECT_TRUE(form->Memo1.tabChangesFocus());
+    EXPECT_FALSE(form->Memo1.tabChangesFocus());
     EXPECT_EQ(form->font().pointSize(), 8);
     EXPECT_FALSE(form->btnRun.icon().isNull());
     EXPECT_EQ(form->OpenDialog1.DefaultExt, "txt");
-    EXPECT_EQ(form->SaveDialog1.Filter, "*.txt|*.txt");
+    EXPECT_EQ(form->OpenDialog1.Title, "Открыть");
+    EXPECT_EQ(form->SaveDialog1.Title, "Сохранить как");
+    EXPECT_EQ(form->SaveDialog1.Filter, "Программы (*.txt)|*.txt|Все файлы (*)|*");
 }
 
 TEST_F(WindowTest, AnchorsAfterAResize) {
     form->show();
-    form->resize(697, 457);
+    form->resize(697, 457 + form->menuBar()->height());
+    EXPECT_EQ(form->Client().size(), QSize(697, 457));
     EXPECT_EQ(MemoArea(), QRect(8, 8, 682, 398));
     EXPECT_EQ(form->btnRun.geometry(), QRect(8, 421, 93, 25));
     EXPECT_EQ(form->btnSave.geometry(), QRect(216, 421, 93, 25));
@@ -81,9 +88,9 @@ TEST_F(WindowTest, AFaultShowsItsBoxTheResultAndItsPlace) {
           Result("")},
          "",
          14},
-        {"\n'abc", {Error("Строка 2\r\nПропущен конец строки")}, "", 5},
+        {"\n'abc", {Fault("Строка 2\r\nПропущен конец строки")}, "", 5},
         {"x = 1\n'abc", {Fault("Строка 2\r\nПропущен конец строки"), Result("")}, "", 10},
-        {"{\n}}", {Error("Строка 2\r\nНеожиданый символ")}, "}", 3},
+        {"{\n}}", {Fault("Строка 2\r\nНеожиданый символ")}, "}", 3},
     };
     for (const auto& row : rows) {
         boxes.clear();
@@ -181,24 +188,33 @@ TEST_F(WindowTest, ClosePromptOnlyWithUnsavedChanges) {
     EXPECT_EQ(boxes.size(), 2u);
 
     form->show();
+    form->actNew.trigger(); // a new text, so that "Да" asks for its name
     Type("y = 2");
     answers = {vcl::BoxAnswer::Yes};
     names = {std::nullopt}; // the save dialog cancelled: so is the close
     EXPECT_FALSE(form->close());
 }
 
-TEST_F(WindowTest, OpenThenSaveProposesThatFile) {
+// "Сохранить" writes to the file the text came from, asking nothing; "Сохранить как"
+// proposes that file.
+TEST_F(WindowTest, OpenThenSaveWritesThatFile) {
     auto file = WriteFile("prog.txt", Cp("a = 1\r\nСООБЩИТЬ 'ё'\r\n"));
     names = {Q(dir / "prog")}; // typed without its extension
     form->btnOpen.click();
     EXPECT_EQ(form->Memo1.toPlainText(), "a = 1\nСООБЩИТЬ 'ё'\n");
     EXPECT_EQ(form->SaveDialog1.FileName, Q(file));
+    EXPECT_EQ(form->windowTitle(), "prog.txt[*] — RuScript");
+    EXPECT_FALSE(form->isWindowModified());
     form->Memo1.appendPlainText("b = 2");
-    names = {Q(file)};
+    EXPECT_TRUE(form->isWindowModified());
     form->btnSave.click();
+    EXPECT_EQ(proposals.size(), 1u) << "no dialog for the save";
+    EXPECT_EQ(ReadFile(file), Cp("a = 1\r\nСООБЩИТЬ 'ё'\r\n\r\nb = 2"));
+    EXPECT_FALSE(form->isWindowModified());
+    names = {std::nullopt};
+    form->actSaveAs.trigger();
     ASSERT_EQ(proposals.size(), 2u);
     EXPECT_EQ(proposals[1], std::make_pair(vcl::DialogMode::Save, file.string()));
-    EXPECT_EQ(ReadFile(file), Cp("a = 1\r\nСООБЩИТЬ 'ё'\r\n\r\nb = 2"));
     EXPECT_EQ(form->OpenDialog1.FileName, Q(file)); // saving leaves the open dialog alone
     EXPECT_TRUE(boxes.empty());
 }
@@ -303,7 +319,7 @@ TEST_F(WindowTest, AFileOfEveryByteRoundTripsButNul) {
     std::string expected;
     for (char ch : all) {
         if (ch == '\r' || ch == '\n')
-            expected += "\r\n"; // a lone CR or LF becomes CR LF
+            expected += "\n"; // a lone CR or LF becomes the file's first line break, LF
         else if (ch != '\0')
             expected += ch;
     }

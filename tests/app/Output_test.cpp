@@ -12,6 +12,7 @@
 #include <QToolTip>
 
 #include "WindowSupport.h"
+#include "app/Help.h"
 #include "app/RunTexts.h"
 
 using namespace window_support;
@@ -19,6 +20,14 @@ using Boxes = std::vector<Box>;
 using Lines = std::vector<std::string>;
 
 namespace {
+
+// A fault's line in the panel says next what the fault means.
+std::string Meaning(ruscript::ErrorCode code) {
+    return "|" + app::FaultExplanation(code).toStdString();
+}
+std::string Meaning(rtl::RtlError error) {
+    return "|" + app::FaultExplanation(error).toStdString();
+}
 
 class OutputTest : public ShownWindowTest {
 protected:
@@ -77,15 +86,17 @@ TEST_F(OutputTest, EachRunSaysInThePanelWhatItSaidWithItsLines) {
          {"4|шаг 1", "4|шаг 2", "4|шаг 3", "|Результат = 3"}},
         {"x = 1\nРЕЗУЛЬТАТ = 5 y = zz + 1",
          {Fault("Строка 2\r\nНеизвестная переменная"), Result("5")},
-         {"2|Строка 2: Неизвестная переменная", "|Результат = 5"}},
+         {"2|Строка 2: Неизвестная переменная", Meaning(ruscript::ErrorCode::UnknownVariable),
+          "|Результат = 5"}},
         // A run-time error's line comes from its operation; its box keeps its own text.
         {"СООБЩИТЬ 2\n\ny = 1 /\n0",
          {Message("2"), Fault("Деление на ноль"), Result("")},
-         {"1|2", "3|Строка 3: Деление на ноль", "|Результат = "}},
+         {"1|2", "3|Строка 3: Деление на ноль", Meaning(rtl::RtlError::DivisionByZero),
+          "|Результат = "}},
         // A fault at the first token: its box, and no result.
         {"\n'abc",
-         {Error("Строка 2\r\nПропущен конец строки")},
-         {"2|Строка 2: Пропущен конец строки"}},
+         {Fault("Строка 2\r\nПропущен конец строки")},
+         {"2|Строка 2: Пропущен конец строки", Meaning(ruscript::ErrorCode::UnterminatedString)}},
     };
     for (const Row& row : rows) {
         boxes.clear();
@@ -99,7 +110,7 @@ TEST_F(OutputTest, EachRunSaysInThePanelWhatItSaidWithItsLines) {
     EXPECT_EQ(ColourOf(1).red() > 150 && ColourOf(1).green() < 100, true);
     EXPECT_NE(ColourOf(1), ColourOf(0));
     RunAndWait();
-    EXPECT_EQ(Panel().size(), 4u) << "the earlier run's lines stay above";
+    EXPECT_EQ(Panel().size(), 6u) << "the earlier run's lines stay above";
 }
 
 TEST_F(OutputTest, AClickOnALinePutsTheCursorOnItsStatement) {
@@ -210,8 +221,9 @@ TEST_F(OutputTest, AnEndlessPrinterLeavesTheWindowAnsweringAndThePanelBounded) {
     EXPECT_EQ(boxes, Boxes{Fault("Выполнение прервано")});
     EXPECT_GT(form->Output.Dropped(), 0);
     const Lines panel = Panel();
-    EXPECT_EQ(Lines(panel.end() - 3, panel.end()),
-              (Lines{"1|ещё", "1|Строка 1: Выполнение прервано", "|Результат = "}));
+    EXPECT_EQ(Lines(panel.end() - 4, panel.end()),
+              (Lines{"1|ещё", "1|Строка 1: Выполнение прервано",
+                     Meaning(rtl::RtlError::Interrupted), "|Результат = "}));
 }
 
 TEST_F(OutputTest, ALongRunSaysUnderTheEditorThatItIsRunning) {

@@ -36,6 +36,7 @@ TEST_F(WindowTest, OpeningOverUnsavedTextAsksFirst) {
     };
     for (const auto& row : rows) {
         std::filesystem::remove(saved);
+        form->File().New(); // a new text each time, so that "Да" asks for its name
         boxes.clear();
         proposals.clear();
         Type("typed");
@@ -252,7 +253,7 @@ TEST_F(WindowTest, TheFileDialogSpeaksRussian) {
         dialog->reject();
     });
     EXPECT_FALSE(form->OpenDialog1.Execute(form.get()));
-    EXPECT_EQ(filters, QStringList{"*.txt"});
+    EXPECT_EQ(filters, (QStringList{"Программы (*.txt)", "Все файлы (*)"}));
     EXPECT_TRUE(buttons.contains("&Открыть") || buttons.contains("Открыть"))
         << buttons.join('|').toStdString();
     EXPECT_TRUE(buttons.contains("Отмена")) << buttons.join('|').toStdString();

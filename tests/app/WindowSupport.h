@@ -15,24 +15,32 @@
 #include "app/Main.h"
 #include "rtl/CodePage.h"
 
+// Qt's strings as gtest shows them: their text.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace window_support {
 
 struct Box {
     vcl::BoxKind kind;
     std::string text; // UTF-8
     bool offerStop;
+    bool offerDetails = false; // a run's fault: "Подробнее"
     bool operator==(const Box&) const = default;
 };
 
 inline std::ostream& operator<<(std::ostream& out, const Box& box) {
-    return out << "{" << int(box.kind) << " \"" << box.text << "\" " << box.offerStop << "}";
+    return out << "{" << int(box.kind) << " \"" << box.text << "\" " << box.offerStop
+               << box.offerDetails << "}";
 }
 
 class WindowTest : public testing::Test {
 protected:
     void SetUp() override {
         vcl::SetBoxPresenter([this](const vcl::BoxRequest& request) {
-            boxes.push_back({request.kind, request.text.toStdString(), request.offerStop});
+            boxes.push_back({request.kind, request.text.toStdString(), request.offerStop,
+                             request.offerDetails});
             if (answers.empty())
                 return request.kind == vcl::BoxKind::Question ? vcl::BoxAnswer::No
                                                               : vcl::BoxAnswer::Ok;
@@ -40,12 +48,7 @@ protected:
             answers.pop_front();
             return answer;
         });
-        vcl::SetDialogPresenter([this](vcl::DialogMode mode, const QString& proposed) {
-            proposals.push_back({mode, proposed.toStdString()});
-            std::optional<QString> name = names.empty() ? std::nullopt : names.front();
-            if (!names.empty()) names.pop_front();
-            return name;
-        });
+        UseScriptedDialogs();
         dir = std::filesystem::temp_directory_path() /
               ("ruscript-app-" + std::to_string(::getpid()) + "-" +
                testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -59,6 +62,16 @@ protected:
         vcl::SetBoxPresenter({});
         vcl::SetDialogPresenter({});
         std::filesystem::remove_all(dir);
+    }
+
+    // The dialogs return `names` and record what they proposed.
+    void UseScriptedDialogs() {
+        vcl::SetDialogPresenter([this](vcl::DialogMode mode, const QString& proposed) {
+            proposals.push_back({mode, proposed.toStdString()});
+            std::optional<QString> name = names.empty() ? std::nullopt : names.front();
+            if (!names.empty()) names.pop_front();
+            return name;
+        });
     }
 
     // The memo holds `utf8` as if the user had typed it.
@@ -112,9 +125,10 @@ protected:
         return marks.isEmpty() ? "" : marks.first().cursor.selectedText().toStdString();
     }
     bool HasFaultMark() const { return !form->Memo1.Marks(vcl::TMemo::MarkKind::Fault).isEmpty(); }
-    // Where the memo stands in the window (it lies in the splitter with the output panel).
+    // Where the memo stands in the window's client area (it lies in the splitter with the
+    // output panel).
     QRect MemoArea() const {
-        return {form->Memo1.mapTo(form.get(), QPoint(0, 0)), form->Memo1.size()};
+        return {form->Memo1.mapTo(&form->Client(), QPoint(0, 0)), form->Memo1.size()};
     }
 
     std::unique_ptr<TForm1> form;
@@ -137,12 +151,12 @@ protected:
 };
 
 // A "СООБЩИТЬ" box, which can stop the run; the run's fault box, which cannot, with the
-// error's icon; the result's box.
+// error's icon and "Подробнее"; the result's box; any other error's box.
 inline Box Message(const std::string& text) {
     return {vcl::BoxKind::Message, text, true};
 }
 inline Box Fault(const std::string& text) {
-    return {vcl::BoxKind::Error, text, false};
+    return {vcl::BoxKind::Error, text, false, true};
 }
 inline Box Result(const std::string& text) {
     return {vcl::BoxKind::Message, "Результат = " + text, false};

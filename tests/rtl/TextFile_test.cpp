@@ -174,6 +174,11 @@ TEST(TextEncoding, DecodingAndEncodingKeepEverythingButLineBreaks) {
         EXPECT_EQ(Utf16ToUtf8(editor), row.editor);
         EXPECT_EQ(EncodeFromEditor(editor, row.encoding), row.saved);
     }
+    // Saved with the line breaks asked for, each editor line break one of them.
+    EXPECT_EQ(EncodeFromEditor(U("a\nб\n"), TextEncoding::Utf8, u"\n"), "a\nб\n");
+    EXPECT_EQ(EncodeFromEditor(U("a\nб"), TextEncoding::Cp1251, u"\r"), Cp("a\rб").Bytes());
+    EXPECT_EQ(EncodeFromEditor(U("Ж\n"), TextEncoding::Utf16Le, u"\n"),
+              std::string("\xFF\xFE\x16\x04\n\0", 6));
     EXPECT_EQ(DecodeProgram("a\nж", TextEncoding::Utf8), Cp("a\r\nж"));
     EXPECT_EQ(DecodeProgram("\xEF\xBB\xBFж", TextEncoding::Utf8WithBom), Cp("ж"));
     EXPECT_EQ(DecodeProgram(std::string("\xFF\xFEx\0\n\0\x16\x04", 8), TextEncoding::Utf16Le),

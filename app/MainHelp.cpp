@@ -1,0 +1,169 @@
+// The window's help: "Справка по языку" beside the text (F1 opens the entry for the word at
+// the cursor, "Подробнее" in a fault's box the fault's), the shipped examples, "О программе";
+// and the editor's colours, a light or a dark theme or the one the system's palette calls for.
+#include <QEvent>
+#include <QFileInfo>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include "app/Examples.h"
+#include "app/Help.h"
+#include "app/Main.h"
+
+using app::ThemeChoice;
+
+namespace {
+
+const QString kThemeKey = QStringLiteral("view/theme");
+
+} // namespace
+
+void TForm1::SetUpHelpMenu() {
+    AddCommands(menuHelp, {{&actHelp,
+                            {Qt::Key_F1},
+                            [this] { HelpClick(); },
+                            "Справка по языку: о слове под курсором (F1)"}});
+    menuHelp.addMenu(&menuExamples);
+    connect(&menuExamples, &QMenu::aboutToShow, this, &TForm1::FillExamplesMenu);
+    AddCommands(menuHelp, {
+                              {},
+                              {&actAbout,
+                               {},
+                               [] {
+                                   vcl::ShowBox({vcl::BoxKind::Message,
+                                                 QStringLiteral("RuScript " RUSCRIPT_VERSION
+                                                                "\n\nПрограммы на маленьком "
+                                                                "языке с русскими ключевыми "
+                                                                "словами: писать, выполнять, "
+                                                                "проходить по шагам.\n\n"
+                                                                "Лицензия MIT."),
+                                                 false});
+                               }},
+                          });
+}
+
+// The help lies at the window's right, hidden until it is asked for; the window remembers
+// where it was left (its state).
+void TForm1::SetUpHelpPane() {
+    HelpDock.setObjectName(QStringLiteral("help"));
+    HelpDock.setWidget(&Help);
+    HelpDock.setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    HelpDock.setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                         QDockWidget::DockWidgetFloatable);
+    addDockWidget(Qt::RightDockWidgetArea, &HelpDock);
+    HelpDock.hide();
+    connect(&Help, &app::HelpPane::OpenExample, this, &TForm1::OpenExampleText);
+    connect(&run_, &app::RunController::FaultDetails, this, &TForm1::ShowHelp);
+}
+
+void TForm1::ShowHelp(const QString& anchor) {
+    const bool first = !HelpDock.isVisible();
+    if (first) { // room for both: the window grows as far as the screen lets it
+        const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 800);
+        const int wanted = std::min(room.width(), std::max(width(), 1100));
+        if (!isMaximized() && !isFullScreen() && width() < wanted) resize(wanted, height());
+    }
+    HelpDock.show();
+    if (first) resizeDocks({&HelpDock}, {std::max(560, width() - 560)}, Qt::Horizontal);
+    HelpDock.raise();
+    if (!anchor.isEmpty() || first) Help.ShowAnchor(anchor);
+    // Once more when the pane has its new width, and its text is laid out for it.
+    if (first) QTimer::singleShot(0, &Help, [this, anchor] { Help.ShowAnchor(anchor); });
+}
+
+// F1: the entry for the word at the editor's cursor.
+void TForm1::HelpClick() {
+    ShowHelp(app::HelpAnchorAt(Memo1.PlainText(), Memo1.textCursor().position()));
+}
+
+// ---- examples ----
+
+// The examples by file name, each named by its first comment line.
+void TForm1::FillExamplesMenu() {
+    menuExamples.clear();
+    const QList<app::ShippedExample> examples = app::ShippedExamples();
+    for (const app::ShippedExample& example : examples) {
+        // What it is, up to the colon; what it teaches, and its file, in the tooltip.
+        const QString name = example.Title.section(QStringLiteral(": "), 0, 0);
+        QAction* item = menuExamples.addAction(name.isEmpty() ? example.Title : name);
+        item->setToolTip(example.Title + QStringLiteral(" (") +
+                         QFileInfo(example.Path).fileName() + u')');
+        item->setEnabled(!Running());
+        connect(item, &QAction::triggered, this,
+                [this, path = example.Path] { OpenExample(path); });
+    }
+    if (examples.isEmpty())
+        menuExamples.addAction(QStringLiteral("(примеров не найдено)"))->setEnabled(false);
+}
+
+void TForm1::OpenExample(const QString& fileName) {
+    if (Running() || !MayDropText()) return;
+    vcl::Application->Guarded([&] {
+        file_.Adopt(QString(), app::ReadProgramFile(fileName));
+        Variables.Clear();
+        lblStatus.clear();
+    });
+}
+
+void TForm1::OpenExampleText(const QString& program) {
+    if (Running() || !MayDropText()) return;
+    file_.Adopt(QString(), {program});
+    Variables.Clear();
+    lblStatus.clear();
+    Memo1.setFocus();
+}
+
+// ---- colours ----
+
+void TForm1::SetUpThemes() {
+    const std::pair<QAction*, ThemeChoice> choices[] = {
+        {&actThemeLight, ThemeChoice::Light},
+        {&actThemeDark, ThemeChoice::Dark},
+        {&actThemeSystem, ThemeChoice::System},
+    };
+    themeChoice_ =
+        app::ThemeChoiceFromKey(app::SettingText(kThemeKey)).value_or(ThemeChoice::System);
+    for (const auto& [action, choice] : choices) {
+        action->setCheckable(true);
+        action->setChecked(choice == themeChoice_);
+        themeGroup_.addAction(action);
+        menuTheme.addAction(action);
+        connect(action, &QAction::triggered, this, [this, choice] { ChooseTheme(choice); });
+    }
+    actThemeSystem.setToolTip(QStringLiteral("Светлая или тёмная, как палитра системы"));
+    menuView.addSeparator();
+    menuView.addMenu(&menuTheme);
+    ApplyTheme();
+}
+
+void TForm1::ChooseTheme(ThemeChoice choice) {
+    themeChoice_ = choice;
+    app::SetSetting(kThemeKey, app::ThemeChoiceKey(choice));
+    ApplyTheme();
+}
+
+// The editor, its colouring and its check's marks, the panels and the help.
+void TForm1::ApplyTheme() {
+    const app::Theme& theme = app::ThemeFor(themeChoice_);
+    Memo1.SetTheme(theme);
+    check_.KeepThrough([&] {
+        // New colours are no edit: the fault's mark, the check and the variables stay.
+        const QSignalBlocker quiet(Memo1.document());
+        highlighter_.SetTheme(theme);
+    });
+    check_.SetTheme(theme);
+    Output.SetTheme(theme);
+    Variables.SetTheme(theme);
+    Help.SetTheme(theme);
+}
+
+// The system's palette changed (a dark scheme chosen): "Как в системе" follows it.
+void TForm1::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    const bool palette =
+        event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange;
+    if (palette && themeChoice_ == ThemeChoice::System &&
+        &app::ThemeFor(themeChoice_) != &Colours())
+        ApplyTheme();
+}

@@ -1,0 +1,206 @@
+#include "app/Recovery.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QUrl>
+#include <QUuid>
+
+#include "app/RunTexts.h"
+#include "app/VclMemo.h"
+
+namespace app {
+namespace {
+
+const QByteArray kMagic = QByteArrayLiteral("RuScript: копия несохранённого текста");
+const QString kCopySuffix = QStringLiteral(".copy"), kLockSuffix = QStringLiteral(".lock");
+
+QString SizeText(qint64 bytes) {
+    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+}
+
+// The length of `bytes` without a UTF-8 sequence that its end cuts short.
+qsizetype WholeUtf8(const QByteArray& bytes) {
+    qsizetype start = bytes.size();
+    for (int back = 0; back < 4 && start > 0; ++back) {
+        const auto byte = static_cast<unsigned char>(bytes[--start]);
+        if ((byte & 0xC0) == 0x80) continue; // inside a sequence
+        const int length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+        return bytes.size() - start < length ? start : bytes.size();
+    }
+    return bytes.size();
+}
+
+std::optional<RecoveryCopy> ParseHeader(const QByteArray& header) {
+    const QList<QByteArray> lines = header.split('\n');
+    if (lines.isEmpty() || lines.first() != kMagic) return std::nullopt;
+    RecoveryCopy copy;
+    std::optional<rtl::TextEncoding> encoding;
+    std::optional<LineBreak> breaks;
+    bool length = false;
+    for (const QByteArray& line : lines.mid(1)) {
+        const qsizetype equals = line.indexOf('=');
+        const QByteArray key = line.left(equals), value = line.mid(equals + 1);
+        if (key == "file") copy.fileName = QUrl::fromPercentEncoding(value);
+        if (key == "encoding") encoding = EncodingFromKey(QString::fromLatin1(value));
+        if (key == "breaks") breaks = LineBreakFromKey(QString::fromLatin1(value));
+        if (key == "saved")
+            copy.saved = QDateTime::fromString(QString::fromLatin1(value), Qt::ISODate);
+        if (key == "length") copy.length = value.toLongLong(&length);
+    }
+    if (!encoding || !breaks || !length || copy.length < 0) return std::nullopt;
+    copy.file.encoding = *encoding;
+    copy.file.breaks = *breaks;
+    return copy;
+}
+
+} // namespace
+
+QByteArray CopyBytes(const RecoveryCopy& copy) {
+    const QByteArray text = copy.file.text.toUtf8();
+    return kMagic + "\nfile=" + QUrl::toPercentEncoding(copy.fileName) +
+           "\nencoding=" + EncodingKey(copy.file.encoding).toLatin1() +
+           "\nbreaks=" + LineBreakKey(copy.file.breaks).toLatin1() +
+           "\nsaved=" + copy.saved.toString(Qt::ISODate).toLatin1() +
+           "\nlength=" + QByteArray::number(text.size()) + "\n\n" + text;
+}
+
+std::optional<RecoveryCopy> ParseCopy(const QByteArray& bytes, QString& why) {
+    const qsizetype end = bytes.indexOf("\n\n");
+    std::optional<RecoveryCopy> copy = end < 0 ? std::nullopt : ParseHeader(bytes.left(end));
+    const QByteArray body = end < 0 ? QByteArray() : bytes.mid(end + 2);
+    if (!copy || body.size() > copy->length) {
+        why = QStringLiteral("это не копия RuScript или она повреждена");
+        return std::nullopt;
+    }
+    copy->found = body.size();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    copy->file.text = utf8(QByteArrayView(body).first(WholeUtf8(body)));
+    if (utf8.hasError()) {
+        why = QStringLiteral("её текст не в UTF-8");
+        return std::nullopt;
+    }
+    return copy;
+}
+
+QString RecoveryQuestion(const RecoveryCopy& copy) {
+    QString text = QStringLiteral("Восстановить несохранённый текст?\n\n%1, копия от %2")
+                       .arg(DisplayName(copy.fileName),
+                            copy.saved.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+    if (copy.found < copy.length)
+        text += QStringLiteral("\nКопия неполная: в ней %1 из %2 байт.")
+                    .arg(Grouped(static_cast<uint64_t>(copy.found)),
+                         Grouped(static_cast<uint64_t>(copy.length)));
+    return text;
+}
+
+QString RecoveryFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+           QStringLiteral("/recovery");
+}
+
+// ---- this window's copy ----
+
+Autosave::Autosave(vcl::TMemo& memo, const ProgramFile& file)
+    : memo_(memo), file_(file), id_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    timer_.setInterval(kEveryMs);
+    connect(&timer_, &QTimer::timeout, this, &Autosave::CopyNow);
+    timer_.start();
+    connect(memo_.document(), &QTextDocument::contentsChanged, this, [this] { ++changes_; });
+    connect(memo_.document(), &QTextDocument::modificationChanged, this, [this](bool modified) {
+        if (!modified) Drop();
+    });
+}
+
+Autosave::~Autosave() {
+    Drop();
+}
+
+QString Autosave::CopyPath() const {
+    return RecoveryFolder() + u'/' + id_ + kCopySuffix;
+}
+
+void Autosave::CopyNow() {
+    if (!memo_.document()->isModified()) return Drop();
+    if (copied_ == changes_) return;
+    const RecoveryCopy copy{file_.FileName(),
+                            {memo_.PlainText(), file_.Encoding(), file_.Breaks()},
+                            QDateTime::currentDateTime()};
+    QString failure;
+    if (copy.file.text.size() > kLargestCopy / 3) { // at most three UTF-8 bytes a unit
+        failure = QStringLiteral("текст длиннее %1").arg(SizeText(kLargestCopy / 3));
+    } else {
+        QDir().mkpath(RecoveryFolder());
+        if (!lock_) { // before the copy exists, so that no other window ever takes it
+            lock_ = std::make_unique<QLockFile>(RecoveryFolder() + u'/' + id_ + kLockSuffix);
+            lock_->setStaleLockTime(0); // held for as long as this window lives
+            lock_->tryLock(0);
+        }
+        QSaveFile out(CopyPath());
+        const QByteArray bytes = CopyBytes(copy);
+        if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit()) {
+            copied_ = changes_;
+            failed_ = false;
+            return;
+        }
+        failure = out.errorString();
+    }
+    if (!std::exchange(failed_, true) && Note)
+        Note(QStringLiteral("Копия несохранённого текста не записана: ") + failure);
+}
+
+void Autosave::Drop() {
+    copied_ = -1;
+    QFile::remove(CopyPath());
+    if (lock_) lock_->unlock(); // and its file goes
+    lock_.reset();
+}
+
+// ---- copies left behind ----
+
+LeftCopy::LeftCopy(QString path, std::unique_ptr<QLockFile> lock)
+    : path_(std::move(path)), lock_(std::move(lock)) {}
+
+std::optional<RecoveryCopy> LeftCopy::Read(QString& why) const {
+    QFile file(path_);
+    if (file.size() > Autosave::kLargestCopy + 4096) { // its text, and a header
+        why = QStringLiteral("она слишком велика (%1)").arg(SizeText(file.size()));
+        return std::nullopt;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        why = file.errorString();
+        return std::nullopt;
+    }
+    return ParseCopy(file.readAll(), why);
+}
+
+void LeftCopy::Remove() {
+    QFile::remove(path_);
+    lock_->unlock();
+}
+
+QString LeftCopy::SetAside() {
+    const QString kept = path_ + QStringLiteral(".damaged");
+    QFile::remove(kept);
+    QFile::rename(path_, kept);
+    lock_->unlock();
+    return kept;
+}
+
+std::vector<std::unique_ptr<LeftCopy>> LeftCopies() {
+    std::vector<std::unique_ptr<LeftCopy>> left;
+    const QDir folder(RecoveryFolder());
+    for (const QFileInfo& copy :
+         folder.entryInfoList({u'*' + kCopySuffix}, QDir::Files, QDir::Time)) {
+        auto lock =
+            std::make_unique<QLockFile>(folder.filePath(copy.completeBaseName() + kLockSuffix));
+        lock->setStaleLockTime(0); // only a lock whose process is gone is taken over
+        if (lock->tryLock(0))
+            left.push_back(std::make_unique<LeftCopy>(copy.filePath(), std::move(lock)));
+    }
+    return left;
+}
+
+} // namespace app

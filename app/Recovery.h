@@ -1,0 +1,91 @@
+// Autosave and recovery. While the text has unsaved changes, a copy of it is written to the
+// user's data folder every kEveryMs and before each run, atomically, with its file's name,
+// encoding and line breaks; the copy goes once the text has no unsaved changes (saved, or
+// dropped) and when the window ends cleanly. Each window holds a lock file beside its copy, so
+// a copy whose lock no live process holds is the text of a window that ended uncleanly (a
+// crash, a power cut, a killed desktop): the next start offers it back.
+#pragma once
+
+#include <QDateTime>
+#include <QLockFile>
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/ProgramFile.h"
+
+namespace vcl {
+class TMemo;
+}
+
+namespace app {
+
+// What a copy holds.
+struct RecoveryCopy {
+    QString fileName; // the text's file; empty for a new text
+    FileText file;    // the text, its encoding and line breaks
+    QDateTime saved;
+    qint64 length = 0, found = 0; // bytes of text written, and found: fewer when cut short
+};
+
+// A copy's bytes, and the copy from them; nothing for bytes that are not a whole copy's
+// header or a text that is not UTF-8, with `why` set.
+QByteArray CopyBytes(const RecoveryCopy& copy);
+std::optional<RecoveryCopy> ParseCopy(const QByteArray& bytes, QString& why);
+
+// "Восстановить несохранённый текст?" with the copy's file and time, and how much of it is
+// left when it was cut short.
+QString RecoveryQuestion(const RecoveryCopy& copy);
+
+// The folder of the copies: "recovery" in QStandardPaths::AppLocalDataLocation.
+QString RecoveryFolder();
+
+class Autosave : public QObject {
+public:
+    static constexpr int kEveryMs = 30000;
+    static constexpr qint64 kLargestCopy = qint64{64} << 20; // bytes of text, written or read
+
+    Autosave(vcl::TMemo& memo, const ProgramFile& file);
+    ~Autosave() override; // a clean end: the copy goes
+
+    // Writes the copy if the text has unsaved changes that it does not hold yet.
+    void CopyNow();
+    QString CopyPath() const;
+    // A copy that could not be written, said once until one is written again.
+    std::function<void(const QString& note)> Note;
+
+private:
+    void Drop();
+
+    vcl::TMemo& memo_;
+    const ProgramFile& file_;
+    QString id_;
+    QTimer timer_;
+    std::unique_ptr<QLockFile> lock_;
+    int changes_ = 0, copied_ = -1; // edits of the text, and how many of them the copy holds
+    bool failed_ = false;
+};
+
+// A copy left by a window that ended uncleanly, held by this window while it is offered.
+class LeftCopy {
+public:
+    LeftCopy(QString path, std::unique_ptr<QLockFile> lock);
+    const QString& Path() const { return path_; }
+    // The copy; nothing when it cannot be read whole (too long, damaged), with `why` set.
+    std::optional<RecoveryCopy> Read(QString& why) const;
+    void Remove();
+    // Renamed, so that no start offers it again, and kept: its new name.
+    QString SetAside();
+
+private:
+    QString path_;
+    std::unique_ptr<QLockFile> lock_;
+};
+
+// The copies that no live window holds, the latest first.
+std::vector<std::unique_ptr<LeftCopy>> LeftCopies();
+
+} // namespace app
