@@ -125,8 +125,8 @@ std::string AnchorAt(const Document& doc, std::string_view text, size_t index) {
         return anchor.empty() ? std::string(kNamesAnchor) : anchor;
     }
     default:
-        return AnchorOfKey(doc,
-                           rtl::Cp1251ToUtf8(ruscript::KeyWords[static_cast<size_t>(piece.Token)]));
+        return AnchorOfKey(doc, rtl::Cp1251ToUtf8(rtl::AnsiString(
+                                    ruscript::KeyWords[static_cast<size_t>(piece.Token)])));
     }
 }
 

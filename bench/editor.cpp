@@ -74,7 +74,6 @@ std::string Repeat(const std::string& piece, size_t bytes) {
 } // namespace
 
 int main(int argc, char** argv) {
-    ruscript::InterpreterTables tables;
     vcl::TApplication application;
     application.Initialize(argc, argv);
     const size_t scale = argc > 1 ? std::stoul(argv[1]) : 100; // percent of the sizes

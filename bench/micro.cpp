@@ -4,7 +4,6 @@
 #include <string>
 
 #include "interpreter/Lexer.h"
-#include "interpreter/Run.h"
 #include "interpreter/VarTable.h"
 #include "rtl/NumberText.h"
 #include "rtl/Variant.h"
@@ -13,14 +12,8 @@ using namespace ruscript;
 
 namespace {
 
-const InterpreterTables& Tables() {
-    static const InterpreterTables tables;
-    return tables;
-}
-
 // One pass over the sum loop's body and condition, token by token.
 void BM_ScanTokens(benchmark::State& state) {
-    Tables();
     State s;
     s.Source = AnsiString("i < 10000000 \xD6\xC8\xCA\xCB\r\n    s = s + i\r\n    i = i + 1\r\n"
                           "\xCA\xCE\xCD\xC5\xD6\xD6\xC8\xCA\xCB\xC0"); // ЦИКЛ ... КОНЕЦЦИКЛА
@@ -46,7 +39,6 @@ void BM_StrToFloat(benchmark::State& state) {
 BENCHMARK(BM_StrToFloat);
 
 void BM_GetVar(benchmark::State& state) {
-    Tables();
     State s;
     const int count = static_cast<int>(state.range(0));
     auto name = [](int k) {

@@ -1,33 +1,34 @@
 #!/usr/bin/env bash
-# Times the five programs in RuScript against their twins in CPython, Lua 5.4 and Perl 5 with
-# hyperfine, after checking that every twin prints the same result; prints medians, ns per
-# iteration, RuScript's ratio to each peer and peak memory. Peers not installed are skipped.
+# Times the programs in RuScript against their twins in CPython (at module level, and wrapped
+# in a function, where CPython's variables are faster locals), Lua 5.4 and Perl 5, after checking
+# that every twin prints the same result; prints medians, ns per loop iteration, RuScript's ratio
+# to each peer and peak memory. The runs alternate between the commands of a program, round
+# after round, so that the machine's drift falls on all of them alike. Peers not installed, and
+# twins not written, are skipped.
 #   bench/run.sh [RUNS]        RUNS per command, default 5
 #   BENCH_SCALE=10 multiplies the iteration counts; BENCH_PEERS="lua" picks the peers ("" none)
+#   BENCH_PROGRAMS="sum table" picks the programs; BENCH_RUNNER=path times another build;
+#   BENCH_BASELINE=path times a second build beside it, its runs alternated with the others
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
 scale=${BENCH_SCALE:-1}
-runner=build-release/cli/ruscript-run
-if [ ! -x "$runner" ] || [ -n "$(find cli interpreter rtl -newer "$runner" -name '*.*' | head -1)" ]; then
-    # -O2, as the program is built; -O3 and link-time optimisation ran slower here.
-    cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DRUSCRIPT_APP=OFF -DRUSCRIPT_TESTS=OFF >/dev/null
-    cmake --build build-release --target ruscript-run >/dev/null
-fi
+source bench/common.sh
 command -v hyperfine >/dev/null || { echo "hyperfine is not installed (apt-get install hyperfine)"; exit 1; }
 
-declare -A peer=([python]="" [lua]="" [perl]="")
+declare -A peer=([python]="" [python-fn]="" [lua]="" [perl]="")
 [ -x /usr/bin/python3 ] && peer[python]=/usr/bin/python3 || peer[python]=$(command -v python3 || true)
+peer[python-fn]=${peer[python]}
 peer[lua]=$(command -v lua5.4 || true)
 peer[perl]=$(command -v perl || true)
-wanted=${BENCH_PEERS-python lua perl}
-for p in python lua perl; do
+all_peers="python python-fn lua perl"
+wanted=${BENCH_PEERS-$all_peers}
+for p in $all_peers; do
     if [[ " $wanted " != *" $p "* ]]; then peer[$p]=""; continue; fi
     [ -n "${peer[$p]}" ] || echo "note: $p is not installed; skipped"
 done
-declare -A ext=([python]=py [lua]=lua [perl]=pl)
-declare -A iterations=([sum]=10000000 [nested]=3000000 [manyvars]=2000000 [strings]=200000 [expr]=2000000)
+declare -A ext=([python]=py [python-fn]=py [lua]=lua [perl]=pl)
+programs=${BENCH_PROGRAMS:-$all_programs}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -35,38 +36,56 @@ scaled() { # copies a program with its iteration count multiplied by the scale
     sed "s/\b${iterations[$1]}\b/$((iterations[$1] * scale))/" "$2" > "$3"
 }
 
-printf '%-9s %-8s %10s %10s %8s %10s\n' program language median_ms ns_per_it ratio peak_kb
-for prog in sum nested manyvars strings expr; do
+# Medians of the commands' times, their runs alternated round by round (each round starts one
+# command further on); the commands' standard output is discarded.
+time_alternately() {
+    /usr/bin/python3 - "$runs" "$@" <<'PY'
+import shlex, statistics, subprocess, sys, time
+runs, cmds = int(sys.argv[1]), [shlex.split(c) for c in sys.argv[2:]]
+times = [[] for _ in cmds]
+for c in cmds:  # one warm-up each
+    subprocess.run(c, stdout=subprocess.DEVNULL, check=True)
+for r in range(runs):
+    for k in range(len(cmds)):
+        i = (r + k) % len(cmds)
+        start = time.perf_counter()
+        subprocess.run(cmds[i], stdout=subprocess.DEVNULL, check=True)
+        times[i].append(time.perf_counter() - start)
+print(" ".join("%.6f" % statistics.median(t) for t in times))
+PY
+}
+
+printf '%-9s %-9s %10s %10s %8s %10s\n' program language median_ms ns_per_it ratio peak_kb
+for prog in $programs; do
     n=$((iterations[$prog] * scale))
     scaled "$prog" "bench/programs/$prog.rus" "$work/$prog.rus"
     expected=$("$runner" "$work/$prog.rus" | sed -n 's/^Результат = //p')
     cmds=("$runner -q $work/$prog.rus")
     names=(ruscript)
-    for p in python lua perl; do
-        [ -n "${peer[$p]}" ] || continue
-        scaled "$prog" "bench/programs/$prog.${ext[$p]}" "$work/$prog.${ext[$p]}"
-        got=$("${peer[$p]}" "$work/$prog.${ext[$p]}")
+    if [ -n "${BENCH_BASELINE:-}" ]; then # another build, alternated with this one
+        cmds+=("$BENCH_BASELINE -q $work/$prog.rus")
+        names+=(baseline)
+    fi
+    for p in $all_peers; do
+        [ -n "${peer[$p]}" ] && [ -f "bench/programs/$prog.${ext[$p]}" ] || continue
+        file="$work/$prog.$p.${ext[$p]}"
+        scaled "$prog" "bench/programs/$prog.${ext[$p]}" "$file"
+        [ "$p" = python-fn ] && { in_function "$file" "$file.fn"; mv "$file.fn" "$file"; }
+        got=$("${peer[$p]}" "$file")
         if [ "$got" != "$expected" ]; then
-            echo "MISMATCH in $prog: $p printed '$got', RuScript '$expected'"; exit 1
+            echo "MISMATCH in $prog: $p printed '${got:0:80}', RuScript '${expected:0:80}'"; exit 1
         fi
-        cmds+=("${peer[$p]} $work/$prog.${ext[$p]}")
+        cmds+=("${peer[$p]} $file")
         names+=("$p")
     done
-    hyperfine -N --warmup 1 --runs "$runs" --export-json "$work/$prog.json" "${cmds[@]}" >/dev/null 2>&1
+    read -r -a medians <<< "$(time_alternately "${cmds[@]}")"
     for i in "${!names[@]}"; do
         peak=$(/usr/bin/time -f %M ${cmds[$i]} 2>&1 >/dev/null | tail -1)
-        echo "${names[$i]} $peak"
-    done > "$work/$prog.mem"
-    /usr/bin/python3 - "$work/$prog.json" "$work/$prog.mem" "$prog" "$n" "${names[@]}" <<'PY'
-import json, sys
-data = json.load(open(sys.argv[1]))["results"]
-mem = dict(line.split() for line in open(sys.argv[2]))
-prog, n, names = sys.argv[3], int(sys.argv[4]), sys.argv[5:]
-medians = [r["median"] for r in data]
-for name, median in zip(names, medians):
-    ratio = "" if name == "ruscript" else "%.2f" % (medians[0] / median)
-    print("%-9s %-8s %10.1f %10.1f %8s %10s" % (prog, name, median * 1e3, median * 1e9 / n, ratio, mem[name]))
-PY
+        ratio=$([ "$i" = 0 ] && echo "" || /usr/bin/python3 -c "print('%.2f' % (${medians[0]} / ${medians[$i]}))")
+        printf '%-9s %-9s %10.1f %10.1f %8s %10s\n' "$prog" "${names[$i]}" \
+            "$(/usr/bin/python3 -c "print(${medians[$i]} * 1e3)")" \
+            "$(/usr/bin/python3 -c "print(${medians[$i]} * 1e9 / $n)")" "$ratio" "$peak"
+    done
 done
 echo "ratio: RuScript's median divided by the peer's (below 1 is faster)"
 
@@ -79,5 +98,9 @@ for n in 40k 60k; do
     hyperfine -N --warmup 1 --runs "$runs" -i --export-json "$work/nest.json" "$runner -q $work/nest$n.rus" >/dev/null 2>&1
     /usr/bin/python3 -c "import json;print('nest of %s conditionals: %.1f ms' % ('$n', json.load(open('$work/nest.json'))['results'][0]['median']*1e3))"
 done
+# A million distinct variables, each made and then read once: found and made in constant time.
+/usr/bin/python3 -c "import sys; n=1000000; sys.stdout.buffer.write((''.join('v%d = %d\r\n' % (k, k) for k in range(n)) + 'РЕЗУЛЬТАТ = 0\r\n' + ''.join('РЕЗУЛЬТАТ = РЕЗУЛЬТАТ + v%d\r\n' % k for k in range(n))).encode('cp1251'))" > "$work/vars.rus"
+hyperfine -N --warmup 1 --runs "$runs" --export-json "$work/vars.json" "$runner -q $work/vars.rus" >/dev/null 2>&1
+/usr/bin/python3 -c "import json;print('a million distinct variables: %.0f ms' % (json.load(open('$work/vars.json'))['results'][0]['median']*1e3))"
 startup=$(printf '' > "$work/empty.rus"; hyperfine -N --warmup 3 --runs 30 --export-json "$work/e.json" "$runner -q $work/empty.rus" >/dev/null 2>&1; /usr/bin/python3 -c "import json;print('%.2f' % (json.load(open('$work/e.json'))['results'][0]['median']*1e3))")
 echo "start-up of an empty program: $startup ms"

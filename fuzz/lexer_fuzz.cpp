@@ -39,10 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             int32_t start = ruscript::TokenStart(s);
             Check(start >= 1 && start <= length + 1);
             if (s.Token != ruscript::TokenCode::tkIdent && s.Token < ruscript::TokenCode::tkInt)
-                Check(s.Source.View().compare(static_cast<size_t>(start - 1), s.TokenText.size(),
-                                              s.TokenText) == 0);
+                Check(s.Source.View().compare(static_cast<size_t>(start - 1), TokenText(s).size(),
+                                              TokenText(s)) == 0);
         } while (s.Token != ruscript::TokenCode::tkEnd);
-        Check(s.Pos == length + 1 && s.TokenText.empty());
+        Check(s.Pos == length + 1 && TokenText(s).empty());
     } catch (const ruscript::EInterpError& e) {
         Check(e.Code == 2 || e.Code == 3 || e.Code == 4);
         Check(e.Position >= 1 && e.Position <= length + 1);

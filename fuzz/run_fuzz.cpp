@@ -4,7 +4,9 @@
 // place; every pause's span lies in the text and covers its statement's first token. Every way
 // a run can end must leave the state as the run found it. A fault of form that the run reports
 // is among the marks of the check of the text, or follows one; in a text with no mark, every
-// statement a run pauses before is one the check read.
+// statement a run pauses before is one the check read. The same tokens spread apart by blanks,
+// tabs, lone CRs and comments are run with and without the memory too, which must see the same
+// again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -115,6 +117,34 @@ bool Marked(const rtl::AnsiString& program, const Seen& run) {
     return false;
 }
 
+// The program's tokens again, each followed by blanks, tabs, lone CRs or comments chosen by
+// `seed` instead of its own blanks: the same tokens, read from other places (a comment after a
+// "/" starts with a blank, so that it stays a division). Past a lexical fault, the rest as it is.
+rtl::AnsiString Spread(const rtl::AnsiString& program, unsigned seed) {
+    static constexpr std::string_view kBetween[] = {
+        " ", "\t", "\r", " {\xEA}", "\t//\xEA\r\n", "\r\r", " {\r}\t", "\r\n", "\t\t"};
+    const std::string_view text = program.View();
+    std::string spread;
+    for (int32_t pos = 1;;) {
+        const ruscript::Scan scan = ruscript::ScanAt(text, pos);
+        if (scan.Fault || scan.Token == ruscript::TokenCode::tkEnd) {
+            spread.append(text.substr(static_cast<size_t>(pos - 1)));
+            break;
+        }
+        spread.append(text.substr(static_cast<size_t>(scan.Start - 1),
+                                  static_cast<size_t>(scan.End - scan.Start)));
+        seed = seed * 1103515245u + 12345u;
+        spread.append(kBetween[(seed >> 16) % std::size(kBetween)]);
+        pos = scan.End;
+    }
+    return rtl::AnsiString(std::move(spread));
+}
+
+bool SameRun(const Seen& a, const Seen& b) {
+    return a.messages == b.messages && a.faults == b.faults && a.hasResult == b.hasResult &&
+           a.result == b.result && a.position == b.position;
+}
+
 } // namespace
 
 // The tables are built once the program's globals exist.
@@ -129,14 +159,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Seen read = RunOnce(program, false);
     const Seen stepped = RunOnce(program, true, true);
     for (const Seen* other : {&read, &stepped})
-        Check(remembered.messages == other->messages && remembered.faults == other->faults &&
-              remembered.hasResult == other->hasResult && remembered.result == other->result &&
-              remembered.position == other->position);
+        Check(SameRun(remembered, *other));
     Check(Marked(program, read));
     // In a text the check finds no fault in, it reads every statement a run pauses before.
     const ruscript::CheckResult check = ruscript::CheckText(program.View());
     if (check.Marks.empty())
         for (int32_t start : stepped.statements)
             Check(check.StatementAt(start) != nullptr);
+    const rtl::AnsiString spread = Spread(program, size > 0 ? data[0] : 0);
+    Check(SameRun(RunOnce(spread, true), RunOnce(spread, false)));
     return 0;
 }

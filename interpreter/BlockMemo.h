@@ -1,24 +1,25 @@
-// What the block scans of ЕСЛИ and ПОКА remember during one run: for a conditional, by the
-// position of its ЕСЛИ, where its last ИНАЧЕ at its own level and its КОНЕЦЕСЛИ end; for a loop,
-// by the position right after its ЦИКЛ, where its КОНЕЦЦИКЛА ends. A scan notes the blocks of
-// its own kind that it passes on its way as well, so a nest is scanned once, not once a level.
-// What cannot be noted for want of memory is simply scanned again.
+// What the block scans of ЕСЛИ and ПОКА remember during one run beside the token memo: for a
+// conditional, by the position of its ЕСЛИ, where its last ИНАЧЕ at its own level and its
+// КОНЕЦЕСЛИ end; for a loop, by the position right after its ЦИКЛ, where its КОНЕЦЦИКЛА ends.
+// A scan notes the blocks of its own kind that it passes on its way as well, so a nest is
+// scanned once, not once a level. The ends found by a nested block's own scan, from right
+// after its ТОГДА, are the ones the outer scan counts from its ЕСЛИ, since only the tokens of
+// an expression can stand between the two. After the first note that cannot be had for want
+// of memory nothing more is noted in the run, and blocks not noted are scanned again. Only the
+// block scans (BlockScan.cpp) use it.
 #pragma once
 
 #include <cstdint>
 #include <new>
 #include <unordered_map>
 
-namespace ruscript {
+#include "interpreter/Tokens.h"
 
-struct IfEnds {
-    int32_t ElsePos = 0; // right after the last ИНАЧЕ at the block's own level; 0: none
-    int32_t EndPos = 0;  // right after the matching КОНЕЦЕСЛИ
-};
+namespace ruscript {
 
 class BlockMemo {
 public:
-    const IfEnds* FindIf(int32_t ifPos) const {
+    const BlockEnds* FindIf(int32_t ifPos) const {
         auto found = ifs_.find(ifPos);
         return found == ifs_.end() ? nullptr : &found->second;
     }
@@ -26,22 +27,27 @@ public:
         auto found = loops_.find(bodyPos);
         return found == loops_.end() ? nullptr : &found->second;
     }
-    void NoteIf(int32_t ifPos, IfEnds ends) { Note(ifs_, ifPos, ends); }
+    void NoteIf(int32_t ifPos, BlockEnds ends) { Note(ifs_, ifPos, ends); }
     void NoteLoop(int32_t bodyPos, int32_t endPos) { Note(loops_, bodyPos, endPos); }
     void Release() {
-        std::unordered_map<int32_t, IfEnds>().swap(ifs_);
+        std::unordered_map<int32_t, BlockEnds>().swap(ifs_);
         std::unordered_map<int32_t, int32_t>().swap(loops_);
+        full_ = false;
     }
+    bool IsEmpty() const { return ifs_.empty() && loops_.empty(); }
 
 private:
-    template <typename Map, typename Value> static void Note(Map& map, int32_t key, Value value) {
+    template <typename Map, typename Value> void Note(Map& map, int32_t key, Value value) {
+        if (full_) return;
         try {
             map.emplace(key, value);
-        } catch (const std::bad_alloc&) { // not noted: the next execution scans again
+        } catch (const std::bad_alloc&) { // not noted, nor anything after it
+            full_ = true;
         }
     }
-    std::unordered_map<int32_t, IfEnds> ifs_;
+    std::unordered_map<int32_t, BlockEnds> ifs_;
     std::unordered_map<int32_t, int32_t> loops_;
+    bool full_ = false;
 };
 
 } // namespace ruscript

@@ -36,7 +36,8 @@ AnsiString Reading(std::string_view text, int32_t start) {
             break;
         }
         const bool keyword = scan.Token >= TokenCode::tkInt && scan.Token <= TokenCode::tkSemicolon;
-        out += keyword ? KeyWords[CodeOf(scan.Token)] : UpperText(Slice(text, pos, scan.End));
+        out += keyword ? AnsiString(KeyWords[CodeOf(scan.Token)])
+                       : UpperText(Slice(text, pos, scan.End));
         pos = scan.End;
     }
     return out + more + Cp(": назовите иначе");

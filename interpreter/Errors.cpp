@@ -6,45 +6,6 @@
 
 namespace ruscript {
 
-std::array<AnsiString, kErrorCount> ErrorMessages;
-
-void BuildErrorMessages() {
-    const std::string_view ifPrefix = "В условном операторе нет зарезервированного слова ";
-    const std::string_view loopPrefix = "В операторе цикла нет зарезервированного слова ";
-    auto quoted = [](std::string_view prefix, std::string_view word) {
-        return std::string(prefix) + '"' + std::string(word) + '"';
-    };
-    const std::array<std::string, kErrorCount> texts = {
-        "Ожидается открывающая скобка",
-        "Неизвестная переменная",
-        "Пропущен конец строки",
-        "Пропущен конец комментария",
-        "Неожиданый символ",
-        "Пропущен оператор или точка с запятой",
-        "Недопустимая операция",
-        "Ожидается оператор присваивания",
-        "Неожиданный оператор",
-        quoted(ifPrefix, "ТОГДА"),
-        quoted(ifPrefix, "КОНЕЦЕСЛИ"),
-        quoted(loopPrefix, "ЦИКЛ"),
-        quoted(loopPrefix, "КОНЕЦЦИКЛА"),
-        "Ожидается выражение",
-        "",
-        "",
-        "",
-        "Ожидается закрывающая скобка",
-        "",
-        "",
-    };
-    for (int code = 0; code < kErrorCount; ++code)
-        ErrorMessages[code] = rtl::Utf8ToCp1251(texts[code]);
-}
-
-void DestroyErrorMessages() {
-    for (auto& text : ErrorMessages)
-        text = AnsiString();
-}
-
 AnsiString LineLabel(int32_t line) {
     return rtl::Utf8ToCp1251("Строка ") + rtl::IntToStr(line);
 }
@@ -68,9 +29,12 @@ int32_t LineOfPos(std::string_view text, int32_t position) {
     int32_t line = 1;
     if (position <= 0) return line;
     // Pairs starting at p = 1..position, i.e. at 0-based index < position.
+    // Only the text up to the position is searched (one byte past it, for a pair that starts
+    // just before it): a fault early in a long text is placed in no time.
     size_t limit = std::min<size_t>(static_cast<size_t>(position), text.size());
-    for (size_t at = text.find("\r\n"); at != std::string_view::npos && at < limit;
-         at = text.find("\r\n", at + 2))
+    const std::string_view head = text.substr(0, limit + 1);
+    for (size_t at = head.find("\r\n"); at != std::string_view::npos && at < limit;
+         at = head.find("\r\n", at + 2))
         ++line;
     return line;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "interpreter/Cp1251Literal.h"
 #include "interpreter/State.h"
 #include "rtl/Exception.h"
 
@@ -31,13 +32,32 @@ enum class ErrorCode : int32_t {
 
 constexpr int kErrorCount = 20;
 
-// The fault texts by code (CP1251), built at start-up, empty before and after.
-extern std::array<AnsiString, kErrorCount> ErrorMessages;
-void BuildErrorMessages();
-void DestroyErrorMessages();
+// The fault texts by code (CP1251).
+inline constexpr std::array<std::string_view, kErrorCount> ErrorMessages = {
+    Cp1251<"Ожидается открывающая скобка">,
+    Cp1251<"Неизвестная переменная">,
+    Cp1251<"Пропущен конец строки">,
+    Cp1251<"Пропущен конец комментария">,
+    Cp1251<"Неожиданый символ">,
+    Cp1251<"Пропущен оператор или точка с запятой">,
+    Cp1251<"Недопустимая операция">,
+    Cp1251<"Ожидается оператор присваивания">,
+    Cp1251<"Неожиданный оператор">,
+    Cp1251<"В условном операторе нет зарезервированного слова \"ТОГДА\"">,
+    Cp1251<"В условном операторе нет зарезервированного слова \"КОНЕЦЕСЛИ\"">,
+    Cp1251<"В операторе цикла нет зарезервированного слова \"ЦИКЛ\"">,
+    Cp1251<"В операторе цикла нет зарезервированного слова \"КОНЕЦЦИКЛА\"">,
+    Cp1251<"Ожидается выражение">,
+    "",
+    "",
+    "",
+    Cp1251<"Ожидается закрывающая скобка">,
+    "",
+    "",
+};
 
-inline const AnsiString& ErrorText(ErrorCode code) {
-    return ErrorMessages[static_cast<size_t>(code)];
+inline AnsiString ErrorText(ErrorCode code) {
+    return AnsiString(ErrorMessages[static_cast<size_t>(code)]);
 }
 
 // "Строка N": how every text of a run names a line.

@@ -1,31 +1,48 @@
 // Expressions, evaluated straight from the token stream by precedence climbing.
 #pragma once
 
+#include "interpreter/Lexer.h"
 #include "interpreter/State.h"
 
 namespace ruscript {
 
 // The priority of an operator token, codes 13 to 26.
-int32_t Priority(TokenCode code);
-
-// The operators that join two operands: codes 13 to 26 but НЕ.
-inline bool IsBinaryOperator(TokenCode code) {
-    return code >= TokenCode::tkOr && code <= TokenCode::tkPower && code != TokenCode::tkNot;
+constexpr int32_t Priority(TokenCode code) {
+    return code == TokenCode::tkNot ? kNotPriority : BinaryPriority(code);
 }
 
-// The evaluation in its two forms with the same values and faults: the plain one, and the one
-// a run takes when its host asks for pauses, which reports each value that an operation
-// produces, with the text that produced it, and takes none of the shortcuts.
-template <bool Stepping> Variant Evaluate(State& s, int32_t minPriority);
-extern template Variant Evaluate<false>(State& s, int32_t minPriority);
-extern template Variant Evaluate<true>(State& s, int32_t minPriority);
+// The operators that join two operands: codes 13 to 26 but НЕ.
+constexpr bool IsBinaryOperator(TokenCode code) {
+    return BinaryPriority(code) > 0;
+}
+
+// The evaluation, for each lexer, in its two forms with the same values and faults: the plain
+// one, and the one a run takes when its host asks for pauses, which reports each value that an
+// operation produces, with the text that produced it, and takes none of the shortcuts. The
+// value goes into `value`, which is empty.
+template <class Lex, bool Stepping> void Evaluate(State& s, int32_t minPriority, Variant& value);
+extern template void Evaluate<ScanningLexer, false>(State&, int32_t, Variant&);
+extern template void Evaluate<ScanningLexer, true>(State&, int32_t, Variant&);
+extern template void Evaluate<RecallingLexer, false>(State&, int32_t, Variant&);
+extern template void Evaluate<RecallingLexer, true>(State&, int32_t, Variant&);
+
+// The same, or the lexer's shortcut when it knows the whole expression.
+template <class Lex, bool Stepping>
+[[gnu::always_inline]] inline void Operand(State& s, int32_t minPriority, Variant& value) {
+    if (Stepping || !Lex::SimpleExpression(s, minPriority, value))
+        Evaluate<Lex, Stepping>(s, minPriority, value);
+}
 
 // Reads its own first token; returns with the first token after the expression current.
 // Takes only binary operators whose priority is greater than minPriority.
-inline Variant Expression(State& s, int32_t minPriority) {
+template <class Lex = ScanningLexer>
+[[gnu::always_inline]] inline Variant Expression(State& s, int32_t minPriority) {
+    Variant value;
     if (s.Pausing) [[unlikely]]
-        return Evaluate<true>(s, minPriority);
-    return Evaluate<false>(s, minPriority);
+        Evaluate<Lex, true>(s, minPriority, value);
+    else
+        Operand<Lex, false>(s, minPriority, value);
+    return value;
 }
 
 } // namespace ruscript

@@ -1,18 +1,44 @@
 // The run's bounds: how deep expressions and blocks may nest, and the checks that let a run be
-// stopped from outside. Each raises its run-time error at the current token.
+// stopped from outside or after a number of steps. Each raises its run-time error at the
+// current token.
 #pragma once
+
+#include <algorithm>
 
 #include "interpreter/State.h"
 #include "rtl/RuntimeError.h"
 
 namespace ruscript {
 
-// Deeper nesting of expressions and statement lists than this ends the run with R7. A run
-// needs about a kilobyte of stack per level (more with sanitizers); kRunStackBytes holds it.
-constexpr int32_t kMaxNesting = 50000;
+// Deeper nesting of expressions and statement lists than kMaxNesting (State.h) ends the run
+// with R7. kRunStackBytes holds that many levels, with sanitizers too.
 constexpr size_t kRunStackBytes = size_t{512} << 20;
 // Stack kept free below the deepest level for the work a level does without nesting further.
 constexpr size_t kStackReserve = size_t{256} << 10;
+
+// On a stack too small for kMaxNesting levels the bound is lower: as many levels as the stack
+// holds at kLevelBytes each, with room to spare (the deepest level, a conditional's statement
+// list, takes some 250 bytes in an optimised build, 2.3 KiB with sanitizers). So the
+// bound depends on the stack's size only, the same for every way of reading the text. The
+// stack itself is checked too, at every kStackCheckEvery-th level, in case a level takes more.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__OPTIMIZE__)
+#define RUSCRIPT_BIG_FRAMES 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define RUSCRIPT_BIG_FRAMES 1
+#endif
+#endif
+#ifdef RUSCRIPT_BIG_FRAMES
+constexpr size_t kLevelBytes = size_t{8} << 10;
+#else
+constexpr size_t kLevelBytes = size_t{1} << 10;
+#endif
+constexpr int32_t kStackCheckEvery = 16;
+static_assert(kMaxNesting % kStackCheckEvery == 0, "the level past the bound is a checked one");
+static_assert(kRunStackBytes / kLevelBytes > kMaxNesting, "a run's own stack holds the bound");
+
+// Sets the bound of nesting and the stack's floor for a run on the calling thread.
+void BoundNesting(State& s);
 
 // The run-time error `id` at `position` (see Operations.h: the same record of the place).
 [[noreturn]] void RaiseAt(State& s, int32_t position, rtl::RtlError id);
@@ -20,17 +46,27 @@ constexpr size_t kStackReserve = size_t{256} << 10;
     RaiseAt(s, TokenStart(s), id);
 }
 
-// One level of nesting for as long as it lives.
+// Whether entering level `depth` checks the bound and the stack: the first of each run of
+// kStackCheckEvery levels, the one past the bound among them.
+constexpr bool IsCheckedLevel(int32_t depth) {
+    return (depth & (kStackCheckEvery - 1)) == 1;
+}
+
+// Whether neither of the two levels below `depth` is a checked one: one test for both.
+constexpr bool NextTwoLevelsUnchecked(int32_t depth) {
+    static_assert(kStackCheckEvery == 16);
+    return ((depth + 1) & 14) != 0;
+}
+
+// R7 when the level just entered is past the bound or the stack's floor.
+void CheckNesting(State& s);
+
+// One level of nesting for as long as it lives: one test, and the check at a checked level.
 class DepthGuard {
 public:
     explicit DepthGuard(State& s) : s_(s) {
-        char probe;
-        // One branch: the count's bound and the stack's floor (0 when unknown) together.
-        if ((++s.Depth > kMaxNesting) | (reinterpret_cast<uintptr_t>(&probe) <
-                                         reinterpret_cast<uintptr_t>(s.StackFloor))) [[unlikely]] {
-            --s.Depth;
-            RaiseAtCurrentToken(s, rtl::RtlError::NestingTooDeep);
-        }
+        if (IsCheckedLevel(++s.Depth)) [[unlikely]]
+            CheckNesting(s);
     }
     ~DepthGuard() { --s_.Depth; }
     DepthGuard(const DepthGuard&) = delete;
@@ -40,8 +76,25 @@ private:
     State& s_;
 };
 
+// The front end's stop request, set from any thread. It is tested beside the steps' countdown
+// rather than folded into it: another thread could not write the run's countdown without a
+// lock, and the front ends set only their flag.
 inline bool StopWanted(const State& s) {
-    return s.StopFlag && s.StopFlag->load(std::memory_order_relaxed);
+    return s.StopFlag->load(std::memory_order_relaxed);
+}
+
+// The quick test of a step is one countdown: armed with the steps left until CheckAt (the
+// step limit, the host's next poll, or 0 while the run pauses, so that every step takes the slow
+// path there), it goes below 0 at the step the slow path is due. SyncSteps counts the steps
+// taken since it was armed into Steps; ArmChecks arms it again from Steps and CheckAt.
+inline void SyncSteps(State& s) {
+    s.Steps += static_cast<uint64_t>(s.Armed - s.Countdown);
+    s.Armed = s.Countdown;
+}
+inline void ArmChecks(State& s) {
+    const uint64_t left = s.CheckAt > s.Steps ? s.CheckAt - s.Steps : 0;
+    s.Armed = s.Countdown = static_cast<int64_t>(
+        std::min<uint64_t>(left, static_cast<uint64_t>(std::numeric_limits<int64_t>::max())));
 }
 
 // What CheckInterrupt and CheckStatement do when the quick test says there may be more to do.
@@ -49,15 +102,24 @@ void CheckSlowly(State& s, bool statement);
 
 // R8 when the run has been asked to stop or has used up its steps; at every round of a loop.
 inline void CheckInterrupt(State& s) {
-    if (StopWanted(s) || ++s.Steps > s.CheckAt) [[unlikely]]
+    if (--s.Countdown < 0 || StopWanted(s)) [[unlikely]]
         CheckSlowly(s, false);
 }
 
 // The same before every token of a statement list; while the run pauses, the statements that
-// start there are pause points (CheckAt is 0 then, so every step takes the slow path).
+// start there are pause points.
 inline void CheckStatement(State& s) {
-    if (StopWanted(s) || ++s.Steps > s.CheckAt) [[unlikely]]
+    if (--s.Countdown < 0 || StopWanted(s)) [[unlikely]]
         CheckSlowly(s, true);
+}
+
+// Within one statement, where a long expression or a long block scan takes its time: R8 when
+// the run has been asked to stop, polled once every kTicksBetweenPolls operators or tokens.
+constexpr int32_t kTicksBetweenPolls = 4096;
+void PollStop(State& s);
+inline void CountTowardsPoll(State& s) {
+    if (--s.TicksToPoll < 0) [[unlikely]]
+        PollStop(s);
 }
 
 } // namespace ruscript

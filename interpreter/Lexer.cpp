@@ -8,8 +8,6 @@ namespace ruscript {
 
 using rtl::UpperCp1251;
 
-std::array<AnsiString, kTokenCount> KeyWords;
-
 namespace detail {
 
 constexpr std::array<unsigned char, 256> MakeCharClasses() {
@@ -33,19 +31,34 @@ namespace {
 
 // For each upper-case first byte, the codes whose KeyWords entry begins with it, in table
 // order: the only entries that can match there, tried in the order the table gives.
+constexpr int kBucketSize = 4;
 struct Candidates {
-    std::array<TokenCode, 4> codes;
+    std::array<TokenCode, kBucketSize> codes{};
     int count = 0;
 };
-std::array<Candidates, 256> keywordsByFirstByte;
 
-void IndexKeyWords() {
-    keywordsByFirstByte = {};
+consteval int LargestBucket() {
+    int largest = 0;
+    for (int byte = 0; byte < 256; ++byte) {
+        int count = 0;
+        for (int code = CodeOf(TokenCode::tkInt); code <= CodeOf(TokenCode::tkSemicolon); ++code)
+            count += static_cast<unsigned char>(KeyWords[code][0]) == byte;
+        largest = std::max(largest, count);
+    }
+    return largest;
+}
+static_assert(LargestBucket() <= kBucketSize,
+              "more keywords begin with one byte than a bucket holds");
+
+consteval std::array<Candidates, 256> IndexKeyWords() {
+    std::array<Candidates, 256> index{};
     for (int code = CodeOf(TokenCode::tkInt); code <= CodeOf(TokenCode::tkSemicolon); ++code) {
-        auto& bucket = keywordsByFirstByte[static_cast<unsigned char>(KeyWords[code][0])];
+        Candidates& bucket = index[static_cast<unsigned char>(KeyWords[code][0])];
         bucket.codes[bucket.count++] = static_cast<TokenCode>(code);
     }
+    return index;
 }
+constexpr std::array<Candidates, 256> kKeyWordsByFirstByte = IndexKeyWords();
 
 // Case-folded equality of a slice of the source with an upper-case entry of the same length.
 // The first bytes are known to match; the last one is tried next, as it tells most misses.
@@ -101,13 +114,13 @@ struct Found {
 
 Found ScanTokenAt(const char* p, const char* end) {
     const char ch = *p;
-    const Candidates& bucket = keywordsByFirstByte[static_cast<unsigned char>(UpperCp1251(ch))];
+    const Candidates& bucket = kKeyWordsByFirstByte[static_cast<unsigned char>(UpperCp1251(ch))];
     if (bucket.count > 0) {
         if (ch == '/' && p + 1 < end && p[1] == '/')
             return {TokenCode::tkComment, ReadLineComment(p, end), {}};
         const auto left = static_cast<size_t>(end - p);
         for (int i = 0; i < bucket.count; ++i) {
-            std::string_view entry = KeyWords[CodeOf(bucket.codes[i])].View();
+            std::string_view entry = KeyWords[CodeOf(bucket.codes[i])];
             if (entry.size() <= left && MatchesFolded(p, entry))
                 return {bucket.codes[i], p + entry.size(), {}};
         }
@@ -129,24 +142,39 @@ Found ScanTokenAt(const char* p, const char* end) {
     return {TokenCode::tkEnd, p, ErrorCode::UnexpectedChar};
 }
 
+// The current token's record once its scan is known. An identifier's text is its upper case,
+// in ShortIdent when it fits, else in IdentText; the text of any other token is found again
+// from its code or in Source.
+void SetScratch(State& s, const Scan& scan) {
+    Lexeme& token = s.Scratch;
+    const auto length = static_cast<size_t>(scan.End - scan.Start);
+    token = Lexeme{};
+    token.Code = static_cast<uint8_t>(scan.Token);
+    token.End = scan.End;
+    if (length < kLongToken) {
+        token.Length = static_cast<uint16_t>(length);
+    } else {
+        token.Length = kLongToken;
+        s.LongLength = static_cast<int32_t>(length);
+    }
+    const char* first = s.Source.data() + (scan.Start - 1);
+    if (scan.Token == TokenCode::tkIdent) {
+        if (length <= s.ShortIdent.size()) {
+            std::transform(first, first + length, s.ShortIdent.data(),
+                           [](char ch) { return UpperCp1251(ch); });
+            token.Text = s.ShortIdent.data();
+        } else {
+            s.IdentText.assign(first, length);
+            for (char& ch : s.IdentText)
+                ch = UpperCp1251(ch);
+            token.Text = s.IdentText.data();
+        }
+    } else if (!IsKeyword(scan.Token) && scan.Token != TokenCode::tkEnd) {
+        token.Flags = kInSource;
+    }
+}
+
 } // namespace
-
-void BuildKeyWords() {
-    const std::array<const char*, kTokenCount> texts = {
-        "",      "",          "",     "ЦЕЛ",  "АБС",        "СООБЩИТЬ", "ЕСЛИ", "ТОГДА",
-        "ИНАЧЕ", "КОНЕЦЕСЛИ", "ПОКА", "ЦИКЛ", "КОНЕЦЦИКЛА", "ИЛИ",      "И",    "НЕ",
-        "=",     "<>",        "<=",   ">=",   "<",          ">",        "+",    "-",
-        "*",     "/",         "^",    "(",    ")",          ";",        "",     ""};
-    for (int code = 0; code < kTokenCount; ++code)
-        KeyWords[code] = rtl::Utf8ToCp1251(texts[code]);
-    IndexKeyWords();
-}
-
-void DestroyKeyWords() {
-    keywordsByFirstByte = {};
-    for (auto& text : KeyWords)
-        text = AnsiString();
-}
 
 AnsiString UpperText(std::string_view text) {
     return rtl::UpperCp1251(text);
@@ -175,50 +203,59 @@ Scan ScanAt(std::string_view text, int32_t pos) {
     return scan;
 }
 
-namespace {
-
-// The current token's text once its scan is known: a KeyWords entry, a slice of Source, or an
-// identifier in upper case (in ShortIdent when it fits, else in IdentText).
-void SetTokenText(State& s, const Scan& scan) {
-    const char* first = s.Source.data() + (scan.Start - 1);
-    const auto length = static_cast<size_t>(scan.End - scan.Start);
-    if (s.Token >= TokenCode::tkInt && s.Token <= TokenCode::tkSemicolon) {
-        s.TokenText = KeyWords[CodeOf(s.Token)].View();
-    } else if (s.Token != TokenCode::tkIdent) {
-        s.TokenText = std::string_view(first, length);
-    } else if (length <= s.ShortIdent.size()) {
-        std::transform(first, first + length, s.ShortIdent.data(),
-                       [](char ch) { return UpperCp1251(ch); });
-        s.TokenText = std::string_view(s.ShortIdent.data(), length);
-    } else {
-        s.IdentText.assign(first, length);
-        for (char& ch : s.IdentText)
-            ch = UpperCp1251(ch);
-        s.TokenText = s.IdentText;
-    }
-}
-
-} // namespace
-
 void ScanToken(State& s) {
     const Scan scan = ScanAt(s.Source.View(), s.Pos);
     if (scan.Fault) RaiseInterpError(s, *scan.Fault, scan.FaultPos);
     s.Token = scan.Token;
     s.Pos = scan.End;
-    SetTokenText(s, scan);
+    SetScratch(s, scan);
+    s.Current = &s.Scratch;
 }
 
-void ReadAndRemember(State& s) {
-    const int32_t from = s.Pos;
+void NextToken(State& s) {
     do {
         ScanToken(s);
     } while (s.Token == TokenCode::tkComment);
-    // Once remembered, the token's text is the memo's, which stays valid (an identifier's text
-    // in the scanner's buffer would be overwritten by the next scan).
-    if (TokenMemo::Entry* entry = s.Memo.Offer(from, s.Token, s.Pos, s.TokenText))
-        RecallToken(s, *entry);
-    else
-        s.TokenEntry = nullptr;
+}
+
+void RecallingLexer::ReadAndRemember(State& s) {
+    const int32_t from = s.Pos;
+    NextToken(s);
+    Lexeme& token = s.Scratch;
+    if (token.Token() == TokenCode::tkIdent && token.Length != kLongToken) {
+        if (const char* kept = s.Memo.Intern(std::string_view(token.Text, token.Length))) {
+            token.Text = kept;
+            token.Flags |= kNamed;
+        }
+    }
+    if (Lexeme* entry = s.Memo.Offer(from, token)) Recall(s, *entry);
+}
+
+bool BeginReading(State& s, bool remember) {
+    for (const TokenCode closing : {TokenCode::tkEndIf, TokenCode::tkEndLoop}) {
+        Lexeme& token = s.Closings[closing == TokenCode::tkEndLoop];
+        token.Code = static_cast<uint8_t>(closing);
+        token.Length = static_cast<uint16_t>(KeyWords[CodeOf(closing)].size());
+    }
+    s.Scratch = Lexeme{};
+    s.Current = &s.Scratch;
+    s.TicksToPoll = kTicksBetweenPolls;
+    s.BlockScans = 0;
+    s.Blocks.Release();
+    if (!remember || !s.Memo.Reset(s.Source.size())) return false;
+    // The variables made before the text is read (РЕЗУЛЬТАТ) have their names kept too, so
+    // that every name's slot tells whether its variable exists.
+    for (size_t i = 0; i < s.Vars.size(); ++i)
+        if (const char* kept = s.Memo.Intern(s.Vars[i].Name.View()))
+            TokenMemo::SlotOf(kept) = static_cast<int32_t>(i);
+    return true;
+}
+
+void EndReading(State& s) {
+    s.Memo.Release(); // it points into the variable table and the text
+    s.Blocks.Release();
+    s.Scratch = Lexeme{};
+    s.Current = &s.Scratch;
 }
 
 } // namespace ruscript

@@ -1,23 +1,78 @@
-// The lexer: reads one token at a time straight from Source at Pos into Token and TokenText.
-// Keywords and operators are matched by prefix, case-insensitively, in the order of KeyWords.
-// Under it lies a pure scan of one token at a position of any text, which reports a lexical
-// fault instead of raising it, so that the editor can ask it as well.
+// The lexer: reads one token at a time straight from Source at Pos into the current token
+// (Token, Pos and the record Current). Keywords and operators are matched by prefix,
+// case-insensitively, in the order of KeyWords. Under it lies a pure scan of one token at a
+// position of any text, which reports a lexical fault instead of raising it, so that the editor
+// can ask it as well.
+//
+// A run reads its text through one of two lexers, chosen once for the run: ScanningLexer
+// scans every token from the text each time it is read; RecallingLexer gives a token that it
+// has read before from its memo (TokenMemo.h, which says why nothing changes). The statements
+// and expressions are written once for both: they ask the lexer for the next token, for the
+// slot of the current variable, for a number literal's value, for the ends of a block and for
+// the shortcut of a right operand, and never see how it knows.
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string_view>
 
+#include "interpreter/Cp1251Literal.h"
 #include "interpreter/Errors.h"
+#include "interpreter/Guards.h"
+#include "interpreter/Operations.h"
 #include "interpreter/State.h"
 
 namespace ruscript {
 
 // Texts of the keyword and operator tokens by code (CP1251); codes 0-2, 30 and 31 are empty.
-// Built at start-up, empty before and after.
-extern std::array<AnsiString, kTokenCount> KeyWords;
-void BuildKeyWords();
-void DestroyKeyWords();
+inline constexpr std::array<std::string_view, kTokenCount> KeyWords = {
+    "" /* identifier */,  // 0
+    "" /* string */,      // 1
+    "" /* number */,      // 2
+    Cp1251<"ЦЕЛ">,        // 3
+    Cp1251<"АБС">,        // 4
+    Cp1251<"СООБЩИТЬ">,   // 5
+    Cp1251<"ЕСЛИ">,       // 6
+    Cp1251<"ТОГДА">,      // 7
+    Cp1251<"ИНАЧЕ">,      // 8
+    Cp1251<"КОНЕЦЕСЛИ">,  // 9
+    Cp1251<"ПОКА">,       // 10
+    Cp1251<"ЦИКЛ">,       // 11
+    Cp1251<"КОНЕЦЦИКЛА">, // 12
+    Cp1251<"ИЛИ">,        // 13
+    Cp1251<"И">,          // 14
+    Cp1251<"НЕ">,         // 15
+    "=",                  // 16
+    "<>",                 // 17
+    "<=",                 // 18
+    ">=",                 // 19
+    "<",                  // 20
+    ">",                  // 21
+    "+",                  // 22
+    "-",                  // 23
+    "*",                  // 24
+    "/",                  // 25
+    "^",                  // 26
+    "(",                  // 27
+    ")",                  // 28
+    ";",                  // 29
+    "" /* comment */,     // 30
+    "" /* end */,         // 31
+};
+
+namespace detail {
+// The first entry that matches wins, so where one entry is a prefix of another the longer one
+// must come first (ИНАЧЕ and ИЛИ before И, "<>" and "<=" before "<", ">=" before ">"): no entry
+// may begin with an earlier one, or it could never match.
+consteval bool EveryKeyWordCanMatch() {
+    for (int later = CodeOf(TokenCode::tkInt); later <= CodeOf(TokenCode::tkSemicolon); ++later)
+        for (int earlier = CodeOf(TokenCode::tkInt); earlier < later; ++earlier)
+            if (KeyWords[later].starts_with(KeyWords[earlier])) return false;
+    return true;
+}
+} // namespace detail
+static_assert(detail::EveryKeyWordCanMatch(), "a keyword stands after one of its prefixes");
 
 // What one scan finds at `pos` (1-based) of `text`, comments included: the token, where it
 // begins once blanks are skipped, and where it ends (the Pos after it). A lexical fault (codes 2,
@@ -35,30 +90,233 @@ Scan ScanAt(std::string_view text, int32_t pos);
 // Exactly one token, a comment included, into the state. Raises codes 2, 3 and 4.
 void ScanToken(State& s);
 
-// Scans the next token that is not a comment and offers it to the memo.
-void ReadAndRemember(State& s);
+// The next token that is not a comment, scanned from the text. Raises codes 2, 3 and 4.
+void NextToken(State& s);
 
-// The current token as the memo remembers it: what the scan left, without scanning.
-inline void RecallToken(State& s, TokenMemo::Entry& entry) {
-    s.Token = entry.Token();
-    s.Pos = entry.End;
-    s.TokenEntry = &entry;
-    const char* text = entry.Flags & TokenMemo::kInSource
-                           ? s.Source.data() + (entry.End - entry.Length - 1)
-                           : entry.Text;
-    s.TokenText = std::string_view(text, entry.Length);
+// The current token's text: a keyword's table entry, an identifier in upper case, or the
+// literal as written; empty at the end of the text.
+inline std::string_view TokenText(const State& s) {
+    const Lexeme& token = *s.Current;
+    const size_t length = token.Length != kLongToken ? token.Length : s.LongLength;
+    if (token.Flags & kInSource) return {s.Source.data() + (s.Pos - 1 - length), length};
+    if (token.Token() == TokenCode::tkIdent) return {token.Text, length};
+    return KeyWords[token.Code];
 }
 
-// The next token that is not a comment. Raises codes 2, 3 and 4.
-inline void NextToken(State& s) {
-    if (s.Remember) {
-        if (TokenMemo::Entry* entry = s.Memo.Find(s.Pos)) return RecallToken(s, *entry);
-        return ReadAndRemember(s);
+// What a lexer knows whole of an expression (RecallingLexer::KnownExpression).
+enum class Known { None, Operand, Whole };
+
+// Reads every token from the text each time.
+struct ScanningLexer {
+    static void Next(State& s) { NextToken(s); }
+
+    // The current identifier's variable slot: looked up by the name's text.
+    static int32_t& VarSlot(State& s) { return s.ScratchSlot = kUnknownSlot; }
+
+    // The current identifier, its text and slot kept while a statement reads on.
+    class HeldName {
+    public:
+        explicit HeldName(const State& s) : text_(TokenText(s)) {}
+        std::string_view Text() const { return text_.View(); }
+        int32_t& Slot() { return slot_; }
+
+    private:
+        AnsiString text_; // the next scan overwrites the scanner's buffer
+        int32_t slot_ = kUnknownSlot;
+    };
+
+    // The current number literal's value; R1 or R3 at `start` when it is malformed.
+    static double Number(State& s, int32_t start) { return NumberValue(s, start, TokenText(s)); }
+
+    // Operands and expressions read whole: never here.
+    static bool FirstOperand(State&, Variant&) { return false; }
+    static Known KnownExpression(State&, int32_t, Variant&, const Variant*&, double&) {
+        return Known::None;
     }
-    do {
-        ScanToken(s);
-    } while (s.Token == TokenCode::tkComment);
-}
+    static bool SimpleExpression(State&, int32_t, Variant&) { return false; }
+
+    // Entered with ТОГДА current (the conditional's ЕСЛИ at `ifPos`) or ЦИКЛ current (its body
+    // at `bodyPos`); returns the block's ends with its closing keyword current.
+    static BlockEnds IfBlock(State& s, int32_t ifPos);
+    static int32_t LoopEnd(State& s, int32_t bodyPos);
+};
+
+// Gives a token that it has read before from its memo; reads the text otherwise.
+struct RecallingLexer {
+    [[gnu::always_inline]] static void Next(State& s) {
+        Lexeme& entry = s.Memo.At(s.Pos);
+        if (entry.End == 0) [[unlikely]]
+            return ReadAndRemember(s);
+        Recall(s, entry);
+    }
+    [[gnu::always_inline]] static void Recall(State& s, Lexeme& entry) {
+        s.Current = &entry;
+        s.Token = entry.Token();
+        s.Pos = entry.End;
+    }
+    // A scan from Pos, offered to the memo, its name kept.
+    static void ReadAndRemember(State& s);
+
+    // The slot of the kept name; a name that could not be kept is looked up by its text.
+    [[gnu::always_inline]] static int32_t& VarSlot(State& s) {
+        if (s.Current->Flags & kNamed) [[likely]]
+            return TokenMemo::SlotOf(s.Current->Text);
+        return ScanningLexer::VarSlot(s);
+    }
+
+    class HeldName {
+    public:
+        explicit HeldName(const State& s) : kept_(s.Current->Text) {
+            if (s.Current->Flags & kNamed) [[likely]]
+                return;
+            copy_ = std::make_unique<ScanningLexer::HeldName>(s);
+        }
+        std::string_view Text() const { return copy_ ? copy_->Text() : TokenMemo::TextOf(kept_); }
+        int32_t& Slot() { return copy_ ? copy_->Slot() : TokenMemo::SlotOf(kept_); }
+
+    private:
+        const char* kept_;
+        std::unique_ptr<ScanningLexer::HeldName> copy_; // of a name that could not be kept
+    };
+
+    static double Number(State& s, int32_t start) {
+        Lexeme& literal = *s.Current;
+        if (literal.Flags & kHasValue) return literal.Value;
+        const double value = NumberValue(s, start, TokenText(s));
+        if (&literal != &s.Scratch) { // converted once, the literal's entry keeps its value
+            literal.Value = value;
+            literal.Flags |= kHasValue;
+        }
+        return value;
+    }
+
+    // An operand of one token that the memo knows whole, with the token after it: a variable
+    // that exists (`var`) or a number whose value is known (`number`, `var` null). What
+    // reading it would give, without a fault to raise.
+    [[gnu::always_inline]] static bool KnownOperand(const State& s, const Lexeme& operand,
+                                                    const Lexeme& after, const Variant*& var,
+                                                    double& number) {
+        if (operand.End == 0 || after.End == 0) return false;
+        if (operand.Token() == TokenCode::tkIdent) {
+            const int32_t slot = TokenMemo::SlotOf(operand.Text);
+            if (slot < 0) return false;
+            var = &s.Vars[static_cast<size_t>(slot)].Value;
+            return true;
+        }
+        var = nullptr;
+        number = operand.Value;
+        return operand.Flags & kHasValue;
+    }
+
+    // The first operand of an expression, into `value` (empty), when the memo knows it whole:
+    // what reading it would give, which leaves the token after it current.
+    [[gnu::always_inline]] static bool FirstOperand(State& s, Variant& value) {
+        const Lexeme& operand = s.Memo.At(s.Pos);
+        Lexeme& after = s.Memo.At(operand.End);
+        const Variant* var;
+        double number = 0;
+        if (!KnownOperand(s, operand, after, var, number)) return false;
+        SetValue(value, var, number);
+        Recall(s, after);
+        return true;
+    }
+
+    // What the memo knows whole of the expression that Expression(minPriority) would read
+    // from here. Operand: one operand (`var`, or `number` when `var` is null) that the token
+    // after it ends, which is now current. Whole: two operands joined by one operator that the
+    // token after them ends, computed into `value` (empty) as Apply computes them, the token
+    // after them current. None: neither, and nothing is read. A level that the depth guard
+    // would check is left to the calls.
+    [[gnu::always_inline]] static Known KnownExpression(State& s, int32_t minPriority,
+                                                        Variant& value, const Variant*& var,
+                                                        double& number) {
+        const Lexeme& first = s.Memo.At(s.Pos);
+        Lexeme& op = s.Memo.At(first.End);
+        if (!KnownOperand(s, first, op, var, number)) return Known::None;
+        const int32_t priority = BinaryPriority(op.Token());
+        if (priority <= minPriority) {
+            if (IsCheckedLevel(s.Depth + 1)) return Known::None;
+            Recall(s, op);
+            return Known::Operand;
+        }
+        if (!NextTwoLevelsUnchecked(s.Depth)) return Known::None;
+        const Lexeme& second = s.Memo.At(op.End);
+        Lexeme& after = s.Memo.At(second.End);
+        const Variant* rightVar = nullptr;
+        double rightNumber = 0;
+        if (!KnownOperand(s, second, after, rightVar, rightNumber) ||
+            BinaryPriority(after.Token()) > minPriority)
+            return Known::None;
+        CountTowardsPoll(s);
+        Recall(s, after);
+        double a, b;
+        if (RealOf(var, number, a) && RealOf(rightVar, rightNumber, b) &&
+            ApplyToReals(value, op.Token(), a, b))
+            return Known::Whole; // two reals, as Apply would compute them
+        SetValue(value, var, number);
+        const int32_t operatorPos = op.End - op.Length;
+        if (rightVar)
+            Apply(s, operatorPos, value, op.Token(), *rightVar);
+        else
+            Apply(s, operatorPos, value, op.Token(), rightNumber);
+        return Known::Whole;
+    }
+
+    // The same, its value into `value` (empty) in either case.
+    [[gnu::always_inline]] static bool SimpleExpression(State& s, int32_t minPriority,
+                                                        Variant& value) {
+        const Variant* var = nullptr;
+        double number = 0;
+        switch (KnownExpression(s, minPriority, value, var, number)) {
+        case Known::Operand: SetValue(value, var, number); return true;
+        case Known::Whole: return true;
+        case Known::None: break;
+        }
+        return false;
+    }
+    // A known operand as a real, when it is one.
+    [[gnu::always_inline]] static bool RealOf(const Variant* var, double number, double& real) {
+        if (!var) {
+            real = number;
+            return true;
+        }
+        real = var->RealPayload();
+        return var->Type() == rtl::VarType::VT_R8;
+    }
+    [[gnu::always_inline]] static void SetValue(Variant& value, const Variant* var, double number) {
+        if (var)
+            value.SetCopyOf(*var);
+        else
+            value.SetNumberReal(number);
+    }
+
+    // The ends kept in the entry of the current ТОГДА or ЦИКЛ, else found out of line.
+    [[gnu::always_inline]] static BlockEnds IfBlock(State& s, int32_t ifPos) {
+        if (s.Current->Flags & kHasBlock) [[likely]]
+            return AtClosing(s, TokenCode::tkEndIf, s.Current->Block);
+        return FindIfBlock(s, ifPos);
+    }
+    [[gnu::always_inline]] static int32_t LoopEnd(State& s, int32_t bodyPos) {
+        if (s.Current->Flags & kHasBlock) [[likely]]
+            return AtClosing(s, TokenCode::tkEndLoop, s.Current->Block).EndPos;
+        return FindLoopEnd(s, bodyPos);
+    }
+    static BlockEnds FindIfBlock(State& s, int32_t ifPos);
+    static int32_t FindLoopEnd(State& s, int32_t bodyPos);
+
+    // The block's closing keyword current, as where its scan would stop.
+    static BlockEnds AtClosing(State& s, TokenCode closing, BlockEnds block) {
+        s.Current = &s.Closings[closing == TokenCode::tkEndLoop];
+        s.Token = closing;
+        s.Pos = block.EndPos;
+        return block;
+    }
+};
+
+// Sets the lexer up for a run of Source, with its memo when `remember`; true when the run
+// reads through RecallingLexer (the memo's own tables could be had). EndReading lets it all go.
+bool BeginReading(State& s, bool remember);
+void EndReading(State& s);
 
 namespace detail {
 enum : unsigned char { kLetter = 1, kDigit = 2, kSpace = 4, kIdentTail = 8 };

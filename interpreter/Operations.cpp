@@ -1,6 +1,7 @@
 #include "interpreter/Operations.h"
 
 #include <cmath>
+#include <limits>
 
 #include "interpreter/Guards.h"
 #include "rtl/Math.h"
@@ -9,6 +10,8 @@
 namespace ruscript {
 namespace {
 
+// An exponent within 1e-10 of a whole number is taken as that number (repeated squaring, exact
+// for small powers); a real one goes to the library's power.
 Variant PowerOf(const Variant& base, const Variant& exponent) {
     int32_t n = rtl::VarToInt(exponent);
     Variant fraction = exponent;
@@ -25,12 +28,9 @@ void RaiseAt(State& s, int32_t position, rtl::RtlError id) {
     rtl::RaiseRuntimeError(id);
 }
 
-Variant NumberValue(State& s, int32_t position, std::string_view literal, TokenMemo::Entry* entry) {
+double NumberValue(State& s, int32_t position, std::string_view literal) {
     AtOperation(s, position);
-    if (entry && (entry->Flags & TokenMemo::kHasValue)) return Variant::Real(entry->Value);
-    const double value = rtl::StrToFloat(literal); // "1.2.3" fails here, every time it is read
-    if (entry) TokenMemo::RememberValue(*entry, value);
-    return Variant::Real(value);
+    return rtl::StrToFloat(literal); // "1.2.3" fails here, every time it is read
 }
 
 Variant StringValue(State& s, int32_t position, std::string_view literal) {
@@ -76,7 +76,33 @@ void ApplyBinary(State& s, int32_t position, Variant& left, TokenCode code, cons
     }
 }
 
-bool ConditionHolds(State& s, int32_t position, const Variant& condition) {
+// PowerOf for two reals, where each of its steps is known to pass: the exponent's whole part
+// fits an integer, the base is not 0 under a negative exponent nor negative under a fractional
+// one. A NaN for the rest leaves it to PowerOf, which raises the fault at its place.
+double PowerOfReals(double a, double b) {
+    const double whole = std::trunc(b);
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    if (!(whole >= -2147483648.0 && whole <= 2147483647.0)) return kNaN; // R4 in VarToInt
+    const auto n = static_cast<int32_t>(whole);
+    if (std::fabs(b - n) > 1e-10) {
+        if ((a == 0 && b < 0) || (a < 0 && b != whole)) return kNaN; // R2, R5
+        return std::pow(a, b);
+    }
+    if (a == 0 && n < 0) return kNaN; // R2
+    return rtl::UncheckedIntPower(a, n);
+}
+
+bool ApplyToMixed(Variant& left, TokenCode code, const Variant& right) {
+    using rtl::VarType;
+    const VarType l = left.Type(), r = right.Type();
+    if (l == VarType::VT_R8 && r == VarType::VT_I4)
+        return ApplyToReals(left, code, left.RealPayload(), right.IntPayload());
+    if (l == VarType::VT_I4 && r == VarType::VT_R8)
+        return ApplyToReals(left, code, left.IntPayload(), right.RealPayload());
+    return false;
+}
+
+bool ConvertedCondition(State& s, int32_t position, const Variant& condition) {
     AtOperation(s, position);
     return rtl::VarToBool(condition);
 }

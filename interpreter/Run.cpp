@@ -20,14 +20,11 @@ class RunCleanup {
 public:
     explicit RunCleanup(State& s) : s_(s) {}
     ~RunCleanup() {
+        EndReading(s_); // before the table and the text it points into
         FreeVars(s_);
         EndStepping(s_);
-        s_.Memo.Release(); // it points into the table and the text
-        s_.Blocks.Release();
-        s_.Remember = false;
-        s_.TokenEntry = nullptr;
         s_.Host = nullptr;
-        s_.StopFlag = nullptr;
+        s_.StopFlag = &kNeverStopped;
         s_.Lines.Forget();
     }
     RunCleanup(const RunCleanup&) = delete;
@@ -60,13 +57,8 @@ void PrepareRun(State& s, RunHost& host, const RunLimits& limits, AnsiString&& t
     SetVar(s, kResultName, Variant::String(""));
     s.Source = std::move(text);
     s.Lines.Forget();
-    s.Remember = limits.Remember;
-    s.TokenEntry = nullptr;
-    s.Memo.Reset(s.Source.size());
-    s.Blocks.Release();
     PrepareStepping(s, limits.StartPaused, limits.Breakpoints, limits.PollEvery);
-    const char* low = rtl::StackLowEnd();
-    s.StackFloor = low ? low + kStackReserve : nullptr;
+    BoundNesting(s);
 }
 
 // One past the token that begins at `position`, the text a fault names: nothing at a blank or
@@ -107,9 +99,9 @@ RunFault RuntimeFault(const State& s, rtl::RtlError id, int32_t position, AnsiSt
 
 // The statements and the end of the text, with the run's handlers. A run-time error stands at
 // the value operation that raised it (Operations.h), any other error at the current token.
-std::optional<RunFault> RunStatements(State& s) {
+template <class Lex> std::optional<RunFault> RunStatements(State& s) {
     try {
-        Statements(s);
+        Statements<Lex>(s);
         if (s.Token != TokenCode::tkEnd)
             RaiseInterpError(s, ErrorCode::UnexpectedStatement, TokenStart(s));
     } catch (const EInterpError& e) {
@@ -139,6 +131,7 @@ void OutOfMemory(State& s, RunHost& host, RunOutcome& outcome) {
 
 // What the run leaves: its steps, and its variables unless there is no memory for their copy.
 void KeepVars(State& s, RunHost& host, RunOutcome& outcome) {
+    SyncSteps(s);
     outcome.Steps = s.Steps;
     try {
         outcome.Vars = s.Vars;
@@ -170,15 +163,12 @@ public:
     }
 };
 
-} // namespace
-
-RunOutcome RunOn(State& s, AnsiString text, RunHost& host, const RunLimits& limits) {
-    RunCleanup cleanup(s);
-    PrepareRun(s, host, limits, std::move(text));
+// The run once prepared, read through the lexer chosen for it.
+template <class Lex> RunOutcome RunWith(State& s, RunHost& host) {
     RunOutcome outcome;
     try {
         s.Pos = 1;
-        NextToken(s);
+        Lex::Next(s);
     } catch (const EInterpError& e) { // the first token: the program does not start
         outcome.Fault = InterpreterFault(s, e);
         outcome.Fault->FirstToken = true;
@@ -191,11 +181,20 @@ RunOutcome RunOn(State& s, AnsiString text, RunHost& host, const RunLimits& limi
         KeepVars(s, host, outcome);
         return outcome;
     }
-    outcome.Fault = RunStatements(s);
+    outcome.Fault = RunStatements<Lex>(s);
     if (outcome.Fault) host.Fault(*outcome.Fault);
     outcome.Result = GetVar(s, kResultName);
     KeepVars(s, host, outcome);
     return outcome;
+}
+
+} // namespace
+
+RunOutcome RunOn(State& s, AnsiString text, RunHost& host, const RunLimits& limits) {
+    RunCleanup cleanup(s);
+    PrepareRun(s, host, limits, std::move(text));
+    if (BeginReading(s, limits.Remember)) return RunWith<RecallingLexer>(s, host);
+    return RunWith<ScanningLexer>(s, host);
 }
 
 RunOutcome Run(AnsiString text, RunHost& host, const RunLimits& limits) {
@@ -221,16 +220,6 @@ Variant RunProgram(AnsiString text) {
         throw EInterpError(*fault.Code, fault.Position, fault.Line);
     }
     return *outcome.Result;
-}
-
-InterpreterTables::InterpreterTables() {
-    BuildKeyWords();
-    BuildErrorMessages();
-}
-
-InterpreterTables::~InterpreterTables() {
-    DestroyErrorMessages();
-    DestroyKeyWords();
 }
 
 } // namespace ruscript

@@ -1,7 +1,6 @@
 // The run harness, the one way to run a program: it owns the interpreter's state and the run's
 // big stack, is the one place that catches what a run raises, and tells a host what happens.
-// Also the interpreter's entry point RunProgram, and the constant tables that live from
-// start-up to exit.
+// Also the interpreter's entry point RunProgram.
 #pragma once
 
 #include <limits>
@@ -63,13 +62,9 @@ private:
 // first token is read leaves as EInterpError. Nothing of the run outlives it.
 Variant RunProgram(AnsiString text);
 
-// Builds KeyWords and ErrorMessages for its lifetime: every front end holds one around its work.
-class InterpreterTables {
-public:
-    InterpreterTables();
-    ~InterpreterTables();
-    InterpreterTables(const InterpreterTables&) = delete;
-    InterpreterTables& operator=(const InterpreterTables&) = delete;
-};
+// What every front end held around its work while KeyWords and ErrorMessages were built at
+// start-up. They are constants now, so there is nothing to build; it stays for the front ends
+// that still hold one.
+class [[maybe_unused]] InterpreterTables {};
 
 } // namespace ruscript

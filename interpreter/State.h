@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,25 +31,39 @@ struct TVar {
     Variant Value;
 };
 
+// Deeper nesting of expressions and statement lists than this ends a run with R7 (Guards.h).
+constexpr int32_t kMaxNesting = 50000;
+
+// The stop request of a state that belongs to no run: never set.
+inline const std::atomic<bool> kNeverStopped{false};
+
 struct State {
+    State() = default;
+    State(const State&) = delete; // Current may point into the state itself
+    State& operator=(const State&) = delete;
+
     AnsiString Source; // the program text, CP1251, CR LF line breaks
     RunLines Lines;    // of Source: the one line counter of a run (LineOf)
     int32_t Pos = 0;   // 1-based index of the next unread character
     TokenCode Token = TokenCode::tkIdent;
-    std::string_view TokenText;        // text of the current token: a slice of Source, of a
-                                       // KeyWords entry, or of IdentText
-    std::array<char, 32> ShortIdent{}; // an identifier's upper-case text, when it fits here
-    std::string IdentText;             // or when it does not (CP1251 bytes)
+    // The current token, as one record: a memo entry, or Scratch. Its text is TokenText
+    // (Lexer.h); it begins at TokenStart.
+    Lexeme* Current = &Scratch;
+    Lexeme Scratch;                   // the current token when no memo entry holds it
+    std::array<Lexeme, 2> Closings{}; // КОНЕЦЕСЛИ and КОНЕЦЦИКЛА, where a known block ends
+    int32_t LongLength = 0;           // the current token's length when its Length is kLongToken
+    std::array<char, 32> ShortIdent{};  // a scanned identifier's upper-case text, when it fits
+    std::string IdentText;              // or when it does not (CP1251 bytes)
+    int32_t ScratchSlot = kUnknownSlot; // the slot of an identifier that has none of its own
     // In order of creation; empty between runs. The records lie side by side in one heap
     // block, so the linear scan of a lookup walks memory in order.
     std::vector<TVar> Vars;
 
-    // What the lexer remembers (when Remember is on; a run sets it from its limits), and the
-    // entry of the current token, if it was remembered.
-    bool Remember = false;
+    // What the lexer remembers during a run (TokenMemo.h); only the lexer reads it.
     TokenMemo Memo;
-    TokenMemo::Entry* TokenEntry = nullptr;
     BlockMemo Blocks;
+    uint32_t BlockScans = 0; // block scans in the latest run, memo or none, for the tests
+    int32_t TicksToPoll = 0; // operators and scanned tokens until the stop is polled (Guards.h)
 
     // Pauses, when the run's host asks for them (Stepping.h). Pausing is the one test a
     // statement makes when it does not.
@@ -74,19 +89,24 @@ struct State {
         bool SpansRead = false;
     } Pauses;
 
-    // The front end the run reports to, and its stop request (none outside a run).
+    // The front end the run reports to, and its stop request (never set outside a run).
     RunHost* Host = nullptr;
-    const std::atomic<bool>* StopFlag = nullptr;
+    const std::atomic<bool>* StopFlag = &kNeverStopped;
 
     // Bounds of a run.
     int32_t Depth = 0;                // open Expression and Statements calls
+    int32_t DepthLimit = kMaxNesting; // deeper is R7; less on a small stack (Guards.h)
     const char* StackFloor = nullptr; // below this address the stack runs out (0: unknown)
     int32_t OpPos = 0;                // position of the value operation in progress
-    uint64_t Steps = 0;               // statements and loop iterations so far
+    uint64_t Steps = 0;               // statements and loop iterations counted so far
     uint64_t StepLimit = std::numeric_limits<uint64_t>::max(); // a run past it is interrupted
     uint64_t CheckAt = std::numeric_limits<uint64_t>::max();   // StepLimit, or 0 when pausing
     uint64_t PollEvery = 0; // the host is polled about this often (0: never), next at PollAt
     uint64_t PollAt = std::numeric_limits<uint64_t>::max();
+    // The quick test's countdown (Guards.h): the checks left before the slow one, CheckAt less
+    // Steps, as armed; the steps taken since are counted into Steps when it is synced.
+    int64_t Countdown = std::numeric_limits<int64_t>::max();
+    int64_t Armed = std::numeric_limits<int64_t>::max();
 };
 
 // The line of a position of the run's text.
@@ -96,7 +116,13 @@ inline int32_t LineOf(const State& s, int32_t position) {
 
 // The first character of the current token.
 inline int32_t TokenStart(const State& s) {
-    return s.Pos - static_cast<int32_t>(s.TokenText.size());
+    const uint16_t length = s.Current->Length;
+    return s.Pos - (length != kLongToken ? length : s.LongLength);
+}
+
+// The same for a current token known to be a keyword or an operator, whose text is never long.
+inline int32_t KeywordStart(const State& s) {
+    return s.Pos - s.Current->Length;
 }
 
 } // namespace ruscript

@@ -26,6 +26,7 @@ void Rearm(State& s) {
     s.Pausing = s.Pauses.Mode != StepCommand::Continue ||
                 std::find(lines.begin(), lines.end(), true) != lines.end();
     s.CheckAt = s.Pausing ? 0 : std::min(s.StepLimit, s.PollAt);
+    ArmChecks(s);
 }
 
 void SetBreakpoints(State& s, const std::vector<int32_t>& breakpoints) {
@@ -40,6 +41,7 @@ void SetBreakpoints(State& s, const std::vector<int32_t>& breakpoints) {
 
 // The host's breakpoints, if they changed; then what the run pauses at is set anew.
 void PollHost(State& s) {
+    SyncSteps(s);
     if (s.PollEvery) s.PollAt = s.Steps + s.PollEvery;
     if (std::optional<std::vector<int32_t>> lines = s.Host->Poll(s.Steps))
         SetBreakpoints(s, *lines);
@@ -102,6 +104,8 @@ void PrepareStepping(State& s, bool startPaused, const std::vector<int32_t>& bre
 }
 
 void CheckSlowly(State& s, bool statement) {
+    SyncSteps(s);
+    ArmChecks(s);
     if (StopWanted(s) || s.Steps > s.StepLimit) RaiseAtCurrentToken(s, rtl::RtlError::Interrupted);
     if (s.Steps >= s.PollAt) PollHost(s);
     if (!statement || !s.Pausing) return;
@@ -119,6 +123,7 @@ void EndStepping(State& s) {
     s.CheckAt = s.StepLimit;
     s.PollEvery = 0;
     s.PollAt = kNever;
+    ArmChecks(s);
     s.Pauses = {};
 }
 

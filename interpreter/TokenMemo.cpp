@@ -1,83 +1,117 @@
 #include "interpreter/TokenMemo.h"
 
-#include <limits>
+#include <cstring>
+#include <functional>
 #include <new>
 
-#include "interpreter/Lexer.h"
-
 namespace ruscript {
-
-void TokenMemo::Reset(size_t length) {
+// Both blocks come zeroed from calloc, which for blocks this size maps fresh pages of the
+// system's and does not write them: a page of entries takes memory only once an entry on it is
+// written, on a position's second read. Entries are implicit-lifetime aggregates, and all
+// zero bytes are an entry with nothing in it.
+bool TokenMemo::Reset(size_t length) {
     Release();
-    pages_.resize(((length + 1) >> kPageBits) + 1);
-    entries_.resize(pages_.size(), nullptr);
+    const size_t positions = length + 2; // 0 (never read) to length + 1 (the end)
+    entries_.reset(static_cast<Lexeme*>(std::calloc(positions, sizeof(Lexeme))));
+    seen_.reset(static_cast<uint64_t*>(std::calloc(positions / 64 + 1, sizeof(uint64_t))));
+    if (entries_ && seen_) return true;
+    Release();
+    return false;
 }
 
 void TokenMemo::Release() {
-    std::vector<Entry*>().swap(entries_);
-    std::vector<std::unique_ptr<Page>>().swap(pages_);
-    std::unordered_map<std::string_view, const char*>().swap(nameIndex_);
+    entries_.reset();
+    seen_.reset();
+    std::vector<IndexSlot>().swap(nameIndex_);
+    nameCount_ = 0;
     std::vector<std::unique_ptr<int32_t[]>>().swap(names_);
+    chunkUsed_ = kChunkWords;
+    full_ = false;
 }
 
-// The memo's own allocations must never end a run: what cannot be had is simply not
-// remembered (std::nothrow), and the scanner goes on reading the text.
-TokenMemo::Entry* TokenMemo::Offer(int32_t from, TokenCode token, int32_t end,
-                                   std::string_view text) {
-    if (text.size() > std::numeric_limits<uint16_t>::max()) return nullptr; // a long literal
-    auto& page = pages_[static_cast<size_t>(from) >> kPageBits];
-    if (!page) {
-        page.reset(new (std::nothrow) Page);
-        if (!page) return nullptr;
-    }
-    const size_t offset = static_cast<size_t>(from) & kPageMask;
-    uint64_t& seen = page->seen[offset / 64];
-    const uint64_t bit = uint64_t{1} << (offset % 64);
-    if (!(seen & bit)) { // the first read: only noted
-        seen |= bit;
+Lexeme* TokenMemo::Offer(int32_t from, const Lexeme& token) {
+    if (token.Length == kLongToken) return nullptr;
+    if (token.Token() == TokenCode::tkIdent && !(token.Flags & kNamed)) return nullptr;
+    const auto at = static_cast<size_t>(from);
+    uint64_t& word = seen_[at / 64];
+    const uint64_t bit = uint64_t{1} << (at % 64);
+    if (!(word & bit)) { // the first read: only noted
+        word |= bit;
         return nullptr;
     }
-    if (!page->entries) {
-        page->entries.reset(new (std::nothrow) Entry[kPageSize]());
-        if (!page->entries) return nullptr;
-        entries_[static_cast<size_t>(from) >> kPageBits] = page->entries.get();
-    }
-    Entry entry{};
-    entry.End = end;
-    entry.Length = static_cast<uint16_t>(text.size());
-    entry.Code = static_cast<uint8_t>(token);
-    if (token == TokenCode::tkIdent) {
-        if (!(entry.Text = Intern(text))) return nullptr;
-    } else if (token >= TokenCode::tkInt && token <= TokenCode::tkSemicolon) {
-        entry.Text = KeyWords[CodeOf(token)].data();
-    } else {
-        entry.Flags = kInSource;
-        entry.Text = nullptr;
-    }
-    Entry& slot = page->entries[offset];
-    slot = entry;
-    return &slot;
+    entries_[at] = token;
+    return &entries_[at];
 }
 
-const char* TokenMemo::Intern(std::string_view text) {
-    if (auto found = nameIndex_.find(text); found != nameIndex_.end()) return found->second;
-    const size_t words = (kNameHeader + text.size() + sizeof(int32_t) - 1) / sizeof(int32_t);
-    std::unique_ptr<int32_t[]> block(new (std::nothrow) int32_t[words]);
-    if (!block) return nullptr;
-    block[0] = -1;
-    char* bytes = reinterpret_cast<char*>(block.get()) + kNameHeader;
-    std::memcpy(bytes, text.data(), text.size());
-    try { // not remembered when memory runs out, see Offer
-        names_.push_back(std::move(block));
-    } catch (const std::bad_alloc&) {
-        return nullptr;
+char* TokenMemo::NameRoom(size_t bytes) {
+    const size_t words = (kNameHeader + bytes + sizeof(int32_t) - 1) / sizeof(int32_t);
+    if (words > kChunkWords - chunkUsed_) {
+        const size_t size = words > kChunkWords / 4 ? words : kChunkWords; // a long name alone
+        std::unique_ptr<int32_t[]> chunk(new (std::nothrow) int32_t[size]);
+        if (!chunk) return nullptr;
+        try {
+            names_.push_back(std::move(chunk));
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+        chunkUsed_ = size == kChunkWords ? 0 : kChunkWords; // a long name's chunk takes no more
+        if (size != kChunkWords) return reinterpret_cast<char*>(names_.back().get());
     }
+    char* room = reinterpret_cast<char*>(names_.back().get() + chunkUsed_);
+    chunkUsed_ += words;
+    return room;
+}
+
+// Twice the slots, the names placed again by their kept hashes; false without memory for it.
+bool TokenMemo::GrowNameIndex() {
+    std::vector<IndexSlot> grown;
     try {
-        nameIndex_.emplace(std::string_view(bytes, text.size()), bytes);
+        grown.resize(nameIndex_.empty() ? 1024 : 2 * nameIndex_.size());
     } catch (const std::bad_alloc&) {
-        names_.pop_back();
+        return false;
+    }
+    const size_t mask = grown.size() - 1;
+    for (const IndexSlot& slot : nameIndex_) {
+        if (!slot.name) continue;
+        size_t at = slot.hash & mask;
+        while (grown[at].name)
+            at = (at + 1) & mask;
+        grown[at] = slot;
+    }
+    nameIndex_.swap(grown);
+    return true;
+}
+
+const char* TokenMemo::Intern(std::string_view name) {
+    const size_t hash = std::hash<std::string_view>{}(name);
+    const size_t mask = nameIndex_.size() - 1;
+    size_t at = hash & mask;
+    for (; !nameIndex_.empty() && nameIndex_[at].name; at = (at + 1) & mask) {
+        const IndexSlot& slot = nameIndex_[at];
+        if (slot.hash == hash && TextOf(slot.name) == name) return slot.name;
+    }
+    if (full_) return nullptr;
+    if (2 * (nameCount_ + 1) > nameIndex_.size()) {
+        if (!GrowNameIndex()) {
+            Fail();
+            return nullptr;
+        }
+        const size_t grownMask = nameIndex_.size() - 1;
+        at = hash & grownMask;
+        while (nameIndex_[at].name)
+            at = (at + 1) & grownMask;
+    }
+    char* room = NameRoom(name.size());
+    if (!room) {
+        Fail();
         return nullptr;
     }
+    char* bytes = room + kNameHeader;
+    std::memcpy(bytes, name.data(), name.size());
+    reinterpret_cast<int32_t*>(room)[0] = static_cast<int32_t>(name.size());
+    SlotOf(bytes) = kNoVariable;
+    nameIndex_[at] = {hash, bytes};
+    ++nameCount_;
     return bytes;
 }
 

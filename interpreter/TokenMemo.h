@@ -1,18 +1,56 @@
 // What the lexer remembers of the text during one run, so that a loop does not scan the same
-// bytes again: for a position that NextToken has started from twice, the token found there,
-// its text and where it ends, and, once known, a number literal's value and an identifier's
-// variable. Only successful scans are remembered (a lexical fault always comes from the
-// scanner), and only from the second read of a position: a text read once costs one bit a
-// byte, a page of 4 KiB read twice 16 bytes a byte, and each distinct name once. Nothing
-// outlives the run.
+// bytes again (only RecallingLexer, Lexer.h, and the block scans use it): for a position that a
+// read of the next token has started from twice, the token found there (its code, end and
+// length), and once known a number literal's value and the ends of the block after a ТОГДА or
+// ЦИКЛ; and each distinct name once, with the slot of its variable. The entries of the whole
+// text are one zeroed block of 16 bytes of address space a byte of text, taken from the system
+// only where entries are written (a page read twice); a bit a byte tells the first read from the
+// second; a name costs its bytes and a slot in an index. When the address space is too tight
+// for the block, the run reads without the memo.
+//
+// Why what it gives is, in every way that can be seen, what reading the text again would give,
+// and what holds each point:
+// - The text never changes during a run (Source is set before the first token and only read
+//   after), and a token depends only on the text and the position its read starts from; so the
+//   entry for a position is what the scanner finds there, every time. (Lexer tests
+//   TheMemoGivesWhatTheScannerGives and RescanningFromASavedPositionGivesTheSameTokens; every
+//   table test runs with the memo on and off, RunSupport.h's RunText; the run fuzzer compares
+//   the two on every input, and on its tokens spread apart by blanks, tabs, lone CRs and
+//   comments.)
+// - Faults are never remembered: only a successful scan is offered, and a number's value only
+//   once it has been converted, so a lexical fault and a malformed number come from the scanner
+//   and the converter each time their text is read. (Remembering.ChangesNothingThatCanBeSeen:
+//   "1.2.3" in a branch that runs late, a name unknown in one round only.)
+// - The variable table only grows during a run and its names are global: a variable, once
+//   made, keeps its index to the end of the run. Every variable of a run with a memo is made
+//   through the slot of its kept name (the run's first, РЕЗУЛЬТАТ, is adopted when the memo is
+//   set up), so a slot of -1 means that no variable of that name exists; a name that could not
+//   be kept for want of memory is looked up by its text, as it always was.
+//   (Remembering.ChangesNothingThatCanBeSeen: a variable made late, names in any case, long
+//   names; Stress.AMillionDistinctVariables.)
+// - A shortcut (an operand, or a whole expression of two, read from the entries of its tokens,
+//   Lexer.h) is taken only after a full read of the same text: it needs the operands' entries,
+//   with the variable made or the value converted, and the entry of the token after them, so
+//   every fault it skips was passed by that read; and it stands for levels of nesting only where
+//   the depth guard would not check them, leaving the others to the full read. (Expression.
+//   NumbersInPlaceAreWhatTheValueOperationsGive, in a loop's later rounds;
+//   RunLimits.NestingPastTheBoundIsAFaultNotACrash; Stress.NestingAtTheBoundAndOnePast.)
+// - Stepping takes no shortcut, so that each value is a pause. (Stepping tests, among them
+//   NeverChangesWhatARunComputesOrReports; the fuzzer's stepped run compares with the others.)
+// - A block's ends depend only on the position right after its ТОГДА or ЦИКЛ, and a scan that
+//   passes a nested block of its kind finds the same ends for it as its own scan would
+//   (BlockMemo.h). (Remembering.ADeepNestOfConditionalsIsScannedOnceAndRunsTheSame counts the
+//   scans.)
+// - The memo's own allocations never end a run nor slow it: after the first that fails it
+//   keeps nothing more for the run, and the lexer goes on reading the text. (Runner test
+//   AMemoryLimitLeavesTheRunItsSpeed runs the runner under an address-space limit.)
+// Nothing outlives the run.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <cstring>
+#include <cstdlib>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "interpreter/Tokens.h"
@@ -21,66 +59,58 @@ namespace ruscript {
 
 class TokenMemo {
 public:
-    struct Entry {
-        union {
-            const char* Text; // the token's text: a KeyWords entry or a remembered name
-            double Value;     // a number literal's value, once converted (kHasValue)
-        };
-        int32_t End;     // Pos after the token; 0: nothing remembered at this position
-        uint16_t Length; // the token's text's length
-        uint8_t Code;    // the token's code
-        uint8_t Flags;
-        TokenCode Token() const { return static_cast<TokenCode>(Code); }
-    };
-    static_assert(sizeof(Entry) == 16);
-    enum : uint8_t {
-        kInSource = 1, // the text lies in Source, ending at End: a number or a string
-        kHasValue = 2, // a number literal whose value is known
-    };
-
-    // Forgets everything; the next run's text has `length` bytes.
-    void Reset(size_t length);
+    // Forgets everything and is set up for a text of `length` bytes; false when even its
+    // tables cannot be had (the run then reads without it).
+    bool Reset(size_t length);
     // Releases all memory.
     void Release();
-    bool IsEmpty() const { return pages_.empty() && names_.empty(); }
+    bool IsEmpty() const { return !entries_ && !seen_ && names_.empty() && nameIndex_.empty(); }
 
-    // The entry for NextToken starting at `pos` (1 to length + 1), or none.
-    Entry* Find(int32_t pos) const {
-        Entry* page = entries_[static_cast<size_t>(pos) >> kPageBits];
-        if (!page) return nullptr;
-        Entry& entry = page[static_cast<size_t>(pos) & kPageMask];
-        return entry.End != 0 ? &entry : nullptr;
+    // The entry for a read starting at `pos` (0 to length + 1); End is 0 when there is none.
+    // The entries of the whole text are one block of zeroed address space, of which only the
+    // parts that are written take memory.
+    Lexeme& At(int32_t pos) const { return entries_[pos]; }
+
+    // After a successful scan from `from`: keeps the token if this is the position's second
+    // read. An identifier is kept only with a kept name.
+    Lexeme* Offer(int32_t from, const Lexeme& token);
+
+    // The kept copy of an identifier's name (its slot -1 until its variable is made), found or
+    // made; null when it was not kept and no more memory can be had. Its slot and its length
+    // are kept just before its bytes.
+    const char* Intern(std::string_view name);
+    static int32_t& SlotOf(const char* name) {
+        return *reinterpret_cast<int32_t*>(const_cast<char*>(name) - sizeof(int32_t));
     }
-
-    // After a successful scan from `from`: remembers it if this is the position's second
-    // read and memory can be had. `text` is the token's text (an identifier's upper case).
-    Entry* Offer(int32_t from, TokenCode token, int32_t end, std::string_view text);
-
-    // The index of an identifier's variable, -1 until it is known; one for every use of
-    // the name, kept just before the remembered name's bytes.
-    static int32_t& VarOf(const Entry& entry) {
-        return *reinterpret_cast<int32_t*>(const_cast<char*>(entry.Text) - kNameHeader);
-    }
-    static void RememberValue(Entry& entry, double value) {
-        entry.Value = value;
-        entry.Flags |= kHasValue;
+    static std::string_view TextOf(const char* name) {
+        return {name, static_cast<size_t>(*reinterpret_cast<const int32_t*>(name - kNameHeader))};
     }
 
 private:
-    static constexpr size_t kPageBits = 12, kPageSize = size_t{1} << kPageBits;
-    static constexpr size_t kPageMask = kPageSize - 1;
-    static constexpr size_t kNameHeader = alignof(int32_t) > 4 ? alignof(int32_t) : 4;
-    struct Page {
-        std::array<uint64_t, kPageSize / 64> seen{}; // positions read once
-        std::unique_ptr<Entry[]> entries;            // allocated on a second read
+    static constexpr size_t kNameHeader = 2 * sizeof(int32_t); // length, slot
+    static constexpr size_t kChunkWords = size_t{1} << 14;     // names are kept 64 KiB at a time
+    struct Free {
+        void operator()(void* block) const { std::free(block); }
     };
-    const char* Intern(std::string_view text);
+    void Fail() { full_ = true; }
+    char* NameRoom(size_t bytes);
+    bool GrowNameIndex();
 
-    std::vector<std::unique_ptr<Page>> pages_;
-    std::vector<Entry*> entries_; // each page's entries, for the lookup
-    // Each name once: its variable's index, then its bytes.
+    bool full_ = false;
+    std::unique_ptr<Lexeme[], Free> entries_; // by position
+    std::unique_ptr<uint64_t[], Free> seen_;  // by position: read once
+    // Each name once: its length and slot, then its bytes, packed into chunks.
     std::vector<std::unique_ptr<int32_t[]>> names_;
-    std::unordered_map<std::string_view, const char*> nameIndex_;
+    size_t chunkUsed_ = kChunkWords;
+    // The kept names by their hash, open addressing with linear probing, at most half full: a
+    // lookup mostly touches one slot and the name's bytes (a node-based map missed the cache
+    // several times a lookup, which dominated a run of a million names).
+    struct IndexSlot {
+        size_t hash;
+        const char* name; // null: empty
+    };
+    std::vector<IndexSlot> nameIndex_;
+    size_t nameCount_ = 0;
 };
 
 } // namespace ruscript

@@ -1,4 +1,5 @@
-// Token codes: a keyword's or operator's code is its index in KeyWords.
+// Token codes (a keyword's or operator's code is its index in KeyWords) and the record of one
+// token as the lexer read it.
 #pragma once
 
 #include <cstdint>
@@ -45,5 +46,56 @@ constexpr int kTokenCount = 32;
 constexpr int32_t CodeOf(TokenCode token) {
     return static_cast<int32_t>(token);
 }
+
+constexpr bool IsKeyword(TokenCode token) {
+    return token >= TokenCode::tkInt && token <= TokenCode::tkSemicolon;
+}
+
+// Priorities of the operators that join two operands (ИЛИ and И 1, comparisons 3, + and - 4,
+// * and / 5, ^ 6); 0 for every other token, НЕ included, which is a prefix only (its operand
+// is read at priority 2).
+inline constexpr int32_t kNotPriority = 2;
+inline constexpr int32_t kBinaryPriorities[kTokenCount] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // up to КОНЕЦЦИКЛА
+    1, 1, 0, 3, 3, 3, 3, 3, 3, 4, 4, 5, 5, 6, 0, 0, 0, 0, 0};
+constexpr int32_t BinaryPriority(TokenCode code) {
+    return kBinaryPriorities[CodeOf(code)];
+}
+
+// A name's variable slot: the index of its record in Vars, or one of these.
+constexpr int32_t kNoVariable = -1;  // no variable of the name exists
+constexpr int32_t kUnknownSlot = -2; // not known: the name is looked up by its text
+
+// Where a block ends, as its scan finds it: for a conditional, right after its last ИНАЧЕ at
+// its own level (0: none) and right after its КОНЕЦЕСЛИ; for a loop, right after its КОНЕЦЦИКЛА.
+struct BlockEnds {
+    int32_t ElsePos;
+    int32_t EndPos;
+};
+
+// One token as the lexer read it: the current token (State::Current) and what the lexer's memo
+// keeps for a position are both one of these, 16 bytes.
+struct Lexeme {
+    union {
+        const char* Text = nullptr; // an identifier's upper-case text
+        double Value;               // a number literal's value, once converted (kHasValue)
+        BlockEnds Block;            // after ТОГДА or ЦИКЛ: its block's ends (kHasBlock)
+    };
+    int32_t End = 0;     // the Pos after the token; in the memo, 0: nothing read here yet
+    uint16_t Length = 0; // of the token's text; kLongToken: see State::LongLength
+    uint8_t Code = 0;
+    uint8_t Flags = 0;
+
+    TokenCode Token() const { return static_cast<TokenCode>(Code); }
+};
+static_assert(sizeof(Lexeme) == 16);
+
+enum : uint8_t {
+    kInSource = 1, // the text lies in Source, ending at End: a number, string or comment
+    kHasValue = 2, // a number literal whose Value is known
+    kNamed = 4,    // an identifier whose Text is a name kept for the run, with its variable slot
+    kHasBlock = 8, // ТОГДА or ЦИКЛ whose Block is known
+};
+constexpr uint16_t kLongToken = 0xFFFF;
 
 } // namespace ruscript

@@ -22,29 +22,32 @@ int32_t IndexOf(const State& s, std::string_view name) {
 } // namespace
 
 Variant GetVar(const State& s, std::string_view name) {
-    int32_t index = -1;
-    return FindVarAt(s, name, index);
+    int32_t slot = kUnknownSlot;
+    return FindVarAt(s, name, slot);
 }
 
 void SetVar(State& s, std::string_view name, const Variant& value) {
-    int32_t index = -1;
-    CreateVarAt(s, name, value, index);
+    int32_t slot = kUnknownSlot;
+    CreateVarAt(s, name, value, slot);
 }
 
-const Variant& FindVarAt(const State& s, std::string_view name, int32_t& index) {
-    if ((index = IndexOf(s, name)) < 0)
+const Variant& FindVarAt(const State& s, std::string_view name, int32_t& slot) {
+    const int32_t index = slot == kUnknownSlot ? IndexOf(s, name) : slot;
+    if (index < 0)
         RaiseInterpError(s, ErrorCode::UnknownVariable, s.Pos - static_cast<int32_t>(name.size()));
+    slot = index;
     return s.Vars[static_cast<size_t>(index)].Value;
 }
 
-void CreateVarAt(State& s, std::string_view name, const Variant& value, int32_t& index) {
-    index = IndexOf(s, name);
+void CreateVarAt(State& s, std::string_view name, const Variant& value, int32_t& slot) {
+    const int32_t index = slot == kUnknownSlot ? IndexOf(s, name) : slot;
     if (index >= 0) {
         rtl::VarCopy(s.Vars[static_cast<size_t>(index)].Value, value);
+        slot = index;
         return;
     }
     s.Vars.push_back(TVar{AnsiString(name), value});
-    index = static_cast<int32_t>(s.Vars.size() - 1);
+    slot = static_cast<int32_t>(s.Vars.size() - 1);
 }
 
 void FreeVars(State& s) {

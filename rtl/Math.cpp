@@ -30,10 +30,14 @@ double SquaredPower(double base, uint64_t n) {
 // power gives it (2^-1074, the smallest subnormal, rather than 0).
 double IntPower(double base, int32_t exponent) {
     if (base == 0 && exponent < 0) RaiseRuntimeError(RtlError::DivisionByZero);
-    if (exponent >= 0) return CheckedReal(SquaredPower(base, static_cast<uint64_t>(exponent)));
+    return CheckedReal(UncheckedIntPower(base, exponent));
+}
+
+double UncheckedIntPower(double base, int32_t exponent) {
+    if (exponent >= 0) return SquaredPower(base, static_cast<uint64_t>(exponent));
     const double denominator = SquaredPower(base, static_cast<uint64_t>(-int64_t{exponent}));
-    if (std::isfinite(denominator) && denominator != 0) return CheckedReal(1 / denominator);
-    return CheckedReal(std::pow(base, static_cast<double>(exponent)));
+    if (std::isfinite(denominator) && denominator != 0) return 1 / denominator;
+    return std::pow(base, static_cast<double>(exponent));
 }
 
 double Power(double base, double exponent) {

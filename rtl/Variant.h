@@ -99,6 +99,25 @@ public:
     void SetInteger(int32_t value) noexcept { Become(VarType::VT_I4).int_ = value; }
     void SetReal(double value) noexcept { Become(VarType::VT_R8).real_ = value; }
     void SetBoolean(bool value) noexcept { Become(VarType::VT_BOOL).bool_ = value ? -1 : 0; }
+    // The same for a value known to hold no string, with nothing to let go: the operator
+    // loop's step on two reals.
+    void SetNumberInteger(int32_t value) noexcept {
+        type_ = VarType::VT_I4;
+        payload_.int_ = value;
+    }
+    void SetNumberReal(double value) noexcept {
+        type_ = VarType::VT_R8;
+        payload_.real_ = value;
+    }
+    void SetNumberBoolean(bool value) noexcept {
+        type_ = VarType::VT_BOOL;
+        payload_.bool_ = value ? -1 : 0;
+    }
+    // A copy of `other` into a value known to hold no string: `*this = other` without the test.
+    void SetCopyOf(const Variant& other) {
+        CopyBytes(other);
+        if (IsString()) ShareOrOwn();
+    }
     // Turns a string into itself followed by `tail`; R9 past kMaxStringLength.
     void AppendText(std::string_view tail);
     bool SharesBufferWith(const Variant& other) const noexcept {

@@ -455,3 +455,31 @@ TEST_F(Runner, EveryExampleRunsClean) {
             << row.file;
     }
 }
+
+// Under an address-space limit the lexer's memo may not be had, or may run out during the run:
+// the run then reads the text again as it goes, at the speed it has without the memo, and ends
+// as it would. (The memo's allocation used to be tried again at every token, which made such
+// runs 40 to 100 times slower: over a minute for the first program.)
+TEST_F(Runner, AMemoryLimitLeavesTheRunItsSpeed) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer cannot start in a limited address space";
+#endif
+    std::string lines; // 52 MB of statements, each read once
+    for (int line = 0; line < 3'500'000; ++line)
+        lines += "x = 1 + 2 * 3\r\n";
+    Write("long.txt", lines);
+    std::string skipped; // a false conditional of 2 MB, a thousand times
+    for (int statement = 0; statement < 350'000; ++statement)
+        skipped += "x = 1 ";
+    Write("loop.txt", Cp("i = 0 ПОКА i < 1000 ЦИКЛ ЕСЛИ 0 ТОГДА " + skipped +
+                         "КОНЕЦЕСЛИ i = i + 1 КОНЕЦЦИКЛА РЕЗУЛЬТАТ = i"));
+    struct Row {
+        std::string shell;
+        Result expected;
+    } rows[] = {
+        {"ulimit -v 400000; timeout 60 \"$RUN\" long.txt", {"Результат = \n", "", 0}},
+        {"ulimit -v 400000; timeout 60 \"$RUN\" loop.txt", {"Результат = 1000\n", "", 0}},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(Shell("(" + row.shell + ") </dev/null"), row.expected) << row.shell;
+}

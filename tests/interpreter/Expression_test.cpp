@@ -3,6 +3,7 @@
 #include "RunSupport.h"
 #include "interpreter/Expression.h"
 #include "interpreter/Lexer.h"
+#include "interpreter/Operations.h"
 
 using namespace ruscript;
 using namespace testing_support;
@@ -17,7 +18,7 @@ std::string Eval(std::string_view utf8) {
     s.Pos = 1;
     try {
         std::string out = Describe(Expression(s, 0));
-        if (s.Token != TokenCode::tkEnd) out += " | " + Utf(s.TokenText);
+        if (s.Token != TokenCode::tkEnd) out += " | " + Utf(TokenText(s));
         return out;
     } catch (const EInterpError& e) {
         return "!" + std::to_string(e.Code) + "@" + std::to_string(e.Position);
@@ -126,4 +127,51 @@ TEST(Expression, PrioritiesTable) {
         {TokenCode::tkMinus, 4}, {TokenCode::tkDiv, 5}, {TokenCode::tkPower, 6}};
     for (auto [code, priority] : rows)
         EXPECT_EQ(Priority(code), priority) << CodeOf(code);
+}
+
+// Two numbers are computed in place, as two reals where they can be, in every way a run reads
+// them (the memo's whole expressions in a loop's second round among them): always what the
+// value operations give, value or fault.
+TEST(Expression, NumbersInPlaceAreWhatTheValueOperationsGive) {
+    const std::string operands[] = {"2.5",      "ЦЕЛ(2)",  "0",       "ЦЕЛ(0)",        "-3",
+                                    "10 ^ 300", "ЦЕЛ(-7)", "0.5",     "'4'",           "1 < 2",
+                                    "-0.5",     "1 / 3",   "10 ^ 10", "3 + 1 / 10 ^ 9"};
+    const std::pair<std::string, TokenCode> operators[] = {
+        {"+", TokenCode::tkPlus}, {"-", TokenCode::tkMinus}, {"*", TokenCode::tkMul},
+        {"/", TokenCode::tkDiv},  {"^", TokenCode::tkPower}, {"=", TokenCode::tkEq},
+        {"<>", TokenCode::tkNe},  {"<", TokenCode::tkLt},    {">", TokenCode::tkGt},
+        {"<=", TokenCode::tkLe},  {">=", TokenCode::tkGe},   {"И", TokenCode::tkAnd}};
+    auto value = [](const std::string& text) {
+        State s;
+        s.Source = Cp(text);
+        s.Pos = 1;
+        const Variant borrowing = Expression(s, 0); // a literal's text still in s.Source
+        return Variant(borrowing);                  // a copy has bytes of its own
+    };
+    for (const std::string& a : operands) {
+        for (const std::string& b : operands) {
+            for (const auto& [text, code] : operators) {
+                std::string expected;
+                try {
+                    State s;
+                    Variant left = value(a);
+                    ApplyBinary(s, 1, left, code, value(b));
+                    expected = Describe(left);
+                } catch (const rtl::Exception& e) {
+                    expected = Utf(e.Message());
+                }
+                const std::string program = "a = " + a + " b = " + b +
+                                            " i = 0 ПОКА i < 3 ЦИКЛ РЕЗУЛЬТАТ = a " + text +
+                                            " b i = i + 1 КОНЕЦЦИКЛА";
+                for (bool remember : {true, false}) { // on this thread: many short runs
+                    State s;
+                    RunLimits limits;
+                    limits.Remember = remember;
+                    const Outcome out = RunTextOn(s, program, limits);
+                    const std::string seen = out.boxes.empty() ? out.result : out.boxes.back();
+                    EXPECT_EQ(seen, expected) << a << " " << text << " " << b;
+                }
+            }
+        }
+    }
 }

@@ -25,7 +25,7 @@ std::string Tokens(std::string_view utf8) {
             case TokenCode::tkString: out += "str:"; break;
             default: break;
             }
-            out += Utf(s.TokenText);
+            out += Utf(TokenText(s));
         }
     } catch (const EInterpError& e) {
         out +=
@@ -149,7 +149,7 @@ TEST(Lexer, WhatEachScanLeaves) {
         s.Pos = 1;
         ScanToken(s);
         EXPECT_EQ(s.Token, row.token) << row.text;
-        EXPECT_EQ(Utf(s.TokenText), row.tokenText) << row.text;
+        EXPECT_EQ(Utf(TokenText(s)), row.tokenText) << row.text;
         EXPECT_EQ(s.Pos, row.pos) << row.text;
         EXPECT_EQ(TokenStart(s) >= 1, true);
     }
@@ -163,10 +163,10 @@ TEST(Lexer, RescanningFromASavedPositionGivesTheSameTokens) {
     int32_t saved = s.Pos;
     std::vector<std::string> first, second;
     for (NextToken(s); s.Token != TokenCode::tkEnd; NextToken(s))
-        first.emplace_back(s.TokenText);
+        first.emplace_back(TokenText(s));
     s.Pos = saved;
     for (NextToken(s); s.Token != TokenCode::tkEnd; NextToken(s))
-        second.emplace_back(s.TokenText);
+        second.emplace_back(TokenText(s));
     EXPECT_EQ(first, second);
     EXPECT_EQ(first.size(), 10u);
 }
@@ -191,4 +191,48 @@ TEST(Lexer, KeyWordsTable) {
     EXPECT_EQ(Utf(KeyWords[29]), ";");
     for (int code : {0, 1, 2, 30, 31})
         EXPECT_TRUE(KeyWords[code].empty());
+}
+
+// The memo's lexer reads the text three times from the start: nothing on the first read is
+// kept, the second keeps what it reads, the third gives it back; each time every token, its
+// place and text, and every fault is what the scanner gives.
+TEST(Lexer, TheMemoGivesWhatTheScannerGives) {
+    const std::string texts[] = {
+        "ПОКА i < 3 ЦИКЛ {c} i = i + 1 КОНЕЦЦИКЛА",
+        "a\tb\rc{\r\n}d // e\r\n'строка' 1.5 ИЛИ ИЛИЯ ИМЯ",
+        "оченьдлинноеимяпеременнойбольшетридцатидвух = Сумма_2 + сумма_2",
+        "x = " + std::string(70000, '7') + " + 'q'", // a token too long to keep
+        "y = 1 + 'не закрыта",
+        "z = 2 ? 3",
+    };
+    auto read = [](State& s, auto next) {
+        std::vector<std::string> tokens;
+        s.Pos = 1;
+        try {
+            do {
+                next(s);
+                tokens.push_back(std::to_string(CodeOf(s.Token)) + "@" +
+                                 std::to_string(TokenStart(s)) + "-" + std::to_string(s.Pos) + ":" +
+                                 Utf(TokenText(s)));
+            } while (s.Token != TokenCode::tkEnd);
+        } catch (const EInterpError& e) {
+            tokens.push_back("!" + std::to_string(e.Code) + "@" + std::to_string(e.Position));
+        }
+        return tokens;
+    };
+    for (const std::string& text : texts) {
+        State scanned;
+        scanned.Source = Cp(text);
+        const auto expected = read(scanned, NextToken);
+        State s;
+        s.Source = Cp(text);
+        ASSERT_TRUE(BeginReading(s, true));
+        for (int round = 1; round <= 3; ++round) {
+            EXPECT_EQ(read(s, RecallingLexer::Next), expected)
+                << round << ": " << text.substr(0, 40);
+            EXPECT_EQ(s.Memo.At(1).End != 0, round >= 2) << round; // the first token, kept
+        }
+        EndReading(s);
+        EXPECT_TRUE(s.Memo.IsEmpty());
+    }
 }

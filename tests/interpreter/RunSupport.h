@@ -69,11 +69,21 @@ inline Outcome RunText(std::string_view utf8, const ruscript::RunLimits& limits 
 }
 
 // Runs on the calling thread in the given state, which the test looks at afterwards.
-inline Outcome RunTextOn(ruscript::State& s, std::string_view utf8) {
+inline Outcome RunTextOn(ruscript::State& s, std::string_view utf8,
+                         const ruscript::RunLimits& limits = {}) {
     Outcome out;
     RecordingHost host(out);
-    ruscript::RunOutcome run = ruscript::RunOn(s, Cp(utf8), host);
+    ruscript::RunOutcome run = ruscript::RunOn(s, Cp(utf8), host, limits);
     return Describe(std::move(out), run);
+}
+
+// The same on a thread with the run's own stack, for texts that nest deeply.
+inline Outcome RunTextDeepOn(ruscript::State& s, std::string_view utf8,
+                             const ruscript::RunLimits& limits = {}) {
+    Outcome out;
+    rtl::StackThread thread(limits.StackBytes, [&] { out = RunTextOn(s, utf8, limits); });
+    thread.Join();
+    return out;
 }
 
 inline std::string Repeat(std::string_view piece, int times) {

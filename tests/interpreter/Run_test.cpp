@@ -32,6 +32,13 @@ TEST(RunProgram, ResultBoxesAndFaults) {
         {"a = 1\nb = 2\nc d", {"Строка 1\r\nОжидается оператор присваивания"}, "str ", ""},
         {"РЕЗУЛЬТАТ = 1 x = y z = w", {"Строка 1\r\nНеизвестная переменная"}, "real 1", ""},
         {"РЕЗУЛЬТАТ = 7 СООБЩИТЬ 1 / 0 РЕЗУЛЬТАТ = 8", {"Деление на ноль"}, "real 7", ""},
+        // A fault four levels of statements and three of parentheses deep: each level's guard
+        // gives its level back on the way out.
+        {"ПОКА 1 ЦИКЛ ЕСЛИ 1 ТОГДА ЕСЛИ 0 ТОГДА ИНАЧЕ x = ((1 / (0))) КОНЕЦЕСЛИ КОНЕЦЕСЛИ "
+         "КОНЕЦЦИКЛА",
+         {"Деление на ноль"},
+         "str ",
+         ""},
     };
     for (const auto& row : rows) {
         State s;
@@ -202,6 +209,48 @@ TEST(RunLimits, AStopRequestFromAnotherThreadEndsTheRun) {
     EXPECT_TRUE(run.Interrupted());
 }
 
+// The stop request is polled within one statement too: in a long expression read for the first
+// time, and in the scan of a long block. The stopper waits a while after the first message, by
+// when the run is well inside the statement after it, which would take seconds to finish.
+TEST(RunLimits, AStopRequestEndsARunInsideALongExpressionOrBlockScan) {
+    class StoppedSoonAfterTheMessage : public RecordingHost {
+    public:
+        using RecordingHost::RecordingHost;
+        ~StoppedSoonAfterTheMessage() override { stopper_.join(); }
+        void Message(const rtl::AnsiString& text) override {
+            RecordingHost::Message(text);
+            stopper_ = std::thread([this] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                StopRequested.store(true);
+            });
+        }
+
+    private:
+        std::thread stopper_;
+    };
+    const std::string message = "СООБЩИТЬ 1 ";
+    const std::string statements[] = {
+        "x = " + Repeat("1 + ", 6'000'000) + "1",
+        "ЕСЛИ 0 ТОГДА " + Repeat("x = 1 ", 4'000'000) + "КОНЕЦЕСЛИ",
+    };
+    for (const std::string& statement : statements) {
+        for (bool remember : {true, false}) {
+            Outcome out;
+            RunLimits limits;
+            limits.Remember = remember;
+            RunOutcome run;
+            {
+                StoppedSoonAfterTheMessage host(out);
+                run = ruscript::Run(Cp(message + statement), host, limits);
+            }
+            ASSERT_TRUE(run.Fault) << statement.substr(0, 20);
+            EXPECT_TRUE(run.Interrupted()) << statement.substr(0, 20);
+            // Past the statement's first tokens: inside it.
+            EXPECT_GT(run.Fault->Position, static_cast<int32_t>(Cp(message).size()) + 20);
+        }
+    }
+}
+
 TEST(RunLimits, AStringPastTheMemoryBoundEndsTheRun) {
     Outcome out = RunText(
         "s = 'xxxxxxxx' РЕЗУЛЬТАТ = 0 ПОКА 1 ЦИКЛ s = s + s РЕЗУЛЬТАТ = РЕЗУЛЬТАТ + 1 КОНЕЦЦИКЛА");
@@ -272,10 +321,25 @@ TEST(Remembering, ChangesNothingThatCanBeSeen) {
 
 TEST(Remembering, ADeepNestOfConditionalsIsScannedOnceAndRunsTheSame) {
     const int n = 3000;
-    Outcome out = RunText("i = 0 ПОКА i < 2 ЦИКЛ " + Repeat("ЕСЛИ 1 ТОГДА ", n) +
-                          "РЕЗУЛЬТАТ = РЕЗУЛЬТАТ + 'x' " + Repeat("ИНАЧЕ КОНЕЦЕСЛИ ", n) +
-                          "i = i + 1 КОНЕЦЦИКЛА");
-    EXPECT_EQ(out.result, "str xx");
+    const std::string program = "i = 0 ПОКА i < 2 ЦИКЛ " + Repeat("ЕСЛИ 1 ТОГДА ", n) +
+                                "РЕЗУЛЬТАТ = РЕЗУЛЬТАТ + 'x' " + Repeat("ИНАЧЕ КОНЕЦЕСЛИ ", n) +
+                                "i = i + 1 КОНЕЦЦИКЛА";
+    // Remembering, the loop's body and the outermost conditional are scanned once each, and
+    // the conditionals inside are noted by that one scan; reading everything again, each of the
+    // n levels is scanned in each of the two rounds.
+    Outcome outs[2];
+    uint32_t scans[2];
+    for (bool remember : {false, true}) {
+        State s;
+        RunLimits limits;
+        limits.Remember = remember;
+        outs[remember] = RunTextDeepOn(s, program, limits);
+        scans[remember] = s.BlockScans;
+    }
+    EXPECT_EQ(outs[true].result, "str xx");
+    EXPECT_EQ(Seen(outs[true]), Seen(outs[false]));
+    EXPECT_EQ(scans[true], 2u);
+    EXPECT_EQ(scans[false], 1u + 2 * n);
 }
 
 // Nothing is kept from one run to the next, even for a text of the same length in the same
@@ -288,5 +352,5 @@ TEST(Remembering, NothingOutlivesARun) {
     EXPECT_EQ(RunTextOn(s, first).result, "real 13");
     EXPECT_EQ(RunTextOn(s, second).result, "real 24");
     EXPECT_TRUE(s.Memo.IsEmpty());
-    EXPECT_FALSE(s.Remember);
+    EXPECT_TRUE(s.Blocks.IsEmpty());
 }

@@ -51,6 +51,21 @@ TEST(Stress, FiveThousandVariables) {
     EXPECT_TRUE(s.Vars.empty());
 }
 
+// Each name is kept once by the lexer with its variable's slot, so a million distinct variables
+// are made and found in constant time each (the linear search of the table took minutes).
+TEST(Stress, AMillionDistinctVariables) {
+    const int n = 1'000'000;
+    std::string program;
+    for (int k = 1; k <= n; ++k)
+        program += "v" + std::to_string(k) + " = " + std::to_string(k % 1000) + "\r\n";
+    program += "РЕЗУЛЬТАТ = 0\r\n";
+    for (int k = 1; k <= n; ++k)
+        program += "РЕЗУЛЬТАТ = РЕЗУЛЬТАТ + v" + std::to_string(k) + "\r\n";
+    Outcome out = RunRemembering(program);
+    EXPECT_EQ(out.boxes, std::vector<std::string>{});
+    EXPECT_EQ(out.result, "real 499500000");
+}
+
 TEST(Stress, ATenMegabyteStringLiteral) {
     Outcome out = RunText("s = '" + std::string(10'000'000, 'z') + "' РЕЗУЛЬТАТ = s + '!'");
     EXPECT_EQ(out.result.size(), 4 + 10'000'001u);
