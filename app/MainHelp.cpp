@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <utility>
 
 #include "app/Examples.h"
 #include "app/Help.h"
@@ -164,7 +165,7 @@ void TForm1::ApplyTheme() {
     check_.SetTheme(theme);
     Output.SetTheme(theme);
     Variables.SetTheme(theme);
-    Help.SetTheme(theme);
+    if (&theme != std::exchange(helpColours_, &theme)) Help.SetTheme(theme); // laid out anew
 }
 
 // The system's palette changed (a dark scheme chosen): "Как в системе" follows it.
