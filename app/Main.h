@@ -216,6 +216,7 @@ private:
     QMenu stepMenu_;
     QActionGroup messagesGroup_, themeGroup_;
     app::ThemeChoice themeChoice_ = app::ThemeChoice::System;
+    const app::Theme* helpColours_ = &app::ThemeFor(app::ThemeChoice::System); // the pane's
     QFont editorFont_;
     bool variablesHidden_ = false; // hidden by the user while stepping
     bool closeReady_ = false;      // the run that closing stopped has ended

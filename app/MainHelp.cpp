@@ -1,11 +1,13 @@
 // The window's help: "Справка по языку" beside the text (F1 opens the entry for the word at
 // the cursor, "Подробнее" in a fault's box the fault's), the shipped examples, "О программе";
 // and the editor's colours, a light or a dark theme or the one the system's palette calls for.
+#include <QAbstractButton>
 #include <QEvent>
 #include <QFileInfo>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <utility>
 
 #include "app/Examples.h"
 #include "app/Help.h"
@@ -52,6 +54,14 @@ void TForm1::SetUpHelpPane() {
     HelpDock.setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                          QDockWidget::DockWidgetFloatable);
     addDockWidget(Qt::RightDockWidgetArea, &HelpDock);
+    // Qt's buttons on the pane's title have names but no tips.
+    const std::pair<const char*, const char*> tips[] = {
+        {"qt_dockwidget_floatbutton", "Справка отдельным окном или снова в окне программы"},
+        {"qt_dockwidget_closebutton", "Закрыть справку (F1 откроет её снова)"},
+    };
+    for (const auto& [name, tip] : tips)
+        if (auto* button = HelpDock.findChild<QAbstractButton*>(QString::fromUtf8(name)))
+            button->setToolTip(QString::fromUtf8(tip));
     HelpDock.hide();
     connect(&Help, &app::HelpPane::OpenExample, this, &TForm1::OpenExampleText);
     connect(&run_, &app::RunController::FaultDetails, this, &TForm1::ShowHelp);
@@ -87,8 +97,8 @@ void TForm1::FillExamplesMenu() {
         // What it is, up to the colon; what it teaches, and its file, in the tooltip.
         const QString name = example.Title.section(QStringLiteral(": "), 0, 0);
         QAction* item = menuExamples.addAction(name.isEmpty() ? example.Title : name);
-        item->setToolTip(example.Title + QStringLiteral(" (") +
-                         QFileInfo(example.Path).fileName() + u')');
+        item->setToolTip(example.Title + QStringLiteral(" (") + QFileInfo(example.Path).fileName() +
+                         u')');
         item->setEnabled(!Running());
         connect(item, &QAction::triggered, this,
                 [this, path = example.Path] { OpenExample(path); });
@@ -155,7 +165,7 @@ void TForm1::ApplyTheme() {
     check_.SetTheme(theme);
     Output.SetTheme(theme);
     Variables.SetTheme(theme);
-    Help.SetTheme(theme);
+    if (&theme != std::exchange(helpColours_, &theme)) Help.SetTheme(theme); // laid out anew
     if (history_) history_->SetTheme(theme);
 }
 

@@ -5,9 +5,21 @@
 namespace ruscript {
 
 LineIndex::LineIndex(std::string_view text) {
-    for (size_t at = text.find("\r\n"); at != std::string_view::npos;
-         at = text.find("\r\n", at + 2))
+    Reach(text, static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX)));
+}
+
+void LineIndex::Reach(std::string_view text, int32_t position) {
+    // Of(position) counts the pairs that begin at a 0-based index below `position`: they lie
+    // in the text's first position + 1 bytes. One that begins on the last of those bytes is
+    // left for a later search, which starts there.
+    const size_t limit =
+        std::min<size_t>(static_cast<size_t>(std::max(position, 0)) + 1, text.size());
+    if (limit <= searched_ + 1) return;
+    const std::string_view head = text.substr(0, limit);
+    for (size_t at = head.find("\r\n", searched_); at != std::string_view::npos;
+         at = head.find("\r\n", at + 2))
         breaks_.push_back(static_cast<int32_t>(at) + 1);
+    searched_ = limit - 1;
 }
 
 int32_t LineIndex::Of(int32_t position) const {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -13,25 +12,32 @@ namespace ruscript {
 class LineIndex {
 public:
     LineIndex() = default;
+    // The breaks of the whole text.
     explicit LineIndex(std::string_view text);
+    // Finds the breaks of `text` that Of(position) needs, where they are not found yet.
+    void Reach(std::string_view text, int32_t position);
+    // The line of a position the breaks have been found for.
     int32_t Of(int32_t position) const;
 
 private:
     std::vector<int32_t> breaks_; // where each CR LF begins, 1-based
+    size_t searched_ = 0;         // the breaks that begin before this are all found
 };
 
-// A run's lines: the index is made the first time a line is asked for (a fault, a message, a
-// pause), so a run that names no line never looks for line breaks.
+// A run's lines: the breaks are looked for the first time a line is asked for (a fault, a
+// message, a pause), and only as far as the position asked for, so a run that names no line
+// never looks for them and a fault early in a long text, or a stop in a long scan, is placed
+// without reading the rest.
 class RunLines {
 public:
-    void Forget() { index_.reset(); }
+    void Forget() { index_ = LineIndex(); }
     int32_t Of(std::string_view text, int32_t position) const {
-        if (!index_) index_.emplace(text);
-        return index_->Of(position);
+        index_.Reach(text, position);
+        return index_.Of(position);
     }
 
 private:
-    mutable std::optional<LineIndex> index_;
+    mutable LineIndex index_;
 };
 
 } // namespace ruscript

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <new>
 
 #include "interpreter/Check.h"
@@ -70,7 +71,7 @@ struct Recording::Block {
     uint64_t First = 1;
     uint64_t MessagesBefore = 0;
     int32_t FirstPos = 0;
-    std::vector<int32_t> Positions;
+    std::unique_ptr<int32_t[]> Positions; // kBlockSteps, none once thinned
     std::optional<std::vector<TVar>> Snapshot;
     size_t SnapshotBytes = 0;
 };
@@ -187,26 +188,26 @@ void Recording::Finish(const std::vector<TVar>& vars, const std::optional<RunFau
 // The block that is full goes into the counts; the next one starts with a snapshot.
 void Recording::Seal(const std::vector<TVar>& vars) {
     if (!blocks_.empty())
-        for (int32_t position : blocks_.back().Positions)
-            ++counts_[static_cast<size_t>(position)];
+        for (size_t i = 0; i < Filled(blocks_.back()); ++i)
+            ++counts_[static_cast<size_t>(blocks_.back().Positions[i])];
     next_ = end_ = nullptr;
     Block block;
     block.First = steps_ + 1;
     block.MessagesBefore = messages_;
-    block.Positions.resize(kBlockSteps);
+    block.Positions = std::make_unique_for_overwrite<int32_t[]>(kBlockSteps);
     block.Snapshot = vars;
     block.SnapshotBytes = BytesOf(*block.Snapshot);
     blocks_.push_back(std::move(block));
     bytes_ += sizeof(Block) + kBlockSteps * sizeof(int32_t) + blocks_.back().SnapshotBytes;
     if (bytes_ > budget_) Thin();
     if (cutAt_) return;
-    next_ = blocks_.back().Positions.data();
+    next_ = blocks_.back().Positions.get();
     end_ = next_ + kBlockSteps;
 }
 
 size_t Recording::Filled(const Block& block) const {
-    return &block == &blocks_.back() ? static_cast<size_t>(steps_ + 1 - block.First)
-                                     : block.Positions.size();
+    if (!block.Positions) return 0;
+    return &block == &blocks_.back() ? static_cast<size_t>(steps_ + 1 - block.First) : kBlockSteps;
 }
 
 // Lets go of the earliest positions still kept, and then of every other early snapshot, until
@@ -220,8 +221,8 @@ void Recording::Thin() {
     while (bytes_ > budget_ && firstFine_ + 1 < blocks_.size()) {
         const size_t index = firstFine_++;
         Block& block = blocks_[index];
-        bytes_ -= block.Positions.capacity() * sizeof(int32_t);
-        std::vector<int32_t>().swap(block.Positions);
+        bytes_ -= kBlockSteps * sizeof(int32_t);
+        block.Positions.reset();
         coarseBytes_ += block.SnapshotBytes;
         if (index % coarseEvery_ != 0) drop(block);
     }

@@ -21,13 +21,12 @@ bool IsBreakpoint(const State& s, int32_t line) {
 }
 
 // Whether statements are pause points (stepping, or any breakpoint), and so when the quick
-// test of a statement next takes the slow path: at once (so too while the run is recorded), or
-// at the next poll or the limit.
+// test of a statement next takes the slow path: at once, or at the next poll or the limit.
 void Rearm(State& s) {
     const auto& lines = s.Pauses.Breakpoints;
     s.Pausing = s.Pauses.Mode != StepCommand::Continue ||
                 std::find(lines.begin(), lines.end(), true) != lines.end();
-    s.CheckAt = s.Pausing || s.Record ? 0 : std::min(s.StepLimit, s.PollAt);
+    s.CheckAt = s.Pausing ? 0 : std::min(s.StepLimit, s.PollAt);
     ArmChecks(s);
 }
 
@@ -110,14 +109,32 @@ void CheckSlowly(State& s, bool statement) {
     ArmChecks(s);
     if (StopWanted(s) || s.Steps > s.StepLimit) RaiseAtCurrentToken(s, rtl::RtlError::Interrupted);
     if (s.Steps >= s.PollAt) PollHost(s);
-    if (!statement || !(s.Pausing || s.Record)) return;
+    if (!statement) return;
     switch (s.Token) {
     case TokenCode::tkIdent:
     case TokenCode::tkMessage:
-    case TokenCode::tkIf: PauseAtStatement(s, TokenStart(s), false, false); return;
-    case TokenCode::tkWhile: PauseAtStatement(s, TokenStart(s), true, false); return;
+    case TokenCode::tkIf:
+    case TokenCode::tkWhile: break;
     default: return; // ";" or the token that ends the list
     }
+    const int32_t position = TokenStart(s);
+    if (s.Record) s.Record->Statement(position, s.Vars, s.Depth);
+    if (s.Pausing) PauseAtStatement(s, position, s.Token == TokenCode::tkWhile, false);
+}
+
+void RecordStep(State& s) {
+    switch (s.Token) {
+    case TokenCode::tkIdent:
+    case TokenCode::tkMessage:
+    case TokenCode::tkIf:
+    case TokenCode::tkWhile: s.Record->Statement(TokenStart(s), s.Vars, s.Depth); return;
+    default: return; // ";" or the token that ends the list
+    }
+}
+
+void StatementStep(State& s, int32_t position, bool loop, bool again) {
+    if (s.Record) s.Record->Statement(position, s.Vars, s.Depth);
+    if (s.Pausing) PauseAtStatement(s, position, loop, again);
 }
 
 void EndStepping(State& s) {
@@ -130,8 +147,6 @@ void EndStepping(State& s) {
 }
 
 void PauseAtStatement(State& s, int32_t position, bool loop, bool again) {
-    if (s.Record) s.Record->Statement(position, s.Vars, s.Depth);
-    if (!s.Pausing) return;
     auto& p = s.Pauses;
     p.StatementPos = position;
     p.StatementDepth = s.Depth;

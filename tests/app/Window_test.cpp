@@ -38,13 +38,13 @@ Texts MenuLines(const QMenu& menu) {
         if (action->isSeparator())
             lines.push_back("—");
         else if (action->menu())
-            lines.push_back(action->text().toStdString() + " ›");
+            lines.push_back((action->text() + QStringLiteral(" ›")).toStdString());
+        else if (action->shortcut().isEmpty())
+            lines.push_back(action->text().toStdString());
         else
             lines.push_back(
-                action->text().toStdString() +
-                (action->shortcut().isEmpty()
-                     ? ""
-                     : "\t" + action->shortcut().toString(QKeySequence::NativeText).toStdString()));
+                (action->text() + u'\t' + action->shortcut().toString(QKeySequence::NativeText))
+                    .toStdString());
     }
     return lines;
 }
@@ -483,7 +483,8 @@ TEST_F(WindowTest, DamagedSettingsGiveTheDefaults) {
 TEST_F(WindowTest, RecentFilesKeepTheTenLatest) {
     std::vector<std::filesystem::path> files;
     for (int i = 1; i <= 12; ++i)
-        files.push_back(WriteFile("f" + std::to_string(i) + ".txt", "x = " + std::to_string(i)));
+        files.push_back(WriteFile(QStringLiteral("f%1.txt").arg(i).toStdString(),
+                                  QStringLiteral("x = %1").arg(i).toStdString()));
     for (const auto& file : files) {
         names = {Q(file)};
         form->btnOpen.click();

@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 #include "interpreter/Errors.h"
+#include "interpreter/LineIndex.h"
 
 using namespace ruscript;
 using testing_support::Cp;
@@ -22,6 +23,31 @@ TEST(LineOfPos, CountsCrLfPairsUpToThePosition) {
     };
     for (const auto& row : rows)
         EXPECT_EQ(LineOfPos(row.text, row.position), row.line) << row.position;
+}
+
+// A run's lines look for the breaks only as far as asked, and give LineOfPos's line whatever
+// the order of the positions asked for; so does the index of a whole text.
+TEST(RunLines, GiveLineOfPosAskedInAnyOrder) {
+    const std::string texts[] = {
+        "ab\r\ncd\r\nef", "\r\n\r\n\r\n", "a\r\r\n\n\r\nb\r", "x\r\n", "", "\r", "no breaks"};
+    for (const std::string& text : texts) {
+        const int32_t size = static_cast<int32_t>(text.size());
+        std::vector<int32_t> forward, backward, leaps;
+        for (int32_t p = -1; p <= size + 2; ++p)
+            forward.push_back(p);
+        backward.assign(forward.rbegin(), forward.rend());
+        for (int32_t p = 0; p <= size + 2; p += 3)
+            leaps.insert(leaps.end(), {p + 2, p, p + 1});
+        const LineIndex whole(text);
+        for (const auto& order : {forward, backward, leaps}) {
+            RunLines lines;
+            for (int32_t p : order) {
+                EXPECT_EQ(lines.Of(text, p), LineOfPos(text, p))
+                    << testing::PrintToString(text) << " at " << p;
+                EXPECT_EQ(whole.Of(p), LineOfPos(text, p)) << testing::PrintToString(text);
+            }
+        }
+    }
 }
 
 TEST(EInterpError, MessageNamesTheLineThenTheFault) {

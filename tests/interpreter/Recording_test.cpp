@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "RecordCompare.h"
 #include "RunSupport.h"
@@ -51,6 +52,18 @@ const Program kPrograms[] = {
     {"empty_loop_body", "i = 0\nПОКА i > 0 ЦИКЛ КОНЕЦЦИКЛА\nПОКА i < 2 ЦИКЛ i = i + 1; КОНЕЦЦИКЛА"},
 };
 
+// The program run once, recorded.
+std::unique_ptr<Recording> Recorded(const AnsiString& text,
+                                    Recording::Keep keep = Recording::Keep::Steps,
+                                    size_t budget = Recording::kBudgetBytes) {
+    auto recording = std::make_unique<Recording>(text, keep, budget);
+    RunLimits limits;
+    limits.Record = recording.get();
+    record_compare::Forward host;
+    ruscript::Run(text, host, limits);
+    return recording;
+}
+
 class RecordingForward : public ::testing::TestWithParam<Program> {};
 
 // Every place of the run (each statement and each value, as far as 3000 pauses) against the
@@ -91,12 +104,9 @@ TEST(RecordingBudget, EarlyStepsAreKeptAtSnapshots) {
     constexpr size_t kBudget = 200 << 10;
     EXPECT_EQ(record_compare::Compare(text, 200000, 1000000, kBudget), "");
 
-    Recording recording(text, Recording::Keep::Steps, kBudget);
-    RunLimits limits;
-    limits.Record = &recording;
-    record_compare::Forward host;
-    ruscript::Run(text, host, limits);
-    EXPECT_EQ(host.fault, "") << Utf(host.fault);
+    const std::unique_ptr<Recording> recorded = Recorded(text, Recording::Keep::Steps, kBudget);
+    const Recording& recording = *recorded;
+    EXPECT_FALSE(recording.Fault());
     EXPECT_GT(recording.FirstFineStep(), 1u);
     EXPECT_LE(recording.Bytes(), kBudget);
     EXPECT_EQ(recording.CutAt(), 0u);
@@ -113,11 +123,8 @@ TEST(RecordingBudget, CutWhenEvenOneSnapshotDoesNotFit) {
                                      "КОНЕЦЦИКЛА\nПОКА i < 5000 ЦИКЛ i = i + 1 КОНЕЦЦИКЛА"));
     constexpr size_t kBudget = 24 << 10;
     EXPECT_EQ(record_compare::Compare(text, 20000, 1000000, kBudget), "");
-    Recording recording(text, Recording::Keep::Steps, kBudget);
-    RunLimits limits;
-    limits.Record = &recording;
-    record_compare::Forward host;
-    ruscript::Run(text, host, limits);
+    const std::unique_ptr<Recording> recorded = Recorded(text, Recording::Keep::Steps, kBudget);
+    const Recording& recording = *recorded;
     EXPECT_EQ(recording.CutAt(), 4097u);
     EXPECT_TRUE(recording.At(recording.EndStep()).AtEnd);
 }
@@ -148,11 +155,8 @@ TEST(RecordingCounts, StatementsStartedPerLine) {
     for (const Case& c : cases) {
         for (Recording::Keep keep : {Recording::Keep::Steps, Recording::Keep::CountsOnly}) {
             const AnsiString text = Cp(Lines(c.text));
-            Recording recording(text, keep);
-            RunLimits limits;
-            limits.Record = &recording;
-            record_compare::Forward host;
-            ruscript::Run(text, host, limits);
+            const std::unique_ptr<Recording> recorded = Recorded(text, keep);
+            const Recording& recording = *recorded;
             EXPECT_EQ(recording.LineCounts(), c.counts) << c.text;
         }
     }
@@ -163,11 +167,8 @@ TEST(RecordingCounts, StatementsStartedPerLine) {
 TEST(RecordingHistory, ChangesMessagesAndFault) {
     const AnsiString text =
         Cp(Lines("i = 0\nПОКА i < 3 ЦИКЛ\n  i = i + 1\n  СООБЩИТЬ i\nКОНЕЦЦИКЛА\ni = i / 0"));
-    Recording recording(text);
-    RunLimits limits;
-    limits.Record = &recording;
-    record_compare::Forward host;
-    ruscript::Run(text, host, limits);
+    const std::unique_ptr<Recording> recorded = Recorded(text);
+    const Recording& recording = *recorded;
     const AnsiString name = Cp("I");
     ASSERT_EQ(recording.HistorySize(name.View()), 4u);
     std::string rows;
@@ -224,11 +225,8 @@ TEST(RecordingForwardCommands, StepOverAndContinueFollowTheRun) {
         limits.Breakpoints = c.breakpoints;
         ruscript::Run(text, host, limits);
 
-        Recording recording(text);
-        RunLimits recorded;
-        recorded.Record = &recording;
-        record_compare::Forward plain;
-        ruscript::Run(text, plain, recorded);
+        const std::unique_ptr<Recording> recorded = Recorded(text);
+        const Recording& recording = *recorded;
         std::vector<int32_t> paused;
         for (RunPlace place{1, 0}; place.Step != recording.EndStep();
              place = *recording.Next(place, c.command, c.breakpoints))
