@@ -280,14 +280,14 @@ QString RunController::RecordingNote() const {
     if (fine > 1)
         note = QStringLiteral("Шаги 1–%1 доступны только через каждые %2 шагов: запись "
                               "ограничена %3 МБ.")
-                   .arg(fine - 1)
-                   .arg(recording_->CoarseEvery())
+                   .arg(Grouped(fine - 1))
+                   .arg(Grouped(recording_->CoarseEvery()))
                    .arg(ruscript::Recording::kBudgetBytes >> 20);
     if (const uint64_t cut = recording_->CutAt()) {
         if (!note.isEmpty()) note += QLatin1Char(' ');
         note += QStringLiteral("Запись прервана на шаге %1: не хватило памяти; выполнение "
                                "продолжилось.")
-                    .arg(cut);
+                    .arg(Grouped(cut));
     }
     return note;
 }
