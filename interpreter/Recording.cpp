@@ -185,11 +185,10 @@ void Recording::Finish(const std::vector<TVar>& vars, const std::optional<RunFau
     count_.store(steps_ + 1, std::memory_order_release);
 }
 
-// The block that is full goes into the counts; the next one starts with a snapshot.
+// The next block starts with a snapshot; the block that is full goes into the counts once the
+// next one is there (one that cannot get its memory leaves the full one the latest, which
+// LineCounts counts itself).
 void Recording::Seal(const std::vector<TVar>& vars) {
-    if (!blocks_.empty())
-        for (size_t i = 0; i < Filled(blocks_.back()); ++i)
-            ++counts_[static_cast<size_t>(blocks_.back().Positions[i])];
     next_ = end_ = nullptr;
     Block block;
     block.First = steps_ + 1;
@@ -198,6 +197,11 @@ void Recording::Seal(const std::vector<TVar>& vars) {
     block.Snapshot = vars;
     block.SnapshotBytes = BytesOf(*block.Snapshot);
     blocks_.push_back(std::move(block));
+    if (blocks_.size() > 1) {
+        const Block& full = blocks_[blocks_.size() - 2];
+        for (size_t i = 0; i < Filled(full); ++i)
+            ++counts_[static_cast<size_t>(full.Positions[i])];
+    }
     bytes_ += sizeof(Block) + kBlockSteps * sizeof(int32_t) + blocks_.back().SnapshotBytes;
     if (bytes_ > budget_) Thin();
     if (cutAt_) return;
