@@ -261,6 +261,13 @@ Recording::Kind Recording::KindAt(int32_t position) const {
     return kind;
 }
 
+// The name the assignment at `position` gives a value to, as the table has it.
+AnsiString Recording::AssignedName(int32_t position) const {
+    const Scan scan = ScanAt(text_.View(), position);
+    return UpperText(text_.View().substr(static_cast<size_t>(scan.Start - 1),
+                                         static_cast<size_t>(scan.End - scan.Start)));
+}
+
 uint64_t Recording::FirstFineStep() const {
     return firstFine_ < blocks_.size() ? blocks_[firstFine_].First : steps_ + 1;
 }
@@ -298,7 +305,6 @@ std::vector<TVar> Recording::VarsAt(uint64_t step, int32_t& changed) const {
     std::vector<TVar> vars;
     changed = -1;
     if (!block || !block->Snapshot) return vars;
-    AnsiString name;
     Replay([&] {
         Scratch scratch(text_, OwnVars(*block->Snapshot));
         for (uint64_t i = block->First; i < step; ++i) {
@@ -310,12 +316,8 @@ std::vector<TVar> Recording::VarsAt(uint64_t step, int32_t& changed) const {
     });
     if (step > 1) {
         const int32_t before = PositionOf(step - 1);
-        if (before && KindAt(before) == Kind::Assign) {
-            const Scan scan = ScanAt(text_.View(), before);
-            name = UpperText(text_.View().substr(static_cast<size_t>(scan.Start - 1),
-                                                 static_cast<size_t>(scan.End - scan.Start)));
-            changed = IndexOf(vars, name.View());
-        }
+        if (before && KindAt(before) == Kind::Assign)
+            changed = IndexOf(vars, AssignedName(before).View());
     }
     return vars;
 }
@@ -517,12 +519,8 @@ bool Recording::Assigns(int32_t position) const {
     int8_t& known = assigns_[static_cast<size_t>(position)];
     if (known < 0) {
         known = 0;
-        if (KindAt(position) == Kind::Assign) {
-            const Scan scan = ScanAt(text_.View(), position);
-            const auto written = text_.View().substr(static_cast<size_t>(scan.Start - 1),
-                                                     static_cast<size_t>(scan.End - scan.Start));
-            known = UpperText(written) == historyName_ ? 1 : 0;
-        }
+        if (KindAt(position) == Kind::Assign)
+            known = AssignedName(position) == historyName_ ? 1 : 0;
     }
     return known == 1;
 }

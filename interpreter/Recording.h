@@ -152,6 +152,7 @@ private:
     void StatementSlowly(int32_t position, const std::vector<TVar>& vars, int32_t depth);
     size_t Filled(const Block& block) const; // the steps written into it
     Kind KindAt(int32_t position) const;
+    AnsiString AssignedName(int32_t position) const;
     void Seal(const std::vector<TVar>& vars);
     void Thin();
     void CutHere();
