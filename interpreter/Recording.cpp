@@ -451,18 +451,13 @@ std::optional<RunPlace> Recording::Next(RunPlace place, StepCommand command,
         return next >= FirstFineStep() ? beyond(FirstFineStep()) : Nearest({next, 0});
     }
     std::vector<bool> lines;
-    for (int32_t line : breakpoints) {
-        if (line < 1) continue;
-        if (lines.size() <= static_cast<size_t>(line)) lines.resize(static_cast<size_t>(line) + 1);
-        lines[static_cast<size_t>(line)] = true;
-    }
+    MarkLines(lines, breakpoints);
     int32_t lastPos = -1;
     bool lastOn = false;
     const auto onBreakpoint = [&](int32_t position) {
         if (position != lastPos) {
             lastPos = position;
-            const auto line = static_cast<size_t>(lines_.Of(position));
-            lastOn = line < lines.size() && lines[line];
+            lastOn = LineMarked(lines, lines_.Of(position));
         }
         return lastOn;
     };

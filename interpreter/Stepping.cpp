@@ -16,8 +16,7 @@ namespace {
 constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
 
 bool IsBreakpoint(const State& s, int32_t line) {
-    const auto& lines = s.Pauses.Breakpoints;
-    return static_cast<size_t>(line) < lines.size() && lines[static_cast<size_t>(line)];
+    return LineMarked(s.Pauses.Breakpoints, line);
 }
 
 // Whether statements are pause points (stepping, or any breakpoint), and so when the quick
@@ -31,13 +30,7 @@ void Rearm(State& s) {
 }
 
 void SetBreakpoints(State& s, const std::vector<int32_t>& breakpoints) {
-    auto& lines = s.Pauses.Breakpoints;
-    lines.assign(lines.size(), false);
-    for (int32_t line : breakpoints) {
-        if (line < 1) continue;
-        if (lines.size() <= static_cast<size_t>(line)) lines.resize(static_cast<size_t>(line) + 1);
-        lines[static_cast<size_t>(line)] = true;
-    }
+    MarkLines(s.Pauses.Breakpoints, breakpoints);
 }
 
 // The host's breakpoints, if they changed; then what the run pauses at is set anew.
@@ -92,6 +85,15 @@ int32_t StatementEnd(State& s, int32_t position) {
 }
 
 } // namespace
+
+void MarkLines(std::vector<bool>& lines, const std::vector<int32_t>& breakpoints) {
+    lines.assign(lines.size(), false);
+    for (int32_t line : breakpoints) {
+        if (line < 1) continue;
+        if (lines.size() <= static_cast<size_t>(line)) lines.resize(static_cast<size_t>(line) + 1);
+        lines[static_cast<size_t>(line)] = true;
+    }
+}
 
 void PrepareStepping(State& s, bool startPaused, const std::vector<int32_t>& breakpoints,
                      uint64_t pollEvery) {
