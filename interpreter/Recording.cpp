@@ -447,7 +447,7 @@ std::optional<RunPlace> Recording::Next(RunPlace place, StepCommand command,
         return std::nullopt;
     };
     if (place.Step < FirstFineStep()) { // snapshots only: the next one
-        const uint64_t next = place.Step + kBlockSteps;
+        const uint64_t next = place.Step + CoarseEvery();
         return next >= FirstFineStep() ? beyond(FirstFineStep()) : Nearest({next, 0});
     }
     std::vector<bool> lines;

@@ -116,6 +116,26 @@ TEST(RecordingBudget, EarlyStepsAreKeptAtSnapshots) {
     EXPECT_EQ(recording.PreviousStatement(early), std::optional<RunPlace>({1, 0}));
 }
 
+// When the early snapshots are spaced out further, going forward from one leads to the next
+// kept, then on to the steps kept one by one.
+TEST(RecordingBudget, ForwardThroughSpacedSnapshots) {
+    const AnsiString text = Cp(Lines("с = 'x'\ni = 0\nПОКА i < 13 ЦИКЛ с = с + с; i = i + 1 "
+                                     "КОНЕЦЦИКЛА\nПОКА i < 300000 ЦИКЛ i = i + 1 КОНЕЦЦИКЛА"));
+    constexpr size_t kBudget = 400 << 10;
+    const std::unique_ptr<Recording> recorded = Recorded(text, Recording::Keep::Steps, kBudget);
+    const Recording& recording = *recorded;
+    ASSERT_EQ(recording.CutAt(), 0u);
+    ASSERT_GT(recording.CoarseEvery(), Recording::kBlockSteps);
+    std::vector<uint64_t> went;
+    for (RunPlace place{1, 0}; place.Step < recording.FirstFineStep() && went.size() < 1000;
+         place = *recording.Next(place, StepCommand::NextStatement))
+        went.push_back(place.Step);
+    std::vector<uint64_t> snapshots;
+    for (uint64_t step = 1; step < recording.FirstFineStep(); step += recording.CoarseEvery())
+        snapshots.push_back(step);
+    EXPECT_EQ(went, snapshots);
+}
+
 // A recording that cannot keep even one block within its budget is cut there and says so; the
 // run goes on unharmed, and what was kept before the cut stays right.
 TEST(RecordingBudget, CutWhenEvenOneSnapshotDoesNotFit) {
