@@ -82,6 +82,7 @@ struct Recording::Scratch : RunHost {
     State s;
     std::vector<Recording::Value>* values = nullptr;
     int statements = 0;
+    bool faulted = false; // an assignment met a fault
 
     Scratch(const AnsiString& text, std::vector<TVar> vars) {
         s.Source = text;
@@ -112,8 +113,10 @@ struct Recording::Scratch : RunHost {
             const Variant value = Expression(s, 0);
             SetVar(s, name.View(), value);
         } catch (const rtl::ERuntimeError& e) {
+            faulted = true;
             return !TooDeep(e);
         } catch (const rtl::Exception&) {
+            faulted = true;
         }
         return true;
     }
@@ -520,6 +523,31 @@ bool Recording::Assigns(int32_t position) const {
     return known == 1;
 }
 
+// Whether the last step's assignment gave its value: in a run that ended with a fault, not
+// when the fault was met in it (a division by zero, a stop in the middle of it), as when it
+// came after it (a КОНЕЦЦИКЛА out of place). The assignment run once more tells which. A
+// recording cut short ends at a step the run went on from.
+bool Recording::LastStepChanges() const {
+    if (!fault_ || cutAt_) return true;
+    if (!lastChanges_) {
+        bool changes = false;
+        const int32_t position = PositionOf(steps_);
+        if (position && KindAt(position) == Kind::Assign) {
+            int32_t changed = 0;
+            const std::vector<TVar> vars = VarsAt(steps_, changed);
+            Replay([&] {
+                Scratch scratch(text_, vars);
+                scratch.s.Depth = depth_; // so that nesting too deep ends as it ended in the run
+                const bool done = scratch.Assign(position);
+                changes = done && !scratch.faulted && fault_->Position >= TokenStart(scratch.s);
+                return !done;
+            });
+        }
+        lastChanges_ = changes;
+    }
+    return *lastChanges_;
+}
+
 // The changes of the named variable before each kept block, and after the last (the number
 // of rows).
 const std::vector<uint64_t>& Recording::ChangesPerBlock(std::string_view name) const {
@@ -535,11 +563,9 @@ const std::vector<uint64_t>& Recording::ChangesPerBlock(std::string_view name) c
     uint64_t changes = 0;
     for (size_t b = firstFine_; b < blocks_.size(); ++b) {
         const Block& block = blocks_[b];
-        for (size_t i = 0; i < Filled(block); ++i) {
-            // The last step of a run that ended with a fault changed nothing.
-            if (fault_ && block.First + i == steps_) continue;
-            if (Assigns(block.Positions[i])) ++changes;
-        }
+        for (size_t i = 0; i < Filled(block); ++i)
+            if (Assigns(block.Positions[i]) && (block.First + i < steps_ || LastStepChanges()))
+                ++changes;
         historyBlocks_.push_back(changes);
     }
     return historyBlocks_;
@@ -574,7 +600,8 @@ std::vector<HistoryRow> Recording::HistoryRows(std::string_view name, uint64_t f
             for (size_t i = 0; i < Filled(block) && rows.size() < count; ++i) {
                 const int32_t position = block.Positions[i];
                 const uint64_t step = block.First + i;
-                if (KindAt(position) != Kind::Assign || (fault_ && step == steps_)) continue;
+                if (KindAt(position) != Kind::Assign) continue;
+                if (step == steps_ && !LastStepChanges()) continue;
                 if (!scratch.Assign(position)) return true;
                 if (!Assigns(position)) continue;
                 const int32_t index = IndexOf(scratch.s.Vars, name);

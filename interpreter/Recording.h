@@ -167,6 +167,7 @@ private:
     const std::vector<Value>& ValuesOf(uint64_t step) const;
     const std::vector<uint64_t>& ChangesPerBlock(std::string_view name) const;
     bool Assigns(int32_t position) const;
+    bool LastStepChanges() const;
     const StatementSpan* SpanAt(int32_t position) const;
     int32_t PauseEnd(int32_t position) const;
     StepView EndView() const;
@@ -204,6 +205,7 @@ private:
     mutable std::vector<uint64_t> historyBlocks_; // changes of historyName_ before each block
     mutable uint64_t historySteps_ = 0;           // the steps and first fine block it counted
     mutable size_t historyFine_ = 0;
+    mutable std::optional<bool> lastChanges_; // LastStepChanges, once the run has ended
 };
 
 } // namespace ruscript

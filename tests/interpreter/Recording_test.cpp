@@ -208,6 +208,32 @@ TEST(RecordingHistory, ChangesMessagesAndFault) {
     EXPECT_EQ(recording.PreviousStatement({13, 0}), std::optional<RunPlace>({12, 0}));
 }
 
+// A run that ends with a fault keeps the changes its last step made when the fault came after
+// that step, and not when it came in it.
+TEST(RecordingHistory, LastStepOfAFaultedRun) {
+    struct Case {
+        const char* text;
+        const char* rows; // of А
+    };
+    const Case cases[] = {
+        {"а = 1\nКОНЕЦЦИКЛА\nа = 2", "1:1:real 1 "},
+        {"а = 1\nа = а / 0", "1:1:real 1 "},
+        {"а = 1\nПОКА а < 3 ЦИКЛ\n  а = а + 1\n", "1:1:real 1 "},
+        {"а = 1\nа = 2 +", "1:1:real 1 "},
+    };
+    for (const Case& c : cases) {
+        const std::unique_ptr<Recording> recorded = Recorded(Cp(Lines(c.text)));
+        const AnsiString name = Cp("А");
+        std::string rows;
+        for (const HistoryRow& row : recorded->HistoryRows(name.View(), 0, 10))
+            rows += std::to_string(row.Step) + ":" + std::to_string(row.Line) + ":" +
+                    Describe(row.Value) + " ";
+        EXPECT_EQ(rows, c.rows) << c.text;
+        EXPECT_EQ(recorded->HistorySize(name.View()), std::count(rows.begin(), rows.end(), ':') / 2u)
+            << c.text;
+    }
+}
+
 // Forward through the recording as a paused run goes: over a statement's blocks, and on to the
 // next breakpoint.
 TEST(RecordingForwardCommands, StepOverAndContinueFollowTheRun) {
