@@ -238,7 +238,6 @@ void TForm1::ConnectRun() {
         Memo1.ClearStep();
         lblStatus.clear();
         Output.ShowUpTo(std::nullopt);
-        if (history_) history_->SetSource(nullptr); // the run writes the recording now
     });
     connect(&run_, &RunController::StepShown, this, &TForm1::ShowStepShown);
     connect(&run_, &RunController::RecordingDropped, this, &TForm1::DropRecording);
@@ -348,6 +347,9 @@ void TForm1::ShowRunState(RunController::State state) {
     FindDialog1.btnReplace.setEnabled(idle);
     FindDialog1.btnReplaceAll.setEnabled(idle);
     Memo1.setReadOnly(!idle);
+    // While the run goes on, or is being stopped for the window to close, it writes the
+    // recording: the history lets go of it.
+    if (history_ && !run_.Recorded()) history_->SetSource(nullptr);
     EnableGoingBack();
 }
 

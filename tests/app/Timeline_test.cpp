@@ -203,6 +203,25 @@ TEST_F(TimelineTest, AVariablesHistoryHasItsChangesAndItsPlot) {
     EXPECT_EQ(form->History(), nullptr);
 }
 
+// A history opened while the run is paused lets go of the recording when the run is stopped for
+// the window to close: the run writes its end into it meanwhile.
+TEST_F(TimelineTest, AHistoryLetsGoOfTheRecordingWhenTheWindowCloses) {
+    Type(kLoop);
+    for (int i = 0; i < 5; ++i)
+        Key(Qt::Key_F7);
+    ASSERT_TRUE(form->Paused());
+    const int row = RowOf("d");
+    ASSERT_NE(form->Variables.RowAt(row), nullptr);
+    form->Variables.HistoryAsked(*form->Variables.RowAt(row));
+    ASSERT_NE(form->History(), nullptr);
+    ASSERT_NE(form->History()->Model(), nullptr);
+    answers = {vcl::BoxAnswer::No};
+    form->close();
+    EXPECT_EQ(form->History()->Model(), nullptr);
+    WaitForRunEnd();
+    EXPECT_FALSE(form->isVisible());
+}
+
 TEST_F(TimelineTest, LineCountsStandBesideTheLineNumbers) {
     Type("i = 0\nПОКА i < 10 ЦИКЛ\n  ЕСЛИ i > 6 ТОГДА\n    СООБЩИТЬ i\n  КОНЕЦЕСЛИ\n"
          "  i = i + 1\nКОНЕЦЦИКЛА");
