@@ -22,7 +22,8 @@ void EndStepping(State& s);
 // The `breakpoints` (line numbers; one below 1 is none) as marks by line, and one line's mark.
 void MarkLines(std::vector<bool>& lines, const std::vector<int32_t>& breakpoints);
 inline bool LineMarked(const std::vector<bool>& lines, int32_t line) {
-    return line >= 0 && static_cast<size_t>(line) < lines.size() && lines[static_cast<size_t>(line)];
+    return line >= 0 && static_cast<size_t>(line) < lines.size() &&
+           lines[static_cast<size_t>(line)];
 }
 
 // A statement starts at `position` (its first token); `loop` when it is a ПОКА, and

@@ -229,7 +229,8 @@ TEST(RecordingHistory, LastStepOfAFaultedRun) {
             rows += std::to_string(row.Step) + ":" + std::to_string(row.Line) + ":" +
                     Describe(row.Value) + " ";
         EXPECT_EQ(rows, c.rows) << c.text;
-        EXPECT_EQ(recorded->HistorySize(name.View()), std::count(rows.begin(), rows.end(), ':') / 2u)
+        EXPECT_EQ(recorded->HistorySize(name.View()),
+                  std::count(rows.begin(), rows.end(), ':') / 2u)
             << c.text;
     }
 }
