@@ -142,10 +142,10 @@ TEST_F(WindowTest, TheMenusHoldEveryCommandWithItsKeys) {
               (Texts{"Выполнить\tF5", "Стоп\tEsc", "—", "Шаг\tF7", "Шаг по выражению\tShift+F7",
                      "Шаг через\tF8", "Точка останова\tF9", "—", "Сообщения в окнах",
                      "Только в панели"}));
-    EXPECT_EQ(
-        MenuLines(form->menuView),
-        (Texts{"Крупнее\tCtrl++", "Мельче\tCtrl+-", "Обычный размер\tCtrl+0", "—", "Панель «Вывод»",
-               "Панель «Переменные»", "—", "Шрифт редактора…", "—", "Тема ›"}));
+    EXPECT_EQ(MenuLines(form->menuView),
+              (Texts{"Крупнее\tCtrl++", "Мельче\tCtrl+-", "Обычный размер\tCtrl+0",
+                     "Крупно для показа", "—", "Панель «Вывод»", "Панель «Переменные»", "—",
+                     "Шрифт редактора…", "—", "Тема ›"}));
     EXPECT_EQ(MenuLines(form->menuTheme), (Texts{"Светлая", "Тёмная", "Как в системе"}));
     EXPECT_EQ(MenuLines(form->menuHelp),
               (Texts{"Справка по языку\tF1", "Примеры ›", "—", "О программе"}));
@@ -433,17 +433,19 @@ TEST_F(WindowTest, SettingsComeBackAtTheNextStart) {
 // Values of the wrong type, out of range, or a settings file that is not one: the defaults.
 TEST_F(WindowTest, DamagedSettingsGiveTheDefaults) {
     const std::pair<const char*, QVariant> bad[] = {
-        {"window/geometry", "не окно"}, {"window/state", 5},
-        {"window/editorArea", "x"},     {"view/zoom", "много"},
-        {"view/output", "может быть"},  {"view/variables", QStringList{"a", "b"}},
-        {"editor/font", "не шрифт,,,"}, {"dialogs/openFolder", 42},
-        {"run/messageBoxes", "да?"},    {"recent/files", 7},
+        {"window/geometry", "не окно"},  {"window/state", 5},
+        {"window/editorArea", "x"},      {"view/zoom", "много"},
+        {"view/output", "может быть"},   {"view/variables", QStringList{"a", "b"}},
+        {"editor/font", "не шрифт,,,"},  {"dialogs/openFolder", 42},
+        {"run/messageBoxes", "да?"},     {"recent/files", 7},
+        {"view/presentation", "крупно"}, {"view/zoomBeforePresentation", "x"},
     };
     auto defaults = [&] {
         form = std::make_unique<TForm1>();
         form->show();
         EXPECT_EQ(form->Client().size(), TForm1::kDesignClient);
         EXPECT_EQ(form->Memo1.ZoomSteps(), 0);
+        EXPECT_FALSE(form->actPresentation.isChecked());
         EXPECT_FALSE(form->Output.isVisible());
         EXPECT_FALSE(form->Variables.isVisible());
         EXPECT_TRUE(form->Run().MessageBoxes());
