@@ -433,19 +433,17 @@ TEST_F(WindowTest, SettingsComeBackAtTheNextStart) {
 // Values of the wrong type, out of range, or a settings file that is not one: the defaults.
 TEST_F(WindowTest, DamagedSettingsGiveTheDefaults) {
     const std::pair<const char*, QVariant> bad[] = {
-        {"window/geometry", "не окно"},  {"window/state", 5},
-        {"window/editorArea", "x"},      {"view/zoom", "много"},
-        {"view/output", "может быть"},   {"view/variables", QStringList{"a", "b"}},
-        {"editor/font", "не шрифт,,,"},  {"dialogs/openFolder", 42},
-        {"run/messageBoxes", "да?"},     {"recent/files", 7},
-        {"view/presentation", "крупно"}, {"view/zoomBeforePresentation", "x"},
+        {"window/geometry", "не окно"}, {"window/state", 5},
+        {"window/editorArea", "x"},     {"view/zoom", "много"},
+        {"view/output", "может быть"},  {"view/variables", QStringList{"a", "b"}},
+        {"editor/font", "не шрифт,,,"}, {"dialogs/openFolder", 42},
+        {"run/messageBoxes", "да?"},    {"recent/files", 7},
     };
     auto defaults = [&] {
         form = std::make_unique<TForm1>();
         form->show();
         EXPECT_EQ(form->Client().size(), TForm1::kDesignClient);
         EXPECT_EQ(form->Memo1.ZoomSteps(), 0);
-        EXPECT_FALSE(form->actPresentation.isChecked());
         EXPECT_FALSE(form->Output.isVisible());
         EXPECT_FALSE(form->Variables.isVisible());
         EXPECT_TRUE(form->Run().MessageBoxes());

@@ -122,6 +122,21 @@ TEST_F(ZoomTest, PresentingMakesEverythingLargeThenGivesBackTheZoomAndIsRemember
     EXPECT_EQ(vcl::BoxPointSize(), 0);
 }
 
+// Values of the wrong type or out of range: no show, and the zoom of a first start.
+TEST_F(ZoomTest, DamagedSettingsGiveTheNormalSize) {
+    for (const auto& [presenting, before] :
+         {std::pair<QVariant, QVariant>{"крупно", "x"}, {QStringList{"a"}, 1000}, {true, -1000}}) {
+        QSettings().setValue("view/presentation", presenting);
+        QSettings().setValue("view/zoomBeforePresentation", before);
+        form = std::make_unique<TForm1>();
+        EXPECT_EQ(form->actPresentation.isChecked(), presenting == QVariant(true));
+        EXPECT_EQ(form->Memo1.ZoomSteps(), 0);
+        if (form->actPresentation.isChecked()) form->actPresentation.trigger();
+        EXPECT_EQ(form->Memo1.ZoomSteps(), 0) << "back to the zoom of a first start";
+        EXPECT_EQ(vcl::BoxPointSize(), 0);
+    }
+}
+
 // The real boxes a run shows, a message's, a fault's and the result's: their text and buttons large
 // while the window is on show, the window's own size otherwise.
 TEST_F(ZoomTest, ABoxsTextIsLargeWhilePresenting) {
