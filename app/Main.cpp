@@ -323,14 +323,17 @@ void TForm1::ShowVariables(bool shown) {
 }
 
 // The editor, beside the variables when they show, over the line under them, which is as high
-// as its font needs (a zoomed one too): the editor and the variables give it the room.
+// as its font needs (a zoomed one too): the editor and the variables give it the room. The
+// variables widen with their font, up to half the editor's room.
 void TForm1::PlacePanels() {
     const int growth = std::max(0, lblStatus.fontMetrics().height() + 2 - kStatusRect.height());
+    const int wide = kPanelRect.width() * Variables.font().pointSize() / font().pointSize();
+    const int width = std::clamp(wide, kPanelRect.width(), kEditorRect.width() / 2);
     QRect editor = kEditorRect.adjusted(0, 0, 0, -growth);
-    if (Variables.isVisibleTo(&client_))
-        editor.setWidth(kEditorRect.width() - kPanelRect.width() - 6);
+    if (Variables.isVisibleTo(&client_)) editor.setWidth(kEditorRect.width() - width - 6);
     anchors_.Move(editorArea_, editor);
-    anchors_.Move(Variables, kPanelRect.adjusted(0, 0, 0, -growth));
+    anchors_.Move(Variables, QRect(kPanelRect.right() + 1 - width, kPanelRect.top(), width,
+                                   kPanelRect.height() - growth));
     anchors_.Move(lblStatus, kStatusRect.adjusted(0, -growth, 0, 0));
     client_.setMinimumSize(kSmallestClient + QSize(0, growth));
     anchors_.Apply(client_.size());

@@ -68,6 +68,10 @@ TEST_F(ZoomTest, TheZoomReachesEveryPanelAndTheLineUnderTheEditorGrows) {
     form->actZoomReset.trigger();
     EXPECT_EQ(Sizes(), Zoomed(0));
     EXPECT_EQ(form->Variables.rowHeight(0), rowHeight);
+    const int width = form->Variables.width();
+    form->Memo1.Zoom(8);
+    EXPECT_GT(form->Variables.width(), width) << "wider for its larger text";
+    EXPECT_GE(form->Memo1.width() + 20, form->Variables.width()) << "the editor keeps its half";
 
     form->lblStatus.setText(QStringLiteral("Строка 2: значение под курсором"));
     for (int steps : {0, 8, 20, vcl::TMemo::kLargestZoom}) {
