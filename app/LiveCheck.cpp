@@ -194,7 +194,8 @@ QString LiveCheck::ToolTipAt(int index) const {
 }
 
 void LiveCheck::ShowStatus() {
-    if (memo_.isReadOnly()) return; // a run's pause uses the line
+    // A run's pause uses the line, as does a step of a recorded run shown after its end.
+    if (memo_.isReadOnly() || !memo_.Marks(vcl::TMemo::MarkKind::Step).isEmpty()) return;
     status_.setText(TextAt(memo_.textCursor().position()));
 }
 

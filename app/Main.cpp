@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QToolTip>
+#include <QVBoxLayout>
 
 #include "app/BreakpointPlace.h"
 #include "app/Pictures.h"
@@ -30,7 +31,8 @@ const QRect kStatusRect(8, 306, 482, 15); // the line under the editor, at the f
 
 TForm1::TForm1(QWidget* Owner)
     : QMainWindow(Owner), client_(kDesignClient), editorArea_(Qt::Vertical, &client_),
-      Memo1(&editorArea_), btnRun(QStringLiteral("Выполнить"), app::kRunPicture, &client_),
+      editorPane_(&editorArea_), Memo1(&editorPane_), TimelineBar(&editorPane_),
+      btnRun(QStringLiteral("Выполнить"), app::kRunPicture, &client_),
       btnOpen(QStringLiteral("Открыть"), app::kOpenPicture, &client_),
       btnSave(QStringLiteral("Сохранить"), app::kSavePicture, &client_),
       btnStop(QStringLiteral("Стоп"), app::kStopPicture, &client_), btnStep(&client_),
@@ -55,6 +57,9 @@ TForm1::TForm1(QWidget* Owner)
       actStepExpression(QStringLiteral("Шаг по выражению"), this),
       actStepOver(QStringLiteral("Шаг через"), this),
       actBreakpoint(QStringLiteral("Точка останова"), this),
+      actStepBack(QStringLiteral("Шаг назад"), this),
+      actValueBack(QStringLiteral("Назад по выражению"), this),
+      actToStart(QStringLiteral("В начало"), this), actToEnd(QStringLiteral("В конец"), this),
       actMessageBoxes(QStringLiteral("Сообщения в окнах"), this),
       actPanelOnly(QStringLiteral("Только в панели"), this),
       actZoomIn(QStringLiteral("Крупнее"), this), actZoomOut(QStringLiteral("Мельче"), this),
@@ -62,6 +67,7 @@ TForm1::TForm1(QWidget* Owner)
       actPresentation(QStringLiteral("Крупно для показа"), this),
       actOutput(QStringLiteral("Панель «Вывод»"), this),
       actVariables(QStringLiteral("Панель «Переменные»"), this),
+      actLineCounts(QStringLiteral("Счётчики строк"), this),
       actFont(QStringLiteral("Шрифт редактора…"), this),
       actThemeLight(app::ThemeChoiceText(app::ThemeChoice::Light), this),
       actThemeDark(app::ThemeChoiceText(app::ThemeChoice::Dark), this),
@@ -81,6 +87,7 @@ TForm1::TForm1(QWidget* Owner)
     SetUpFileMenu();
     SetUpEditMenu();
     SetUpRunMenu();
+    SetUpTimeline();
     SetUpMessages();
     SetUpViewMenu();
     SetUpThemes();
@@ -135,7 +142,13 @@ void TForm1::SetUpWindow() {
 // first run) under the memo, the variables panel (hidden at first) beside them.
 void TForm1::PlaceControls() {
     using namespace vcl;
-    editorArea_.addWidget(&Memo1);
+    auto* pane = new QVBoxLayout(&editorPane_); // owned by the pane
+    pane->setContentsMargins(0, 0, 0, 0);
+    pane->setSpacing(0);
+    pane->addWidget(&Memo1, 1);
+    pane->addWidget(&TimelineBar);
+    TimelineBar.hide();
+    editorArea_.addWidget(&editorPane_);
     editorArea_.addWidget(&Output);
     editorArea_.setChildrenCollapsible(false);
     editorArea_.setStretchFactor(0, 1); // a resize goes to the memo: the panel keeps its height
@@ -149,7 +162,8 @@ void TForm1::PlaceControls() {
     anchors_.Place(lblStatus, kStatusRect, akLeft | akRight | akBottom);
     anchors_.Place(Variables, kPanelRect, akTop | akRight | akBottom);
     Variables.hide();
-    setTabOrder(&Memo1, &btnRun);
+    setTabOrder(&Memo1, &TimelineBar.Slider());
+    setTabOrder(&TimelineBar.Slider(), &btnRun);
     setTabOrder(&btnRun, &btnOpen);
     setTabOrder(&btnOpen, &btnSave);
     setTabOrder(&btnSave, &btnStop);
@@ -167,9 +181,12 @@ void TForm1::ConnectHandlers() {
     handle(btnOpen, &TForm1::btnOpenClick);
     handle(btnSave, &TForm1::btnSaveClick);
     handle(btnStop, &TForm1::btnStopClick);
-    // An edit ends what the last run left on show.
+    // An edit ends what the last run left on show, and its recording: the text it was of is
+    // gone.
     connect(Memo1.document(), &QTextDocument::contentsChanged, this, [this] {
-        if (!Running()) Variables.Clear();
+        if (Running()) return;
+        Variables.Clear();
+        run_.DropRecording();
     });
     // After the check's own text (it is connected first), the fault's.
     connect(&Memo1, &QPlainTextEdit::cursorPositionChanged, this, [this] {
@@ -183,6 +200,13 @@ void TForm1::ConnectHandlers() {
     };
     Memo1.BreakpointsChanged = [this] { run_.SetBreakpoints(Memo1.Breakpoints()); };
     Output.LineClicked = [this](int32_t position) { PutCursor(position); };
+    Output.RunLineClicked = [this](std::optional<uint64_t> message) {
+        if (!run_.Recorded()) return false;
+        message ? run_.ShowMessageStep(*message) : run_.ShowFault();
+        Memo1.setFocus(); // on the step's mark
+        return true;
+    };
+    Variables.HistoryAsked = [this](const app::VariableRow& variable) { OpenHistory(variable); };
 }
 
 void TForm1::AddCommands(QMenu& menu, const std::vector<Command>& commands) {
@@ -215,7 +239,11 @@ void TForm1::ConnectRun() {
     connect(&run_, &RunController::Resumed, this, [this] {
         Memo1.ClearStep();
         lblStatus.clear();
+        Output.ShowUpTo(std::nullopt);
+        if (history_) history_->SetSource(nullptr); // the run writes the recording now
     });
+    connect(&run_, &RunController::StepShown, this, &TForm1::ShowStepShown);
+    connect(&run_, &RunController::RecordingDropped, this, &TForm1::DropRecording);
     connect(&run_, &RunController::Progress, this,
             [this](uint64_t steps, qint64 ms) { lblStatus.setText(app::ProgressText(steps, ms)); });
     connect(&run_, &RunController::Finished, this, &TForm1::ShowEnd);
@@ -229,12 +257,12 @@ void TForm1::ConnectRun() {
 // ---- running ----
 
 void TForm1::btnRunClick(QObject*) {
-    if (Paused()) return run_.Go(StepCommand::Continue);
+    if (Paused() || run_.ShowingPast()) return run_.Go(StepCommand::Continue);
     StartRun(false);
 }
 
 void TForm1::StepClick(StepCommand command) {
-    if (Paused()) return run_.Go(command);
+    if (Paused() || run_.ShowingPast()) return run_.Go(command); // also through the recording
     if (!Running()) StartRun(true); // a first step starts the run paused at its first statement
 }
 
@@ -270,6 +298,15 @@ void TForm1::ShowFault(const app::FaultView& fault) {
 // A paused run: its statement or the text of its value is marked, the value stands under the
 // editor, and the variables beside it.
 void TForm1::ShowPause(const app::PauseView& view) {
+    waitingLine_ = view.kind == ruscript::PausePoint::Kind::Statement ? view.line : 0;
+    ShowPlaceText(view);
+    Memo1.MarkStep(view.start, view.end);
+    if (!variablesHidden_) ShowVariables(true);
+    Variables.Show(view.variables);
+    ShowRecording();
+}
+
+void TForm1::ShowPlaceText(const app::PauseView& view) {
     if (view.kind == ruscript::PausePoint::Kind::Statement) {
         lblStatus.setText(app::LineText(view.line, QStringLiteral("следующий оператор")));
     } else {
@@ -278,9 +315,6 @@ void TForm1::ShowPause(const app::PauseView& view) {
         lblStatus.setText(app::PanelLine(rtl::AnsiString(span), app::kLongestStatusText) +
                           QStringLiteral(" → ") + view.value);
     }
-    Memo1.MarkStep(view.start, view.end);
-    if (!variablesHidden_) ShowVariables(true);
-    Variables.Show(view.variables);
 }
 
 void TForm1::ShowEnd(const app::RunEnd& end) {
@@ -289,6 +323,8 @@ void TForm1::ShowEnd(const app::RunEnd& end) {
     ShowFaultText();
     if (end.result) Output.AddResult(*end.result);
     Variables.Show(end.variables); // kept until the next run or edit
+    waitingLine_ = 0;
+    ShowRecording();
 }
 
 // What can be done in each state: while a run goes on only Stop; while it is paused also the
@@ -314,6 +350,7 @@ void TForm1::ShowRunState(RunController::State state) {
     FindDialog1.btnReplace.setEnabled(idle);
     FindDialog1.btnReplaceAll.setEnabled(idle);
     Memo1.setReadOnly(!idle);
+    EnableGoingBack();
 }
 
 void TForm1::ShowVariables(bool shown) {

@@ -1,9 +1,11 @@
 // The window: its menus over the form, an editor with the output panel under it, Run, Open,
 // Save, and while a run goes on Stop; stepping through a run with its variables beside the
-// text; the language help beside them all (F1). The title names the file and shows unsaved
-// changes; the window remembers its settings and recent files, keeps a copy of unsaved text
-// for after a crash, prints, and takes its editor's colours from a light or a dark theme. The
-// window shows; the run controller owns the run and tells the window what happens.
+// text, and back through a recorded run: a timeline under the editor, each variable's history,
+// how often each line ran; the language help beside them all (F1). The title names the file
+// and shows unsaved changes; the window remembers its settings and recent files, keeps a copy
+// of unsaved text for after a crash, prints, and takes its editor's colours from a light or a
+// dark theme. The window shows; the run controller owns the run and tells the window what
+// happens.
 #pragma once
 
 #include <QAction>
@@ -15,12 +17,14 @@
 #include <QSplitter>
 #include <QToolButton>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/EditorAssist.h"
 #include "app/FindDialog.h"
 #include "app/HelpPane.h"
 #include "app/Highlighter.h"
+#include "app/HistoryDialog.h"
 #include "app/LiveCheck.h"
 #include "app/OutputPanel.h"
 #include "app/ProgramFile.h"
@@ -28,6 +32,7 @@
 #include "app/RunController.h"
 #include "app/Settings.h"
 #include "app/Theme.h"
+#include "app/Timeline.h"
 #include "app/VariablesPanel.h"
 #include "app/Vcl.h"
 
@@ -38,6 +43,7 @@ class TForm1 : public QMainWindow {
     // and the output panel, which go before them.
     vcl::TClientArea client_;
     QSplitter editorArea_;
+    QWidget editorPane_; // the memo over the timeline
 
 public:
     // The client area as designed, under the menu.
@@ -46,6 +52,7 @@ public:
     ~TForm1() override;
 
     vcl::TMemo Memo1;
+    app::Timeline TimelineBar; // under the memo while a recorded run can be gone through
     vcl::TBitBtn btnRun;
     vcl::TBitBtn btnOpen;
     vcl::TBitBtn btnSave;
@@ -68,9 +75,11 @@ public:
     QAction actFind, actFindNext, actFindPrevious, actReplace, actIndent, actUnindent, actComment;
     // "Выполнение"
     QAction actRun, actStop, actStep, actStepExpression, actStepOver, actBreakpoint;
+    QAction actStepBack, actValueBack, actToStart, actToEnd; // through the recorded run
     QAction actMessageBoxes, actPanelOnly; // "Сообщения в окнах" or "Только в панели"
     // "Вид"
-    QAction actZoomIn, actZoomOut, actZoomReset, actPresentation, actOutput, actVariables, actFont;
+    QAction actZoomIn, actZoomOut, actZoomReset, actPresentation, actOutput, actVariables,
+        actLineCounts, actFont;
     QAction actThemeLight, actThemeDark, actThemeSystem; // "Тема"
     // "Справка"
     QAction actHelp, actAbout;
@@ -111,6 +120,9 @@ public:
     app::ProgramFile& File() { return file_; }
     app::Autosave& Copy() { return autosave_; }
     app::RecentFiles& Recent() { return recent_; }
+    // The open history of a variable, if any.
+    app::HistoryDialog* History() { return history_.get(); }
+    void OpenHistory(const app::VariableRow& variable);
     // Where the form's controls lie: the window under its menu.
     QWidget& Client() { return client_; }
     // The editor's font as chosen, before any zoom.
@@ -140,6 +152,7 @@ private:
     void SetUpFileMenu();
     void SetUpEditMenu();
     void SetUpRunMenu();
+    void SetUpTimeline();
     void SetUpMessages();
     void SetUpViewMenu();
     void SetUpHelpMenu();
@@ -159,6 +172,12 @@ private:
     void ShowFault(const app::FaultView& fault);
     void ShowPause(const app::PauseView& view);
     void ShowEnd(const app::RunEnd& end);
+    void ShowStepShown(const app::StepShownView& shown);
+    void ShowPlaceText(const app::PauseView& view);
+    void ShowRecording(); // the timeline, the line counts and the history, as recorded so far
+    void DropRecording();
+    void ShowLineCounts();
+    void EnableGoingBack();
 
     void StartRun(bool paused);
     void ShowVariables(bool shown);
@@ -194,6 +213,9 @@ private:
     app::EditorAssist assist_;
     app::ProgramFile file_;
     app::RunController run_;
+    std::unique_ptr<app::HistoryDialog> history_; // reads run_'s recording: goes before it
+    rtl::AnsiString historyKey_;                  // its variable
+    int32_t waitingLine_ = 0; // the line of the statement a paused run waits at, not yet run
     app::Autosave autosave_;
     app::RecentFiles recent_;
     QMenu stepMenu_;

@@ -15,10 +15,15 @@ namespace app {
 namespace {
 
 // What a line of the panel stands for: its statement in the run's text, and its line there.
+// A line of the latest run also knows its message's index there, or that it is the fault.
 class LineData : public QTextBlockUserData {
 public:
-    LineData(int32_t position, int32_t line) : Position(position), Line(line) {}
+    LineData(int32_t position, int32_t line, uint64_t run, int64_t message, bool fault)
+        : Position(position), Line(line), Run(run), Message(message), Fault(fault) {}
     int32_t Position, Line;
+    uint64_t Run;
+    int64_t Message; // -1: not a message
+    bool Fault;
 };
 
 const LineData* DataOf(const QTextBlock& block) {
@@ -72,12 +77,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override {
         std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
         menu->addSeparator();
-        menu->addAction(QStringLiteral("Очистить вывод"), this, [this] {
-            clear();
-            panel_.added_ = 0;
-            panel_.waiting_.clear();
-            panel_.ShowDropped();
-        });
+        menu->addAction(QStringLiteral("Очистить вывод"), this, [this] { panel_.Clear(); });
         menu->exec(event->globalPos());
     }
 
@@ -99,8 +99,14 @@ private:
     };
 
     void Clicked(int y) {
-        if (const LineData* data = LineAt(y); data && data->Position > 0 && panel_.LineClicked)
-            panel_.LineClicked(data->Position);
+        const LineData* data = LineAt(y);
+        if (!data) return;
+        const bool ofTheRun = data->Run == panel_.run_ && (data->Message >= 0 || data->Fault);
+        if (ofTheRun && panel_.RunLineClicked &&
+            panel_.RunLineClicked(data->Message >= 0 ? std::optional(uint64_t(data->Message))
+                                                     : std::nullopt))
+            return;
+        if (data->Position > 0 && panel_.LineClicked) panel_.LineClicked(data->Position);
     }
 
     void PaintNumbers(QWidget& area, const QRect& rect) {
@@ -153,24 +159,35 @@ QPlainTextEdit& OutputPanel::View() {
 }
 
 void OutputPanel::StartRun(const QDateTime& at) {
+    Flush();
+    ShowUpTo(std::nullopt); // the run before is shown whole
+    ++run_;
+    runMessages_ = 0;
+    runTail_ = 0;
     Add({Kind::Separator,
          QStringLiteral("——— Запуск в %1 ———").arg(at.toString(QStringLiteral("HH:mm:ss"))), 0, 0});
 }
 
 void OutputPanel::AddMessage(const rtl::AnsiString& text, int32_t position, int32_t line) {
-    Add({Kind::Message, PanelLine(text, kLongestLine), position, line});
+    Add({Kind::Message, PanelLine(text, kLongestLine), position, line,
+         static_cast<int64_t>(runMessages_++)});
 }
 
 void OutputPanel::AddFault(const QString& text, int32_t position, int32_t line,
                            const QString& explanation) {
+    ++runTail_;
     Add({Kind::Fault, LineText(line, text), position, line});
-    if (!explanation.isEmpty()) Add({Kind::Note, explanation, 0, 0});
+    if (!explanation.isEmpty()) {
+        ++runTail_;
+        Add({Kind::Note, explanation, 0, 0});
+    }
 }
 
 void OutputPanel::AddResult(const QString& text) {
     QString line = QStringLiteral("Результат = ") + text;
     if (line.size() > static_cast<qsizetype>(kLongestLine))
         line = line.left(static_cast<qsizetype>(kLongestLine)) + u'…';
+    ++runTail_;
     Add({Kind::Result, line, 0, 0});
 }
 
@@ -241,10 +258,87 @@ void OutputPanel::Flush() {
     const int count = static_cast<int>(waiting_.end() - first);
     QTextBlock block = document.findBlockByNumber(document.blockCount() - count);
     for (auto line = first; line != waiting_.end() && block.isValid(); ++line, block = block.next())
-        if (line->line > 0) block.setUserData(new LineData(line->position, line->line));
+        if (line->kind != Kind::Separator && line->kind != Kind::Note)
+            block.setUserData(new LineData(line->position, line->line, run_, line->message,
+                                           line->kind == Kind::Fault));
     waiting_.clear();
     if (atEnd) scroll.setValue(scroll.maximum());
     ShowDropped();
+}
+
+void OutputPanel::Clear() {
+    view_->clear();
+    added_ = 0;
+    runMessages_ = 0;
+    runTail_ = 0;
+    upTo_.reset();
+    tailGreyed_ = false;
+    waiting_.clear();
+    ShowDropped();
+}
+
+// Message i of the latest run: its messages are the last lines but its tail.
+int OutputPanel::MessageBlock(uint64_t message) const {
+    const QTextDocument& document = *view_->document();
+    const int64_t block = static_cast<int64_t>(document.blockCount()) - runTail_ -
+                          static_cast<int64_t>(runMessages_ - message);
+    if (block < 0 || message >= runMessages_) return -1;
+    const LineData* data = DataOf(document.findBlockByNumber(static_cast<int>(block)));
+    return data && data->Run == run_ && data->Message == static_cast<int64_t>(message)
+               ? static_cast<int>(block)
+               : -1;
+}
+
+void OutputPanel::ShowUpTo(std::optional<uint64_t> messages) {
+    Flush();
+    if (messages) messages = std::min(*messages, runMessages_);
+    if (messages == upTo_) return;
+    const uint64_t before = upTo_.value_or(runMessages_), now = messages.value_or(runMessages_);
+    upTo_ = messages;
+    // The messages between the two places change; the first of them may have been dropped.
+    uint64_t first = std::min(before, now);
+    const uint64_t end = std::max(before, now);
+    while (first < end && MessageBlock(first) < 0)
+        ++first;
+    if (first < end) Grey(MessageBlock(first), MessageBlock(end - 1), now < end);
+    const int blocks = view_->document()->blockCount();
+    if (tailGreyed_ != upTo_.has_value() && runTail_ > 0 && runTail_ <= blocks)
+        Grey(blocks - runTail_, blocks - 1, upTo_.has_value());
+    tailGreyed_ = upTo_.has_value();
+}
+
+// Greys the blocks out, or gives them back their own look: a message's plain text, the fault's
+// red, the result's bold.
+void OutputPanel::Grey(int firstBlock, int lastBlock, bool grey) {
+    if (firstBlock < 0 || lastBlock < firstBlock) return;
+    const Theme& theme = *theme_;
+    QTextDocument& document = *view_->document();
+    QTextCursor cursor(document.findBlockByNumber(firstBlock));
+    cursor.beginEditBlock();
+    for (QTextBlock block = cursor.block(); block.isValid() && block.blockNumber() <= lastBlock;
+         block = block.next()) {
+        const LineData* data = DataOf(block);
+        QTextCharFormat format;
+        if (grey || !data) { // a fault's note is always faint
+            format.setForeground(theme.Comment);
+        } else if (data && data->Fault) {
+            format.setForeground(theme.Error);
+        } else if (data && data->Message < 0) {
+            format.setFontWeight(QFont::Bold); // the result
+        }
+        QTextCursor line(block);
+        line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        line.setCharFormat(format);
+    }
+    cursor.endEditBlock();
+}
+
+bool OutputPanel::Greyed(int row) {
+    Flush();
+    const QTextBlock block = view_->document()->findBlockByNumber(row);
+    const LineData* data = DataOf(block);
+    return data && data->Run == run_ && block.begin() != block.end() &&
+           block.begin().fragment().charFormat().foreground().color() == theme_->Comment;
 }
 
 QStringList OutputPanel::Lines() {

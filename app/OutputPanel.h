@@ -1,10 +1,12 @@
 // The panel "Вывод" under the editor: what each run said, in order. A separator with the run's
 // time, each "СООБЩИТЬ" as one line with its statement's line number beside it, the fault in
 // red as "Строка N: text" with what it means under it, the result as the last line. The text can be
-// selected and copied; a click on a line with a number puts the editor's cursor on that statement.
-// It keeps the last kMostLines lines and says how many earlier ones it dropped. It shows the lines
-// in batches, a few milliseconds' work each: a program that prints without end waits for them (the
-// run controller lets it get only so far ahead), so neither the memory nor the window is held up.
+// selected and copied; a click on a line with a number puts the editor's cursor on that statement,
+// or, for the latest run's lines, goes to the step that printed it; while an earlier step of that
+// run is shown, the lines printed after it are greyed out. It keeps the last kMostLines lines and
+// says how many earlier ones it dropped. It shows the lines in batches, a few milliseconds' work
+// each: a program that prints without end waits for them (the run controller lets it get only so
+// far ahead), so neither the memory nor the window is held up.
 #pragma once
 
 #include <QDateTime>
@@ -14,6 +16,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "rtl/AnsiString.h"
@@ -52,6 +55,14 @@ public:
     void SetTheme(const Theme& theme);
     // A line with a number was clicked: the position of its statement in the run's text.
     std::function<void(int32_t position)> LineClicked;
+    // A line of the latest run was clicked: the index of its message in the run (0 is the
+    // first), or none for its fault. True: it was taken (LineClicked is not told).
+    std::function<bool(std::optional<uint64_t> message)> RunLineClicked;
+
+    // The latest run's lines after its first `messages` messages are greyed out, its fault
+    // and result too; none: every line as it came.
+    void ShowUpTo(std::optional<uint64_t> messages);
+    bool Greyed(int row); // the line is greyed out
 
 private:
     class TextView;
@@ -60,8 +71,12 @@ private:
         Kind kind;
         QString text;
         int32_t position = 0, line = 0; // 0: no statement
+        int64_t message = -1;           // a message's index in its run
     };
     void Add(Line line);
+    void Clear();
+    void Grey(int firstBlock, int lastBlock, bool grey);
+    int MessageBlock(uint64_t message) const; // its block, -1 when it was dropped
     void ShowDropped();
     int64_t Shown() const;
 
@@ -69,6 +84,11 @@ private:
     std::unique_ptr<TextView> view_;
     std::vector<Line> waiting_;
     int64_t added_ = 0; // lines ever added (since the panel was last cleared)
+    uint64_t run_ = 0;  // the latest run, counted from 1
+    uint64_t runMessages_ = 0;
+    int runTail_ = 0; // its lines after its messages: the fault, the result
+    std::optional<uint64_t> upTo_;
+    bool tailGreyed_ = false;
     QTimer batch_;
     const Theme* theme_; // one of the two sets, which live as long as the program
 };

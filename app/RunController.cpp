@@ -39,11 +39,19 @@ void RunController::Start(const rtl::AnsiString& program, bool paused,
                           std::vector<int32_t> breakpoints) {
     if (session_) return;
     session_ = std::make_unique<Session>(program, [this] { Wake(); });
+    if (recording_) emit RecordingDropped();
+    recording_ = std::make_unique<ruscript::Recording>(program);
+    dropWhenEnded_ = false;
+    past_.reset();
+    live_ = {};
+    spellings_ = Spellings(program.View());
+    breakpoints_ = breakpoints;
     session_->host.SetBoxes(boxes_);
     ruscript::RunLimits limits;
     limits.StartPaused = paused;
     limits.Breakpoints = std::move(breakpoints);
     limits.PollEvery = kPollEvery;
+    limits.Record = recording_.get();
     ranMs_ = 0;
     StartClock();
     SetState(State::Running);
@@ -52,7 +60,15 @@ void RunController::Start(const rtl::AnsiString& program, bool paused,
 }
 
 void RunController::Go(ruscript::StepCommand command) {
+    if (past_ && Browsable() && command != ruscript::StepCommand::Stop) {
+        const std::optional<ruscript::RunPlace> next =
+            recording_->Next(*past_, command, breakpoints_);
+        if (next && (state_ != State::Paused || *next < live_)) return Show(*next);
+        if (next && *next == live_) return Show(live_);
+        past_.reset(); // past what is recorded: the run itself goes on
+    }
     if (state_ != State::Paused) return;
+    past_.reset();
     StartClock();
     SetState(State::Running);
     emit Resumed();
@@ -66,6 +82,7 @@ void RunController::Stop() {
 }
 
 void RunController::SetBreakpoints(std::vector<int32_t> lines) {
+    breakpoints_ = lines;
     if (session_) session_->host.SetBreakpoints(std::move(lines));
 }
 
@@ -140,6 +157,13 @@ void RunController::On(FaultEvent& event) {
 
 void RunController::On(PauseEvent& event) {
     if (state_ == State::Closing || session_->host.StopRequested.load()) return; // answered so
+    // The run waits at its latest step; a value there follows its statement or a value.
+    const uint64_t step = recording_->StepCount();
+    if (event.view.kind == ruscript::PausePoint::Kind::Value)
+        live_ = {step, live_.Step == step ? live_.Value + 1 : 1};
+    else
+        live_ = {step, 0};
+    past_.reset();
     StopClock();
     SetState(State::Paused);
     emit Paused(event.view);
@@ -149,6 +173,8 @@ void RunController::On(EndedEvent&) {
     StopClock();
     std::unique_ptr<Session> session = std::move(session_); // goes once its run is waited for
     const bool closing = state_ == State::Closing;
+    past_.reset();
+    if (dropWhenEnded_) recording_.reset();
     SetState(State::Idle);
     if (closing) {
         emit CloseReady();
@@ -160,6 +186,110 @@ void RunController::On(EndedEvent&) {
     emit Finished(end);
     if (end.result && boxes_)
         vcl::ShowBox({vcl::BoxKind::Message, QStringLiteral("Результат = ") + *end.result, false});
+}
+
+// ---- the recording ----
+
+bool RunController::Browsable() const {
+    return recording_ && !dropWhenEnded_ && (state_ == State::Paused || state_ == State::Idle);
+}
+
+const ruscript::Recording* RunController::Recorded() const {
+    return Browsable() ? recording_.get() : nullptr;
+}
+
+ruscript::RunPlace RunController::LivePlace() const {
+    return state_ == State::Paused ? live_ : ruscript::RunPlace{recording_->StepCount(), 0};
+}
+
+std::optional<ruscript::RunPlace> RunController::ShownPlace() const {
+    if (!Browsable()) return std::nullopt;
+    return past_ ? *past_ : LivePlace();
+}
+
+void RunController::Show(ruscript::RunPlace place) {
+    const ruscript::StepView step = recording_->At(place);
+    const ruscript::RunPlace live = LivePlace();
+    StepShownView shown;
+    shown.place = step.Place;
+    shown.steps = recording_->StepCount();
+    shown.view = {step.What, step.Start, step.End, step.Line, {}, RowsOf(step.Vars, spellings_)};
+    if (step.Value) shown.view.value = PauseValueText(*step.Value, kLongestStatusText);
+    shown.changedRow = step.Changed;
+    shown.messagesSoFar = step.MessagesSoFar;
+    shown.atEnd = step.AtEnd;
+    shown.atFault = step.AtFault;
+    shown.live = state_ == State::Paused && step.Place == live;
+    if (step.Place == live)
+        past_.reset();
+    else
+        past_ = step.Place;
+    emit StepShown(shown);
+}
+
+void RunController::ShowPlace(ruscript::RunPlace place) {
+    if (!Browsable()) return;
+    const ruscript::RunPlace live = LivePlace();
+    Show(state_ == State::Paused && live < place ? live : place);
+}
+
+void RunController::StepBack() {
+    const std::optional<ruscript::RunPlace> shown = ShownPlace();
+    if (!shown) return;
+    if (const auto before = recording_->PreviousStatement(*shown)) Show(*before);
+}
+
+void RunController::ValueBack() {
+    const std::optional<ruscript::RunPlace> shown = ShownPlace();
+    if (!shown) return;
+    if (const auto before = recording_->PreviousValue(*shown)) Show(*before);
+}
+
+void RunController::ToStart() {
+    if (Browsable() && recording_->StepCount() > 0) Show({1, 0});
+}
+
+void RunController::ToEnd() {
+    if (Browsable() && recording_->StepCount() > 0) Show(LivePlace());
+}
+
+void RunController::ShowMessageStep(uint64_t index) {
+    if (!Browsable()) return;
+    if (const uint64_t step = recording_->MessageStep(index)) Show({step, 0});
+}
+
+void RunController::ShowFault() {
+    if (!Browsable()) return;
+    if (const uint64_t step = recording_->FaultStep()) Show({step, 0});
+}
+
+void RunController::DropRecording() {
+    if (!recording_) return;
+    past_.reset();
+    if (session_)
+        dropWhenEnded_ = true; // the run still writes it
+    else
+        recording_.reset();
+    emit RecordingDropped();
+}
+
+QString RunController::RecordingNote() const {
+    if (!Browsable()) return {};
+    QString note;
+    const uint64_t fine = recording_->FirstFineStep();
+    if (fine > 1)
+        note = QStringLiteral("Шаги 1–%1 доступны только через каждые %2 шагов: запись "
+                              "ограничена %3 МБ.")
+                   .arg(fine - 1)
+                   .arg(recording_->CoarseEvery())
+                   .arg(ruscript::Recording::kBudgetBytes >> 20);
+    if (const uint64_t cut = recording_->CutAt()) {
+        if (!note.isEmpty()) note += QLatin1Char(' ');
+        note += QStringLiteral("Запись прервана на шаге %1: не хватило памяти; выполнение "
+                               "продолжилось.")
+                    .arg(cut);
+    }
+    return note;
 }
 
 void RunController::SetState(State state) {

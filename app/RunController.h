@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/WindowHost.h"
+#include "interpreter/Recording.h"
 #include "interpreter/StepCommand.h"
 
 namespace app {
@@ -29,6 +30,19 @@ struct FaultView {
 struct RunEnd {
     std::optional<QString> result; // РЕЗУЛЬТАТ's text; none after a fault at the first token
     std::vector<VariableRow> variables;
+};
+
+// A place of the recorded run as the window shows it: the pause there (its span, value and
+// variables), which variable the step before changed, and how much of the output was shown.
+struct StepShownView {
+    ruscript::RunPlace place;
+    uint64_t steps = 0;         // the recording's steps: the timeline's range, 1 to this
+    PauseView view;             // as a pause at the place shows it
+    int changedRow = -1;        // the row of view.variables the step before changed, if any
+    uint64_t messagesSoFar = 0; // the output's lines shown before the place
+    bool atEnd = false;         // after the run's last step (the final values, the fault's span)
+    bool atFault = false;       // the end of a run that ended with a fault
+    bool live = false;          // the place where the paused run itself waits
 };
 
 class RunController : public QObject {
@@ -62,6 +76,30 @@ public:
     void SetBreakpoints(std::vector<int32_t> lines); // from now on, in a run that goes on too
     void Close();                                    // CloseReady once no run is left
 
+    // The recording of the latest run: there while the run is paused and after it has ended,
+    // until the next run starts or the text is edited (DropRecording); none while the run
+    // goes on. Its steps so far may be read at any time (RecordedSteps).
+    const ruscript::Recording* Recorded() const;
+    uint64_t RecordedSteps() const { return recording_ ? recording_->StepCount() : 0; }
+    // The place shown: an earlier one, or where the paused run waits, or the run's end.
+    std::optional<ruscript::RunPlace> ShownPlace() const;
+    bool ShowingPast() const { return past_.has_value(); }
+    // Going through the recording (StepShown tells what is shown). Go, from an earlier place,
+    // goes forward through the recording too, and past it the paused run goes on.
+    void ShowPlace(ruscript::RunPlace place);
+    void ShowStep(uint64_t step) { ShowPlace({step, 0}); }
+    void StepBack();  // to the previous statement step
+    void ValueBack(); // to the previous value or statement
+    void ToStart();
+    void ToEnd();
+    void ShowMessageStep(uint64_t index); // the step of the СООБЩИТЬ that showed that line
+    void ShowFault();
+    // The text the recording belongs to has changed: it is let go (at once, or when the run
+    // that writes it has ended).
+    void DropRecording();
+    // A short note on what the recording can no longer show step by step (empty: all of it).
+    QString RecordingNote() const;
+
     // While one lives, the window's own question is open: what the run says waits behind it.
     class Question {
     public:
@@ -86,6 +124,8 @@ signals:
     void Resumed();
     void Progress(uint64_t steps, qint64 milliseconds);
     void Finished(const app::RunEnd& end);
+    void StepShown(const app::StepShownView& view);
+    void RecordingDropped();
     void CloseReady();
 
 private:
@@ -104,7 +144,17 @@ private:
     void Tick();
     qint64 RunningMs() const;
 
+    bool Browsable() const;
+    ruscript::RunPlace LivePlace() const;
+    void Show(ruscript::RunPlace place);
+
     std::unique_ptr<Session> session_;
+    std::unique_ptr<ruscript::Recording> recording_; // outlives the run that writes it
+    bool dropWhenEnded_ = false;
+    std::optional<ruscript::RunPlace> past_; // an earlier place shown
+    ruscript::RunPlace live_;                // where the paused run waits
+    std::vector<int32_t> breakpoints_;
+    std::map<rtl::AnsiString, QString> spellings_; // of the recorded text
     State state_ = State::Idle;
     bool boxes_ = true;
     int asking_ = 0;

@@ -8,6 +8,9 @@
 //   ruscript-screenshot output FILE PNG        FILE run with its messages only in the output
 //                                              panel, a division by zero added at its end
 //   ruscript-screenshot menus FILE PNG         the window with its menu "Файл" open
+//   ruscript-screenshot timeline FILE PNG      FILE run to its end, then gone back into its loop
+//                                              on the timeline, with the line counts, and the
+//                                              history of its variable n with its plot
 //   ruscript-screenshot help FILE PNG          the help beside the text, opened by F1 on
 //                                              line 7's ПОКА
 //   ruscript-screenshot dark FILE PNG          as stepping, under Fusion with a dark palette
@@ -143,6 +146,34 @@ void PdfPicture(const QString& pdf, bool& saved) {
     });
 }
 
+// The run's result only in the panel; then back to step 300 on the slider, the line counts on,
+// and the history of n beside the window.
+void TimelinePicture(const QString& png, bool& saved) {
+    Form1->move(8, 8);
+    Form1->resize(640, 470);
+    Form1->Run().SetMessageBoxes(false); // the choice for this run only, not the user's setting
+    vcl::SetBoxPresenter([](const vcl::BoxRequest&) { return vcl::BoxAnswer::Ok; });
+    QTimer::singleShot(300, [] { Form1->btnRun.click(); });
+    QTimer::singleShot(1200, [] {
+        Form1->actLineCounts.setChecked(true);
+        Form1->TimelineBar.Slider().setValue(300);
+    });
+    QTimer::singleShot(1600, [] {
+        for (int row = 0; row < Form1->Variables.rowCount(); ++row)
+            if (const app::VariableRow* variable = Form1->Variables.RowAt(row);
+                variable && variable->name == QStringLiteral("n"))
+                Form1->OpenHistory(*variable);
+        if (QDialog* history = Form1->History()) {
+            history->move(Form1->frameGeometry().right() + 12, 8);
+            history->resize(560, 340);
+        }
+    });
+    QTimer::singleShot(2800, [&png, &saved] {
+        saved = GrabAround(*Form1, Form1->History()).save(png);
+        QApplication::quit();
+    });
+}
+
 // Line 14's last quote taken away, the cursor on line 7's ПОКА.
 void WindowPicture(const QString& png, bool& saved) {
     QTextCursor edit(Form1->Memo1.document()->findBlockByNumber(13));
@@ -166,7 +197,7 @@ void WindowPicture(const QString& png, bool& saved) {
 int main(int argc, char** argv) {
     if (argc != 4) {
         std::fputs("usage: ruscript-screenshot "
-                   "window|open-dialog|stepping|output|menus|help|dark|pdf FILE PNG\n",
+                   "window|open-dialog|stepping|output|menus|help|dark|timeline|pdf FILE PNG\n",
                    stderr);
         return 2;
     }
@@ -193,6 +224,8 @@ int main(int argc, char** argv) {
         OutputPicture(png, saved);
     else if (std::strcmp(argv[1], "menus") == 0)
         MenusPicture(png, saved);
+    else if (std::strcmp(argv[1], "timeline") == 0)
+        TimelinePicture(png, saved);
     else if (std::strcmp(argv[1], "pdf") == 0)
         PdfPicture(png, saved);
     else

@@ -1,7 +1,9 @@
 #include "app/VariablesPanel.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QHeaderView>
+#include <QMenu>
 #include <QScreen>
 #include <QToolTip>
 
@@ -45,6 +47,8 @@ std::vector<VariableRow> RowsOf(const std::vector<ruscript::TVar>& vars,
 
 VariablesPanel::VariablesPanel(QWidget* parent)
     : QTableWidget(0, 3, parent), theme_(&ThemeFor(ThemeChoice::System)) {
+    connect(this, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int) { AskHistory(row); });
     setHorizontalHeaderLabels(
         {QStringLiteral("Имя"), QStringLiteral("Значение"), QStringLiteral("Тип")});
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -56,7 +60,8 @@ VariablesPanel::VariablesPanel(QWidget* parent)
     horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     horizontalHeader()->setStretchLastSection(false);
     setWordWrap(false);
-    setToolTip(QStringLiteral("Переменные программы по порядку их появления"));
+    setToolTip(QStringLiteral("Переменные программы по порядку их появления; двойной щелчок — "
+                              "история переменной"));
     FitColumns();
 }
 
@@ -66,7 +71,17 @@ void VariablesPanel::StartRun() {
 }
 
 void VariablesPanel::Show(const std::vector<VariableRow>& rows) {
-    std::vector<VariableRow> before = std::move(shown_);
+    const std::vector<VariableRow> before = std::move(shown_);
+    Fill(rows,
+         [&](int r) { return static_cast<size_t>(r) >= before.size() || !(before[r] == rows[r]); });
+}
+
+void VariablesPanel::ShowStep(const std::vector<VariableRow>& rows, int changedRow) {
+    Fill(rows, [changedRow](int r) { return r == changedRow; });
+}
+
+void VariablesPanel::Fill(const std::vector<VariableRow>& rows,
+                          const std::function<bool(int row)>& isChanged) {
     shown_ = rows;
     setRowCount(static_cast<int>(rows.size()));
     const QScreen* screen = this->screen();
@@ -74,7 +89,7 @@ void VariablesPanel::Show(const std::vector<VariableRow>& rows) {
     for (int r = 0; r < rowCount(); ++r) {
         const VariableRow& row = rows[static_cast<size_t>(r)];
         const QString cells[] = {row.name, row.value, row.kind};
-        const bool changed = static_cast<size_t>(r) >= before.size() || !(before[r] == row);
+        const bool changed = isChanged(r);
         for (int c = 0; c < 3; ++c) {
             auto* item = new QTableWidgetItem(cells[c]); // the table owns its items
             item->setToolTip(FitToolTip(cells[c], QFontMetrics(QToolTip::font()), room));
@@ -105,6 +120,24 @@ void VariablesPanel::SetTheme(const Theme& theme) {
 bool VariablesPanel::Changed(int row) const {
     const QTableWidgetItem* cell = item(row, 0);
     return cell && cell->font().bold();
+}
+
+const VariableRow* VariablesPanel::RowAt(int row) const {
+    return row >= 0 && static_cast<size_t>(row) < shown_.size() ? &shown_[static_cast<size_t>(row)]
+                                                                : nullptr;
+}
+
+void VariablesPanel::AskHistory(int row) {
+    if (const VariableRow* variable = RowAt(row); variable && HistoryAsked) HistoryAsked(*variable);
+}
+
+void VariablesPanel::contextMenuEvent(QContextMenuEvent* event) {
+    const int row = rowAt(event->pos().y());
+    if (!RowAt(row) || !HistoryAsked) return;
+    QMenu menu;
+    menu.addAction(QStringLiteral("История"), this, [this, row] { AskHistory(row); })
+        ->setToolTip(QStringLiteral("Каждое изменение переменной и его график"));
+    menu.exec(event->globalPos());
 }
 
 void VariablesPanel::resizeEvent(QResizeEvent* event) {

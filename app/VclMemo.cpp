@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QTextBlock>
 
+#include "app/RunTexts.h"
 #include "app/Theme.h"
 #include "rtl/CodePage.h"
 
@@ -54,8 +55,10 @@ TMemo::TMemo(QWidget* parent)
     connect(this, &QPlainTextEdit::blockCountChanged, this,
             [this] { setViewportMargins(LineNumberAreaWidth(), 0, 0, 0); });
     connect(this, &QPlainTextEdit::updateRequest, this, &TMemo::UpdateLineNumberArea);
-    connect(document(), &QTextDocument::contentsChanged, this,
-            [this] { SetMarks(MarkKind::Fault, {}); });
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        SetMarks(MarkKind::Fault, {});
+        if (ShowsLineCounts()) ClearLineCounts();
+    });
     connect(document(), &QTextDocument::contentsChange, this,
             [this](int from, int, int) { WrapFor(document()->findBlock(from).length()); });
     setViewportMargins(LineNumberAreaWidth(), 0, 0, 0);
@@ -311,9 +314,38 @@ void TMemo::SetBaseFont(const QFont& font) {
 
 int TMemo::LineNumberAreaWidth() const {
     int digits = QString::number(std::max(1, blockCount())).size();
-    // Room for the numbers and, left of them, a breakpoint's dot.
-    return 6 + fontMetrics().height() +
+    // Room for the numbers and, left of them, a breakpoint's dot and the line counts.
+    return 6 + fontMetrics().height() + CountsWidth() +
            fontMetrics().horizontalAdvance(QLatin1Char('9')) * std::max(digits, 2);
+}
+
+// ---- line counts ----
+
+// The widest count, and a gap before the line's number.
+int TMemo::CountsWidth() const {
+    if (!ShowsLineCounts()) return 0;
+    return fontMetrics().horizontalAdvance(app::Grouped(mostCount_)) +
+           fontMetrics().horizontalAdvance(QLatin1Char('9'));
+}
+
+void TMemo::SetLineCounts(const std::vector<std::pair<int32_t, uint64_t>>& counts) {
+    counts_.clear();
+    mostCount_ = 0;
+    for (const auto& [line, count] : counts) {
+        if (line < 1 || count == 0) continue;
+        if (counts_.size() < static_cast<size_t>(line)) counts_.resize(static_cast<size_t>(line));
+        counts_[static_cast<size_t>(line - 1)] = count;
+        mostCount_ = std::max(mostCount_, count);
+    }
+    setViewportMargins(LineNumberAreaWidth(), 0, 0, 0);
+    PlaceLineNumbers();
+    lineNumbers_->update();
+}
+
+uint64_t TMemo::LineCount(int line) const {
+    return line >= 1 && static_cast<size_t>(line) <= counts_.size()
+               ? counts_[static_cast<size_t>(line - 1)]
+               : 0;
 }
 
 void TMemo::resizeEvent(QResizeEvent* event) {
@@ -342,7 +374,19 @@ void TMemo::PaintLineNumbers(QPaintEvent* event) {
     int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
     const int lineHeight = fontMetrics().height();
     const int dot = std::max(6, lineHeight - 6);
+    const int countsRight =
+        4 + lineHeight + CountsWidth() - fontMetrics().horizontalAdvance(u'9') / 2;
+    const app::Theme& theme = *theme_;
     while (block.isValid() && top <= event->rect().bottom()) {
+        if (const uint64_t count = LineCount(block.blockNumber() + 1); block.isVisible() && count) {
+            const QRect cell(2 + lineHeight, top, countsRight - 2 - lineHeight, lineHeight);
+            painter.fillRect(cell, theme.HeatOf(static_cast<long long>(count),
+                                                static_cast<long long>(mostCount_)));
+            painter.save();
+            painter.setPen(theme.Text);
+            painter.drawText(cell.adjusted(0, 0, -2, 0), Qt::AlignRight, app::Grouped(count));
+            painter.restore();
+        }
         if (block.isVisible() && Marked(block)) {
             painter.save();
             painter.setRenderHint(QPainter::Antialiasing);

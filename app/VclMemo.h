@@ -1,5 +1,6 @@
 // The memo: a plain text editor with line numbers and breakpoints beside them, which shows marks
-// over its text (a fault's place, for one), and a scroll bar when the text is taller than it.
+// over its text (a fault's place, for one), how often each line ran, and a scroll bar when the
+// text is taller than it.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -65,6 +66,14 @@ public:
 
     int LineNumberAreaWidth() const;
 
+    // How many times the statements of each line ran, as (line, count): each count stands
+    // beside its line's number, shaded by the theme's heat, the most frequent the strongest
+    // (the text itself is left to the marks of a pause or a fault). Empty: none shown. An edit
+    // of the text takes them away (they were of the text that ran).
+    void SetLineCounts(const std::vector<std::pair<int32_t, uint64_t>>& counts);
+    void ClearLineCounts() { SetLineCounts({}); }
+    uint64_t LineCount(int line) const; // 0: none shown
+    bool ShowsLineCounts() const { return mostCount_ > 0; }
     // The colours of the text's background, the line numbers, the fault and pause marks and
     // the breakpoints' dots; the marks on show take the new ones at once.
     void SetTheme(const app::Theme& theme);
@@ -111,9 +120,12 @@ private:
     void PlaceLineNumbers();
     void PaintLineNumbers(QPaintEvent* event);
     void UpdateLineNumberArea(const QRect& rect, int dy);
+    int CountsWidth() const;
     std::unique_ptr<LineNumberArea> lineNumbers_;
     std::array<QList<QTextEdit::ExtraSelection>, size_t(MarkKind::Count)> marks_;
     QString faultText_;
+    std::vector<uint64_t> counts_; // by line, from line 1
+    uint64_t mostCount_ = 0;
     int zoom_ = 0;
     const app::Theme* theme_; // one of the two sets, which live as long as the program
 };

@@ -5,9 +5,7 @@
 #include "interpreter/Lexer.h"
 
 namespace app {
-namespace {
 
-// Each identifier of the text, by its upper-case name, as it is first written.
 std::map<rtl::AnsiString, QString> Spellings(std::string_view text) {
     std::map<rtl::AnsiString, QString> spellings;
     for (int32_t pos = 1;;) {
@@ -29,8 +27,6 @@ std::map<rtl::AnsiString, QString> Spellings(std::string_view text) {
     }
     return spellings;
 }
-
-} // namespace
 
 WindowHost::WindowHost(rtl::AnsiString program, std::function<void()> wake)
     : program_(std::move(program)), wake_(std::move(wake)) {}

@@ -28,6 +28,9 @@ struct PauseView {
     std::vector<VariableRow> variables;
 };
 
+// Each identifier of the text, by its upper-case name, as it is first written.
+std::map<rtl::AnsiString, QString> Spellings(std::string_view text);
+
 struct MessageEvent {
     rtl::AnsiString text;
     int32_t position = 0, line = 1; // of the "СООБЩИТЬ"

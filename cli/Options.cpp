@@ -30,6 +30,9 @@ const char* const kHelpText =
     "                                    и повторений циклов)\n"
     "      --json                        итог одним объектом JSON на стандартный вывод:\n"
     "                                    сообщения, результат, ошибка, шаги, время\n"
+    "      --counts                      после выполнения написать в stderr, сколько раз\n"
+    "                                    выполнялись операторы каждой строки:\n"
+    "                                    ФАЙЛ:СТРОКА: ЧИСЛО, по порядку строк\n"
     "  -h, --help                        эта справка\n"
     "      --version                     версия\n"
     "  --                                дальше только имя файла (даже если оно начинается с -)\n"
@@ -101,6 +104,8 @@ std::optional<std::string> ApplyOption(std::string_view arg, NextArgument value,
         options.strict = true;
     } else if (arg == "--json") {
         options.json = true;
+    } else if (arg == "--counts") {
+        options.counts = true;
     } else if (arg == "--steps") {
         auto text = value();
         if (!text) return "после --steps не указано число шагов";

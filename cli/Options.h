@@ -23,6 +23,7 @@ struct Options {
     bool check = false;  // no run: the check's marks and warnings on standard error
     bool strict = false; // with check: a warning fails it as a fault does
     bool json = false;   // the outcome as one JSON object on standard output (JsonRun.h)
+    bool counts = false; // after the run, how often the statements of each line ran
     uint64_t stepLimit = std::numeric_limits<uint64_t>::max(); // statements and loop rounds
 };
 

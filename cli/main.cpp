@@ -11,6 +11,7 @@
 #include "cli/ProgramText.h"
 #include "cli/Watchers.h"
 #include "interpreter/Check.h"
+#include "interpreter/Recording.h"
 #include "interpreter/Run.h"
 #include "interpreter/Stepping.h"
 #include "rtl/CodePage.h"
@@ -187,6 +188,10 @@ int RunProgramFile(const cli::Options& options, rtl::AnsiString program, RunnerH
     ruscript::RunLimits limits;
     limits.StartPaused = options.trace; // every statement is a pause, answered at once
     limits.StepLimit = options.stepLimit;
+    // --counts: the run counts its statements by where they start, and nothing else.
+    std::optional<ruscript::Recording> counts;
+    if (options.counts)
+        limits.Record = &counts.emplace(program, ruscript::Recording::Keep::CountsOnly);
     if (options.trace) host.TraceFrom(program);
     // Only the trace reads the text after the run has taken it.
     const ruscript::RunOutcome outcome =
@@ -197,6 +202,10 @@ int RunProgramFile(const cli::Options& options, rtl::AnsiString program, RunnerH
     if (options.vars)
         for (const ruscript::TVar& var : outcome.Vars)
             if (!WriteVariable(out, var)) break;
+    if (counts)
+        for (const ruscript::LineCount& line : counts->LineCounts())
+            if (!out.Line(Stream::Err, At(options.file, line.Line) + std::to_string(line.Count)))
+                break;
     return RunStatus(outcome, out);
 }
 

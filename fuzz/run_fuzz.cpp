@@ -6,7 +6,8 @@
 // is among the marks of the check of the text, or follows one; in a text with no mark, every
 // statement a run pauses before is one the check read. The same tokens spread apart by blanks,
 // tabs, lone CRs and comments are run with and without the memory too, which must see the same
-// again.
+// again. A recorded run shows and leaves what a plain one does, and every place of it, as far
+// as 300 pauses, is the state the run stepped forward to it reaches.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "RecordCompare.h"
 #include "interpreter/Check.h"
 #include "interpreter/Lexer.h"
 #include "interpreter/Run.h"
@@ -168,5 +170,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Check(check.StatementAt(start) != nullptr);
     const rtl::AnsiString spread = Spread(program, size > 0 ? data[0] : 0);
     Check(SameRun(RunOnce(spread, true), RunOnce(spread, false)));
+    Check(record_compare::Compare(program, 300, 20000).empty());
     return 0;
 }

@@ -99,6 +99,8 @@ inline void ArmChecks(State& s) {
 
 // What CheckInterrupt and CheckStatement do when the quick test says there may be more to do.
 void CheckSlowly(State& s, bool statement);
+// A recorded run's statement step, taken otherwise (Stepping.cpp).
+void RecordStep(State& s);
 
 // R8 when the run has been asked to stop or has used up its steps; at every round of a loop.
 inline void CheckInterrupt(State& s) {
@@ -107,10 +109,12 @@ inline void CheckInterrupt(State& s) {
 }
 
 // The same before every token of a statement list; while the run pauses, the statements that
-// start there are pause points.
+// start there are pause points, and while it is recorded, steps of its recording.
 inline void CheckStatement(State& s) {
     if (--s.Countdown < 0 || StopWanted(s)) [[unlikely]]
         CheckSlowly(s, true);
+    else if (s.Record) [[unlikely]]
+        RecordStep(s);
 }
 
 // Within one statement, where a long expression or a long block scan takes its time: R8 when

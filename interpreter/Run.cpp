@@ -5,6 +5,7 @@
 
 #include "interpreter/Errors.h"
 #include "interpreter/Lexer.h"
+#include "interpreter/Recording.h"
 #include "interpreter/Statements.h"
 #include "interpreter/Stepping.h"
 #include "interpreter/VarTable.h"
@@ -25,6 +26,7 @@ public:
         EndStepping(s_);
         s_.Host = nullptr;
         s_.StopFlag = &kNeverStopped;
+        s_.Record = nullptr;
         s_.Lines.Forget();
     }
     RunCleanup(const RunCleanup&) = delete;
@@ -32,6 +34,28 @@ public:
 
 private:
     State& s_;
+};
+
+// Between a recorded run and its host: passes everything on, and tells the recording of each
+// message once it has been shown.
+class RecordingHost : public RunHost {
+public:
+    RecordingHost(RunHost& host, Recording& record) : host_(host), record_(record) {}
+    void Message(const AnsiString& text) override {
+        host_.Message(text);
+        record_.Message();
+    }
+    void MessageAt(const AnsiString& text, int32_t position) override {
+        host_.MessageAt(text, position);
+        record_.Message();
+    }
+    void Fault(const RunFault& fault) override { host_.Fault(fault); }
+    StepCommand Pause(const PausePoint& point) override { return host_.Pause(point); }
+    std::optional<std::vector<int32_t>> Poll(uint64_t steps) override { return host_.Poll(steps); }
+
+private:
+    RunHost& host_;
+    Recording& record_;
 };
 
 // Tells the host that the run is over, however its thread leaves the work.
@@ -50,6 +74,7 @@ void PrepareRun(State& s, RunHost& host, const RunLimits& limits, AnsiString&& t
     s.Host = &host;
     s.StopFlag = &host.StopRequested;
     s.StepLimit = limits.StepLimit;
+    s.Record = limits.Record;
     s.Depth = 0;
     s.Steps = 0;
     s.OpPos = 0;
@@ -130,9 +155,11 @@ void OutOfMemory(State& s, RunHost& host, RunOutcome& outcome) {
 }
 
 // What the run leaves: its steps, and its variables unless there is no memory for their copy.
+// The recording, if one is kept, ends with them.
 void KeepVars(State& s, RunHost& host, RunOutcome& outcome) {
     SyncSteps(s);
     outcome.Steps = s.Steps;
+    if (s.Record) s.Record->Finish(s.Vars, outcome.Fault);
     try {
         outcome.Vars = s.Vars;
     } catch (const std::bad_alloc&) {
@@ -150,6 +177,7 @@ std::function<void()> RunJob(RunOutcome& outcome, AnsiString text, RunHost& host
         } catch (const std::bad_alloc&) { // in preparing the run, before it told anything
             outcome = {};
             OutOfMemory(s, host, outcome);
+            if (limits.Record) limits.Record->Finish({}, outcome.Fault);
         }
     };
 }
@@ -193,6 +221,8 @@ template <class Lex> RunOutcome RunWith(State& s, RunHost& host) {
 RunOutcome RunOn(State& s, AnsiString text, RunHost& host, const RunLimits& limits) {
     RunCleanup cleanup(s);
     PrepareRun(s, host, limits, std::move(text));
+    std::optional<RecordingHost> recordingHost; // a recorded run's messages are counted
+    if (limits.Record) s.Host = &recordingHost.emplace(host, *limits.Record);
     if (BeginReading(s, limits.Remember)) return RunWith<RecallingLexer>(s, host);
     return RunWith<ScanningLexer>(s, host);
 }

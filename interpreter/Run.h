@@ -13,6 +13,8 @@
 
 namespace ruscript {
 
+class Recording;
+
 struct RunLimits {
     size_t StackBytes = kRunStackBytes; // the run's stack, or as much of it as can be had
     uint64_t StepLimit = std::numeric_limits<uint64_t>::max(); // statements and loop iterations
@@ -26,6 +28,9 @@ struct RunLimits {
     // after its pauses. A front end that shows the run's progress, or lets its breakpoints
     // change during the run, asks for it.
     uint64_t PollEvery = 0;
+    // The recording the run keeps of its steps, if any (Recording.h); it must outlive the run.
+    // Recorded or not, a run computes and reports the same.
+    Recording* Record = nullptr;
 };
 
 struct RunOutcome {

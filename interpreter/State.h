@@ -24,6 +24,7 @@ using rtl::AnsiString;
 using rtl::Variant;
 
 class RunHost;
+class Recording;
 
 // One variable: its name as the lexer gave it (upper case) and its value.
 struct TVar {
@@ -88,6 +89,9 @@ struct State {
         std::vector<Span> Spans;
         bool SpansRead = false;
     } Pauses;
+
+    // The recording the run keeps of its steps, if it keeps one (Recording.h).
+    Recording* Record = nullptr;
 
     // The front end the run reports to, and its stop request (never set outside a run).
     RunHost* Host = nullptr;

@@ -8,6 +8,7 @@
 #include "interpreter/Guards.h"
 #include "interpreter/Host.h"
 #include "interpreter/Lexer.h"
+#include "interpreter/Recording.h"
 
 namespace ruscript {
 namespace {
@@ -108,14 +109,32 @@ void CheckSlowly(State& s, bool statement) {
     ArmChecks(s);
     if (StopWanted(s) || s.Steps > s.StepLimit) RaiseAtCurrentToken(s, rtl::RtlError::Interrupted);
     if (s.Steps >= s.PollAt) PollHost(s);
-    if (!statement || !s.Pausing) return;
+    if (!statement) return;
     switch (s.Token) {
     case TokenCode::tkIdent:
     case TokenCode::tkMessage:
-    case TokenCode::tkIf: PauseAtStatement(s, TokenStart(s), false, false); return;
-    case TokenCode::tkWhile: PauseAtStatement(s, TokenStart(s), true, false); return;
+    case TokenCode::tkIf:
+    case TokenCode::tkWhile: break;
     default: return; // ";" or the token that ends the list
     }
+    const int32_t position = TokenStart(s);
+    if (s.Record) s.Record->Statement(position, s.Vars, s.Depth);
+    if (s.Pausing) PauseAtStatement(s, position, s.Token == TokenCode::tkWhile, false);
+}
+
+void RecordStep(State& s) {
+    switch (s.Token) {
+    case TokenCode::tkIdent:
+    case TokenCode::tkMessage:
+    case TokenCode::tkIf:
+    case TokenCode::tkWhile: s.Record->Statement(TokenStart(s), s.Vars, s.Depth); return;
+    default: return; // ";" or the token that ends the list
+    }
+}
+
+void StatementStep(State& s, int32_t position, bool loop, bool again) {
+    if (s.Record) s.Record->Statement(position, s.Vars, s.Depth);
+    if (s.Pausing) PauseAtStatement(s, position, loop, again);
 }
 
 void EndStepping(State& s) {

@@ -22,9 +22,12 @@ void EndStepping(State& s);
 // A statement starts at `position` (its first token); `loop` when it is a ПОКА, and
 // `again` when its condition is about to be read once more.
 void PauseAtStatement(State& s, int32_t position, bool loop, bool again);
+// The same step recorded, when the run is (Recording.h), then paused at, when it pauses.
+void StatementStep(State& s, int32_t position, bool loop, bool again);
+// A run that is recorded passes here at every statement too.
 inline void StatementPoint(State& s, int32_t position, bool loop, bool again = false) {
-    if (s.Pausing) [[unlikely]]
-        PauseAtStatement(s, position, loop, again);
+    if (s.Pausing || s.Record) [[unlikely]]
+        StatementStep(s, position, loop, again);
 }
 
 // An operation produced `value` from the text [start, end).

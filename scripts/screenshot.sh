@@ -4,9 +4,10 @@
 # variables), docs/output-panel.png (a loop's messages in the output panel, then a fault in
 # red), docs/open-dialog.png (the open dialog over the window), docs/menus.png (the menu
 # "Файл" open), docs/help.png (the language help beside the text, opened by F1),
-# docs/dark.png (the paused run under a dark palette) and docs/print.png (the first page of an
-# example exported as PDF). Each picture's
-# window starts with settings and data folders of its own, as at a first start.
+# docs/dark.png (the paused run under a dark palette), docs/timeline.png (a loop gone back into
+# on the timeline, the line counts, a variable's history with its plot beside the window) and
+# docs/print.png (the first page of an example exported as PDF). Each picture's window starts
+# with settings and data folders of its own, as at a first start.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh xvfb xauth fonts-dejavu-core poppler-utils
@@ -29,7 +30,8 @@ shoot output examples/countdown.txt docs/output-panel.png
 shoot menus examples/primes.txt docs/menus.png
 shoot help examples/primes.txt docs/help.png
 shoot dark examples/digits.txt docs/dark.png
+shoot timeline examples/collatz.txt docs/timeline.png
 shoot pdf examples/primes.txt "$home/primes.pdf"
 pdftoppm -png -r 60 -f 1 -l 1 -singlefile "$home/primes.pdf" docs/print
 echo "docs/screenshot.png, docs/stepping.png, docs/output-panel.png, docs/open-dialog.png," \
-    "docs/menus.png, docs/help.png, docs/dark.png and docs/print.png written"
+    "docs/menus.png, docs/help.png, docs/dark.png, docs/timeline.png and docs/print.png written"

@@ -61,18 +61,6 @@ protected:
     void PanelOnly() { form->actPanelOnly.trigger(); }
 };
 
-// The text with the spaces between digits as the space that keeps a number's groups together.
-std::string Nbsp(const std::string& text) {
-    std::string out;
-    for (size_t at = 0; at < text.size(); ++at) {
-        const bool inNumber = text[at] == ' ' && at > 0 && at + 1 < text.size() &&
-                              std::isdigit(static_cast<unsigned char>(text[at - 1])) &&
-                              std::isdigit(static_cast<unsigned char>(text[at + 1]));
-        out += inNumber ? std::string("\u00A0") : std::string(1, text[at]);
-    }
-    return out;
-}
-
 } // namespace
 
 TEST_F(OutputTest, EachRunSaysInThePanelWhatItSaidWithItsLines) {

@@ -147,3 +147,102 @@ TEST_F(ControllerTest, TheCloseQuestionOpenWhileTheRunEnds) {
         }
     }
 }
+
+namespace {
+
+// What the controller shows of a place of the recorded run, as a line of text.
+std::string Shown(const app::StepShownView& shown) {
+    std::string text = std::to_string(shown.place.Step) + "." + std::to_string(shown.place.Value) +
+                       "/" + std::to_string(shown.steps) + " line " +
+                       std::to_string(shown.view.line) + " [" + std::to_string(shown.view.start) +
+                       "," + std::to_string(shown.view.end) + ") m" +
+                       std::to_string(shown.messagesSoFar);
+    for (size_t i = 0; i < shown.view.variables.size(); ++i) {
+        const app::VariableRow& row = shown.view.variables[i];
+        text += " " + row.name.toStdString() + "=" + row.value.toStdString() +
+                (static_cast<int>(i) == shown.changedRow ? "*" : "");
+    }
+    if (!shown.view.value.isEmpty()) text += " value " + shown.view.value.toStdString();
+    if (shown.atEnd) text += shown.atFault ? " end fault" : " end";
+    if (shown.live) text += " live";
+    return text;
+}
+
+} // namespace
+
+// After the run: back from its end, to the start, forward through the recording, to a step of
+// the timeline, to the step of a message and of the fault.
+TEST_F(ControllerTest, GoesBackAndForthThroughAnEndedRun) {
+    app::RunController run;
+    run.SetMessageBoxes(false);
+    Said shown;
+    QObject::connect(&run, &app::RunController::StepShown,
+                     [&](const app::StepShownView& view) { shown.push_back(Shown(view)); });
+    EXPECT_EQ(run.Recorded(), nullptr);
+    run.Start(testing_support::Cp("Сч = 0\r\nПОКА Сч < 2 ЦИКЛ\r\n  Сч = Сч + 1\r\n"
+                                  "  СООБЩИТЬ Сч\r\nКОНЕЦЦИКЛА\r\nх = 1 / 0"),
+              false, {});
+    WaitFor([&] { return !run.Running(); });
+    ASSERT_NE(run.Recorded(), nullptr);
+    run.StepBack();
+    run.StepBack();
+    run.ToStart();
+    run.Go(ruscript::StepCommand::NextStatement);
+    run.Go(ruscript::StepCommand::NextOperation);
+    run.ValueBack();
+    run.ShowStep(4);
+    run.ShowMessageStep(1);
+    run.ShowFault();
+    run.ToEnd();
+    EXPECT_EQ(
+        shown,
+        (Said{"9.0/10 line 6 [69,78) m2 РЕЗУЛЬТАТ= Сч=2", "8.0/10 line 2 [9,25) m2 РЕЗУЛЬТАТ= Сч=2",
+              "1.0/10 line 1 [1,7) m0 РЕЗУЛЬТАТ=", "2.0/10 line 2 [9,25) m0 РЕЗУЛЬТАТ= Сч=0*",
+              "2.1/10 line 2 [14,16) m0 РЕЗУЛЬТАТ= Сч=0* value 0",
+              "2.0/10 line 2 [9,25) m0 РЕЗУЛЬТАТ= Сч=0*",
+              "4.0/10 line 4 [44,55) m0 РЕЗУЛЬТАТ= Сч=1*",
+              "7.0/10 line 4 [44,55) m1 РЕЗУЛЬТАТ= Сч=2*",
+              "10.0/10 line 6 [75,76) m2 РЕЗУЛЬТАТ= Сч=2 end fault",
+              "10.0/10 line 6 [75,76) m2 РЕЗУЛЬТАТ= Сч=2 end fault"}));
+    // An edit of the text lets the recording go.
+    run.DropRecording();
+    EXPECT_EQ(run.Recorded(), nullptr);
+}
+
+// While paused: back through the recording, then forward to where the run waits, and past it
+// the run itself goes on; an endless loop stopped keeps its recording.
+TEST_F(ControllerTest, GoesBackWhilePausedAndOnPastTheRecording) {
+    app::RunController run;
+    Said shown;
+    QObject::connect(&run, &app::RunController::StepShown,
+                     [&](const app::StepShownView& view) { shown.push_back(Shown(view)); });
+    run.Start(testing_support::Cp("а = 1\r\nб = 2\r\nПОКА 1 = 1 ЦИКЛ а = а + 1 КОНЕЦЦИКЛА"), true,
+              {});
+    const auto paused = [&] { return run.Current() == app::RunController::State::Paused; };
+    WaitFor(paused);
+    run.Go(ruscript::StepCommand::NextStatement);
+    WaitFor(paused);
+    ASSERT_NE(run.Recorded(), nullptr);
+    run.StepBack();
+    EXPECT_TRUE(run.ShowingPast());
+    run.Go(ruscript::StepCommand::NextStatement); // to where the run waits
+    EXPECT_FALSE(run.ShowingPast());
+    run.Go(ruscript::StepCommand::NextStatement); // the run goes on
+    EXPECT_EQ(run.Recorded(), nullptr);           // none while it goes on
+    WaitFor(paused);
+    run.Go(ruscript::StepCommand::Continue);
+    WaitFor([&] { return run.RecordedSteps() > 100000; });
+    run.Stop();
+    WaitFor([&] { return !run.Running(); });
+    ASSERT_NE(run.Recorded(), nullptr);
+    EXPECT_TRUE(run.Recorded()->Fault() && run.Recorded()->Fault()->Interrupted());
+    shown.clear();
+    run.StepBack();
+    // The last step in the loop, the ПОКА or its body, with the variables as they stood.
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string last = shown[0].substr(shown[0].find(" line"));
+    EXPECT_TRUE(last.starts_with(" line 3 [15,30) m0 РЕЗУЛЬТАТ= а=") ||
+                last.starts_with(" line 3 [31,40) m0 РЕЗУЛЬТАТ= а="))
+        << last;
+    EXPECT_TRUE(last.ends_with(" б=2")) << last;
+}

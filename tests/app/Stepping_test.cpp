@@ -13,27 +13,8 @@ using Boxes = std::vector<Box>;
 
 namespace {
 
-class SteppingTest : public ShownWindowTest {
+class SteppingTest : public SteppingWindowTest {
 protected:
-    // A key, then the run's next pause or end. A button's key clicks it a moment later, as a
-    // click that the user sees.
-    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(&form->Memo1, Qt::Key(key), modifiers);
-        LetItRun(150);
-        WaitForPauseOrEnd();
-    }
-    void WaitForPauseOrEnd() {
-        QElapsedTimer clock;
-        clock.start();
-        do
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        while (form->Running() && !form->Paused() && clock.elapsed() < 20000);
-    }
-    // The text the pause marks.
-    std::string Step() const {
-        const auto& marks = form->Memo1.Marks(vcl::TMemo::MarkKind::Step);
-        return marks.isEmpty() ? "" : marks.first().cursor.selectedText().toStdString();
-    }
     std::string Status() const { return form->lblStatus.text().toStdString(); }
     // The panel's rows as "NAME=VALUE:KIND", a "*" after those that the last step changed.
     std::vector<std::string> Panel() const {

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSettings>
+#include <QTest>
+#include <cctype>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -149,6 +151,42 @@ protected:
         form->Memo1.setFocus();
     }
 };
+
+// Stepping through a run with the keys, as the user does.
+class SteppingWindowTest : public ShownWindowTest {
+protected:
+    // A key, then the run's next pause or end. A button's key clicks it a moment later, as a
+    // click that the user sees.
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(&form->Memo1, Qt::Key(key), modifiers);
+        LetItRun(150);
+        WaitForPauseOrEnd();
+    }
+    void WaitForPauseOrEnd() {
+        QElapsedTimer clock;
+        clock.start();
+        do
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        while (form->Running() && !form->Paused() && clock.elapsed() < 20000);
+    }
+    // The text the pause (or the step shown) marks.
+    std::string Step() const {
+        const auto& marks = form->Memo1.Marks(vcl::TMemo::MarkKind::Step);
+        return marks.isEmpty() ? "" : marks.first().cursor.selectedText().toStdString();
+    }
+};
+
+// The text with the spaces between digits as the space that keeps a number's groups together.
+inline std::string Nbsp(const std::string& text) {
+    std::string out;
+    for (size_t at = 0; at < text.size(); ++at) {
+        const bool inNumber = text[at] == ' ' && at > 0 && at + 1 < text.size() &&
+                              std::isdigit(static_cast<unsigned char>(text[at - 1])) &&
+                              std::isdigit(static_cast<unsigned char>(text[at + 1]));
+        out += inNumber ? std::string("\u00A0") : std::string(1, text[at]);
+    }
+    return out;
+}
 
 // A "СООБЩИТЬ" box, which can stop the run; the run's fault box, which cannot, with the
 // error's icon and "Подробнее"; the result's box; any other error's box.

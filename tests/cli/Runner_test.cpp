@@ -225,6 +225,33 @@ TEST_F(Runner, TraceAndVariables) {
     EXPECT_EQ(Run("--vars f.txt").out, "Результат = \nРЕЗУЛЬТАТ = ''\nA = 1\n");
 }
 
+// --counts: after the run, how often the statements of each line ran, in line order, on
+// standard error after the fault; a ПОКА counts each reading of its condition.
+TEST_F(Runner, CountsPerLine) {
+    struct Case {
+        const char* text;
+        const char* args;
+        Result expected;
+    };
+    const Case cases[] = {
+        {"i = 0\r\nПОКА i < 3 ЦИКЛ\r\n  ЕСЛИ i = 1 ТОГДА\r\n    СООБЩИТЬ i\r\n  КОНЕЦЕСЛИ\r\n"
+         "  i = i + 1\r\nКОНЕЦЦИКЛА",
+         "--counts -q p.txt",
+         {"1\n", "p.txt:1: 1\np.txt:2: 4\np.txt:3: 3\np.txt:4: 1\np.txt:6: 3\n", 0}},
+        {"a = 1; b = 2\r\n\r\nc = a / 0\r\nd = 1",
+         "--counts p.txt",
+         {"Результат = \n", "p.txt:3: Деление на ноль\np.txt:1: 2\np.txt:3: 1\n", 1}},
+        {"i = 0 ПОКА 1 = 1 ЦИКЛ i = i + 1 КОНЕЦЦИКЛА",
+         "--counts --steps 7 -q p.txt",
+         {"", "p.txt:1: Выполнение прервано\np.txt:1: 5\n", 1}},
+        {"", "--counts -q p.txt", {"", "", 0}},
+    };
+    for (const Case& c : cases) {
+        Write("p.txt", Cp(c.text));
+        EXPECT_EQ(Run(c.args), c.expected) << c.text;
+    }
+}
+
 TEST_F(Runner, CheckWithoutRunning) {
     Write("bad.txt", Cp("СООБЩИТЬ 'не показать'\r\nx = (1 + 2\r\nЕСЛИ 0 ТОГДА y = = 1 КОНЕЦЕСЛИ\r\n"
                         "ИМЯ = 'a"));
