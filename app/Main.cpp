@@ -25,6 +25,7 @@ namespace {
 const QSize kSmallestClient(497, 200);
 const QRect kEditorRect(8, 8, 482, 298); // the memo's, with the output panel under it
 const QRect kPanelRect(280, 8, 210, 298);
+const QRect kStatusRect(8, 306, 482, 15); // the line under the editor, at the form's font
 
 } // namespace
 
@@ -63,6 +64,7 @@ TForm1::TForm1(QWidget* Owner)
       actPanelOnly(QStringLiteral("Только в панели"), this),
       actZoomIn(QStringLiteral("Крупнее"), this), actZoomOut(QStringLiteral("Мельче"), this),
       actZoomReset(QStringLiteral("Обычный размер"), this),
+      actPresentation(QStringLiteral("Крупно для показа"), this),
       actOutput(QStringLiteral("Панель «Вывод»"), this),
       actVariables(QStringLiteral("Панель «Переменные»"), this),
       actLineCounts(QStringLiteral("Счётчики строк"), this),
@@ -157,7 +159,7 @@ void TForm1::PlaceControls() {
     anchors_.Place(btnSave, {216, 321, 93, 25}, akLeft | akBottom);
     anchors_.Place(btnStop, {320, 321, 93, 25}, akLeft | akBottom);
     anchors_.Place(btnStep, {424, 321, 66, 25}, akLeft | akBottom);
-    anchors_.Place(lblStatus, {8, 306, 482, 15}, akLeft | akRight | akBottom);
+    anchors_.Place(lblStatus, kStatusRect, akLeft | akRight | akBottom);
     anchors_.Place(Variables, kPanelRect, akTop | akRight | akBottom);
     Variables.hide();
     setTabOrder(&Memo1, &TimelineBar.Slider());
@@ -356,9 +358,23 @@ void TForm1::ShowRunState(RunController::State state) {
 void TForm1::ShowVariables(bool shown) {
     Variables.setVisible(shown);
     actVariables.setChecked(shown);
-    QRect editor = kEditorRect;
-    if (shown) editor.setWidth(kEditorRect.width() - kPanelRect.width() - 6);
+    PlacePanels();
+}
+
+// The editor, beside the variables when they show, over the line under them, which is as high
+// as its font needs (a zoomed one too): the editor and the variables give it the room. The
+// variables widen with their font, up to half the editor's room.
+void TForm1::PlacePanels() {
+    const int growth = std::max(0, lblStatus.fontMetrics().height() + 2 - kStatusRect.height());
+    const int wide = kPanelRect.width() * Variables.font().pointSize() / font().pointSize();
+    const int width = std::clamp(wide, kPanelRect.width(), kEditorRect.width() / 2);
+    QRect editor = kEditorRect.adjusted(0, 0, 0, -growth);
+    if (Variables.isVisibleTo(&client_)) editor.setWidth(kEditorRect.width() - width - 6);
     anchors_.Move(editorArea_, editor);
+    anchors_.Move(Variables, QRect(kPanelRect.right() + 1 - width, kPanelRect.top(), width,
+                                   kPanelRect.height() - growth));
+    anchors_.Move(lblStatus, kStatusRect.adjusted(0, -growth, 0, 0));
+    client_.setMinimumSize(kSmallestClient + QSize(0, growth));
     anchors_.Apply(client_.size());
 }
 

@@ -78,7 +78,8 @@ public:
     QAction actStepBack, actValueBack, actToStart, actToEnd; // through the recorded run
     QAction actMessageBoxes, actPanelOnly; // "Сообщения в окнах" or "Только в панели"
     // "Вид"
-    QAction actZoomIn, actZoomOut, actZoomReset, actOutput, actVariables, actLineCounts, actFont;
+    QAction actZoomIn, actZoomOut, actZoomReset, actPresentation, actOutput, actVariables,
+        actLineCounts, actFont;
     QAction actThemeLight, actThemeDark, actThemeSystem; // "Тема"
     // "Справка"
     QAction actHelp, actAbout;
@@ -180,6 +181,7 @@ private:
 
     void StartRun(bool paused);
     void ShowVariables(bool shown);
+    void PlacePanels();
     void ShowOutput(bool shown);
     void ShowFaultText(); // under the editor, while the cursor is on the fault's mark
     void PutCursor(int32_t position);
@@ -196,6 +198,9 @@ private:
     void ShowTitle();
     void OfferRecovery();
     void SetEditorFont(const QFont& font);
+    // The zoom on the editor, the panels and the line under the editor; "Крупно для показа".
+    void ApplyZoom();
+    void Present(bool large);
 
     // Settings.
     void RestoreSettings();
@@ -218,6 +223,7 @@ private:
     app::ThemeChoice themeChoice_ = app::ThemeChoice::System;
     const app::Theme* helpColours_ = &app::ThemeFor(app::ThemeChoice::System); // the pane's
     QFont editorFont_;
+    int zoomBeforePresenting_ = 0; // the zoom that "Крупно для показа" returns to
     bool variablesHidden_ = false; // hidden by the user while stepping
     bool closeReady_ = false;      // the run that closing stopped has ended
     rtl::AnsiString lastProgram_;  // the text of the last run, for the places it reports

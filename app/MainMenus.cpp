@@ -14,6 +14,8 @@ const QString kGeometryKey = QStringLiteral("window/geometry");
 const QString kStateKey = QStringLiteral("window/state");
 const QString kEditorAreaKey = QStringLiteral("window/editorArea");
 const QString kZoomKey = QStringLiteral("view/zoom");
+const QString kPresentingKey = QStringLiteral("view/presentation");
+const QString kZoomBeforeKey = QStringLiteral("view/zoomBeforePresentation");
 const QString kOutputKey = QStringLiteral("view/output");
 const QString kVariablesKey = QStringLiteral("view/variables");
 const QString kFontKey = QStringLiteral("editor/font");
@@ -182,7 +184,17 @@ void TForm1::SetUpViewMenu() {
                               {&actZoomOut,
                                {Qt::CTRL | Qt::Key_Minus},
                                [this, zoom] { zoom(Memo1.ZoomSteps() - 1); }},
-                              {&actZoomReset, {Qt::CTRL | Qt::Key_0}, [zoom] { zoom(0); }},
+                              {&actZoomReset,
+                               {Qt::CTRL | Qt::Key_0},
+                               [this, zoom] {
+                                   if (actPresentation.isChecked()) actPresentation.trigger();
+                                   zoom(0);
+                               }},
+                              {&actPresentation,
+                               {},
+                               {},
+                               "Редактор, панели и окна сообщений крупно, для проектора; "
+                               "ещё раз — прежний размер"},
                               {},
                               {&actOutput, {}, {}, "Показать или скрыть то, что выводит программа"},
                               {&actVariables, {}, {}, "Показать или скрыть переменные"},
@@ -200,7 +212,9 @@ void TForm1::SetUpViewMenu() {
                                }},
                           });
     Memo1.MenuActions += {&actZoomIn, &actZoomOut, &actZoomReset};
-    Memo1.ZoomChanged = [this] { app::SetSetting(kZoomKey, Memo1.ZoomSteps()); };
+    Memo1.ZoomChanged = [this] { ApplyZoom(); };
+    actPresentation.setCheckable(true);
+    connect(&actPresentation, &QAction::triggered, this, &TForm1::Present);
     actOutput.setCheckable(true);
     actVariables.setCheckable(true);
     connect(&actOutput, &QAction::triggered, this, &TForm1::ShowOutput);
@@ -208,6 +222,28 @@ void TForm1::SetUpViewMenu() {
         variablesHidden_ = !shown;
         ShowVariables(shown);
     });
+}
+
+// The panels and the line under the editor take the editor's zoom on the form's font, and
+// while the window is large for a projector, the boxes too.
+void TForm1::ApplyZoom() {
+    const int steps = Memo1.ZoomSteps();
+    QFont zoomed = font();
+    zoomed.setPointSize(std::max(1, zoomed.pointSize() + steps));
+    for (QWidget* panel : {static_cast<QWidget*>(&Output), static_cast<QWidget*>(&Variables),
+                           static_cast<QWidget*>(&lblStatus)})
+        panel->setFont(zoomed);
+    PlacePanels();
+    vcl::SetBoxPointSize(actPresentation.isChecked() ? zoomed.pointSize() : 0);
+    app::SetSetting(kZoomKey, steps);
+}
+
+// "Крупно для показа": twice the size of the editor's font; then back to the zoom before it.
+void TForm1::Present(bool large) {
+    if (large) zoomBeforePresenting_ = Memo1.ZoomSteps();
+    app::SetSetting(kPresentingKey, large);
+    app::SetSetting(kZoomBeforeKey, zoomBeforePresenting_);
+    Memo1.Zoom(large ? std::max(editorFont_.pointSize(), 8) : zoomBeforePresenting_);
 }
 
 void TForm1::SetEditorFont(const QFont& font) {
@@ -234,6 +270,9 @@ void TForm1::RestoreSettings() {
     }
     editorFont_ = font;
     Memo1.SetBaseFont(font);
+    zoomBeforePresenting_ =
+        app::SettingInt(kZoomBeforeKey, 0, vcl::TMemo::kSmallestZoom, vcl::TMemo::kLargestZoom);
+    actPresentation.setChecked(app::SettingBool(kPresentingKey, false));
     Memo1.Zoom(zoom);
     if (app::SettingBool(kOutputKey, false)) ShowOutput(true);
     editorArea_.restoreState(app::SettingBytes(kEditorAreaKey));

@@ -1,6 +1,7 @@
 #include "app/VariablesPanel.h"
 
 #include <QContextMenuEvent>
+#include <QEvent>
 #include <QHeaderView>
 #include <QMenu>
 #include <QScreen>
@@ -92,7 +93,7 @@ void VariablesPanel::Fill(const std::vector<VariableRow>& rows,
         for (int c = 0; c < 3; ++c) {
             auto* item = new QTableWidgetItem(cells[c]); // the table owns its items
             item->setToolTip(FitToolTip(cells[c], QFontMetrics(QToolTip::font()), room));
-            QFont font = item->font();
+            QFont font = this->font();
             font.setBold(changed);
             item->setFont(font);
             item->setBackground(changed ? theme_->ChangedValue : QColor(Qt::transparent));
@@ -141,6 +142,22 @@ void VariablesPanel::contextMenuEvent(QContextMenuEvent* event) {
 
 void VariablesPanel::resizeEvent(QResizeEvent* event) {
     QTableWidget::resizeEvent(event);
+    FitColumns();
+}
+
+void VariablesPanel::changeEvent(QEvent* event) {
+    QTableWidget::changeEvent(event);
+    if (event->type() != QEvent::FontChange) return;
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    for (int r = 0; r < rowCount(); ++r) {
+        for (int c = 0; c < columnCount(); ++c) {
+            if (QTableWidgetItem* cell = item(r, c)) {
+                QFont font = this->font();
+                font.setBold(cell->font().bold());
+                cell->setFont(font);
+            }
+        }
+    }
     FitColumns();
 }
 

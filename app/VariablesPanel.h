@@ -54,6 +54,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // A new font (the window's zoom): the rows and their cells follow it.
+    void changeEvent(QEvent* event) override;
 
 private:
     void FitColumns();

@@ -21,6 +21,11 @@ BoxPresenter& Presenter() {
     return presenter;
 }
 
+int& PointSize() {
+    static int points = 0;
+    return points;
+}
+
 bool IsShort(const QString& text) {
     if (text.size() > TMessageBox::kShortText) return false;
     for (const QString& line : text.split(QChar('\n')))
@@ -38,7 +43,9 @@ QWidget* TextWidget(const QString& text, QWidget* parent) {
         int widest = 0; // wide enough for its lines, so that a short text is not folded
         for (const QString& line : text.split(QChar('\n')))
             widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
-        label->setMinimumWidth(std::min(widest + 4, 480));
+        // at a large size a line may take more room before it folds
+        label->setMinimumWidth(
+            std::min(widest + 4, std::max(480, 30 * label->fontMetrics().height())));
         return label;
     }
     auto* field = new QPlainTextEdit(parent);
@@ -71,12 +78,25 @@ void SetBoxPresenter(BoxPresenter presenter) {
     Presenter() = std::move(presenter);
 }
 
+void SetBoxPointSize(int points) {
+    PointSize() = std::max(0, points);
+}
+
+int BoxPointSize() {
+    return PointSize();
+}
+
 BoxAnswer ShowBox(const BoxRequest& request) {
     return Presenter() ? Presenter()(request) : RealBox(request);
 }
 
 TMessageBox::TMessageBox(const BoxRequest& request, QWidget* owner) : QDialog(owner) {
     setWindowTitle(kTitle);
+    if (PointSize() > 0) { // before the controls, which take it from the box
+        QFont large = font();
+        large.setPointSize(PointSize());
+        setFont(large);
+    }
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     layout->addLayout(row);

@@ -23,6 +23,9 @@ struct BoxRequest {
 using BoxPresenter = std::function<BoxAnswer(const BoxRequest&)>;
 void SetBoxPresenter(BoxPresenter presenter); // an empty one restores the real boxes
 BoxAnswer ShowBox(const BoxRequest& request);
+// The size in points of the real boxes' text and buttons, for a projector; 0: the window's own.
+void SetBoxPointSize(int points);
+int BoxPointSize();
 
 // The real box: a dialog of `owner` (the main window), centred on it and never larger than the
 // screen. A long text scrolls inside it; every text can be selected and copied.

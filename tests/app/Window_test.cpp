@@ -143,10 +143,10 @@ TEST_F(WindowTest, TheMenusHoldEveryCommandWithItsKeys) {
                      "Шаг через\tF8", "Точка останова\tF9", "—", "Шаг назад\tShift+F8",
                      "Назад по выражению\tCtrl+Shift+F7", "В начало\tAlt+Home", "В конец\tAlt+End",
                      "—", "Сообщения в окнах", "Только в панели"}));
-    EXPECT_EQ(
-        MenuLines(form->menuView),
-        (Texts{"Крупнее\tCtrl++", "Мельче\tCtrl+-", "Обычный размер\tCtrl+0", "—", "Панель «Вывод»",
-               "Панель «Переменные»", "Счётчики строк", "—", "Шрифт редактора…", "—", "Тема ›"}));
+    EXPECT_EQ(MenuLines(form->menuView),
+              (Texts{"Крупнее\tCtrl++", "Мельче\tCtrl+-", "Обычный размер\tCtrl+0",
+                     "Крупно для показа", "—", "Панель «Вывод»", "Панель «Переменные»",
+                     "Счётчики строк", "—", "Шрифт редактора…", "—", "Тема ›"}));
     EXPECT_EQ(MenuLines(form->menuTheme), (Texts{"Светлая", "Тёмная", "Как в системе"}));
     EXPECT_EQ(MenuLines(form->menuHelp),
               (Texts{"Справка по языку\tF1", "Примеры ›", "—", "О программе"}));
