@@ -177,13 +177,18 @@ const char* Refusal(const std::string& text) {
 
 extern "C" {
 
-// {"keywords": [...], "nesting": N, "maxText": N}: what the page's highlighter and help need.
+// {"keywords": [...], "nesting": N, "maxText": N, "nestingText", "interruptedText"}: what the
+// page's highlighter and help need, and the texts of the faults that the page itself reports.
 EMSCRIPTEN_KEEPALIVE const char* rs_info() {
     Json keywords = Json::array();
     for (int code = ruscript::CodeOf(ruscript::TokenCode::tkInt);
          code <= ruscript::CodeOf(ruscript::TokenCode::tkSemicolon); ++code)
         keywords.push_back(Utf8(ruscript::KeyWords[static_cast<size_t>(code)]));
-    return Answer({{"keywords", keywords}, {"nesting", ruscript::kMaxNesting}, {"maxText", kMaxText}});
+    return Answer({{"keywords", keywords},
+                   {"nesting", ruscript::kMaxNesting},
+                   {"maxText", kMaxText},
+                   {"nestingText", Utf8(rtl::RuntimeErrorText(rtl::RtlError::NestingTooDeep).View())},
+                   {"interruptedText", Utf8(rtl::RuntimeErrorText(rtl::RtlError::Interrupted).View())}});
 }
 
 // Runs the text: the messages through rs_host_message, progress through rs_host_progress about

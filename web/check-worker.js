@@ -4,21 +4,21 @@
 // check only when the previous one is answered.
 importScripts('module.js', 'ruscript.js');
 
-let module = null;
+let interpreter = null;
 const waiting = [];
 RuScriptModule().then((M) => {
-  module = M;
+  interpreter = M;
   postMessage({ type: 'ready', info: RuScriptApi.info(M) });
   for (const data of waiting.splice(0)) answer(data);
 });
 
-onmessage = ({ data }) => (module ? answer(data) : waiting.push(data));
+onmessage = ({ data }) => (interpreter ? answer(data) : waiting.push(data));
 
 const handlers = {
-  check: ({ text }) => RuScriptApi.check(module, text),
-  decode: ({ bytes }) => RuScriptApi.decode(module, bytes),
-  encode: ({ text, encoding, lineBreak }) => RuScriptApi.encode(module, text, encoding, lineBreak),
-  help: () => RuScriptApi.help(module),
+  check: ({ text }) => RuScriptApi.check(interpreter, text),
+  decode: ({ bytes }) => RuScriptApi.decode(interpreter, bytes),
+  encode: ({ text, encoding, lineBreak }) => RuScriptApi.encode(interpreter, text, encoding, lineBreak),
+  help: () => RuScriptApi.help(interpreter),
 };
 
 function answer(data) {
@@ -26,7 +26,7 @@ function answer(data) {
   try {
     result = handlers[data.type](data);
   } catch (error) {
-    // A check deeper than the engine's stack: the module may be broken, so the page starts
+    // A check deeper than the engine's stack: the interpreter may be broken, so the page starts
     // another worker; the text is marked nowhere meanwhile.
     if (!(error instanceof RangeError)) throw error;
     postMessage({ id: data.id, answer: { refused: 'stack' }, dead: true });

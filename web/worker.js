@@ -12,9 +12,9 @@ importScripts('module.js', 'ruscript.js');
 const kBatchMs = 50;
 const kPollEvery = 10000; // steps between the module's calls with the progress
 
-let module = null;
+let interpreter = null;
 RuScriptModule().then((M) => {
-  module = M;
+  interpreter = M;
   postMessage({ type: 'ready' });
 });
 
@@ -39,7 +39,7 @@ function run({ text, keepLines, longestMessage, nestingText }) {
     const now = performance.now();
     if (now - sent >= kBatchMs) send(now);
   };
-  module.onMessage = (message, line, offset, length) => {
+  interpreter.onMessage = (message, line, offset, length) => {
     batch.push([message, line, offset, length]);
     if (batch.length >= 2 * keepLines) {
       dropped += batch.length - keepLines;
@@ -47,13 +47,13 @@ function run({ text, keepLines, longestMessage, nestingText }) {
     }
     maybeSend();
   };
-  module.onProgress = (count) => {
+  interpreter.onProgress = (count) => {
     steps = count;
     maybeSend();
   };
   let outcome;
   try {
-    outcome = RuScriptApi.run(module, text, { pollEvery: kPollEvery, longestMessage });
+    outcome = RuScriptApi.run(interpreter, text, { pollEvery: kPollEvery, longestMessage });
   } catch (error) {
     // The engine's own stack ran out before the interpreter's bound: the module is dead, and
     // the page replaces this worker anyway.
