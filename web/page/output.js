@@ -2,9 +2,12 @@
 // message is a line with its statement's line number (a click, or Enter, puts the cursor on
 // that statement), a fault is a red line "Строка N: текст" with what it means under it, and
 // the result comes last. It keeps the last `keep` lines and says how many earlier ones it
-// dropped. Lines are drawn once a frame, so a run that prints millions of them costs the page
-// one redraw a frame, of at most `keep` lines.
+// dropped. Lines are drawn a few milliseconds' worth a frame, so that a run that prints
+// millions of them never holds up the page: what a flood pushes past `keep` before it is
+// drawn is never drawn at all.
 import { grouped, lineText, panelText, runStartText } from './texts.js';
+
+const kDrawMsPerFrame = 8;
 
 export class OutputPanel {
   constructor({ list, dropped, keep, onPick }) {
@@ -12,16 +15,17 @@ export class OutputPanel {
     this.droppedLabel = dropped;
     this.keep = keep;
     this.onPick = onPick;
-    this.pending = [];
-    this.dropped = 0;
+    this.pending = [];   // lines not drawn yet, the latest `keep` at most
+    this.total = 0;      // lines ever added since the panel was cleared
     this.scheduled = false;
+    this.drawn = [];     // what waits for every pending line to be drawn
     list.addEventListener('click', (event) => this.pick(event.target.closest('.message')));
     list.addEventListener('keydown', (event) => this.key(event));
   }
 
   clear() {
     this.pending = [];
-    this.dropped = 0;
+    this.total = 0;
     this.list.replaceChildren();
     this.showDropped();
   }
@@ -30,7 +34,7 @@ export class OutputPanel {
 
   // [[text, line, offset, length], ...] as the worker sends them, and how many it dropped.
   messages(batch, dropped) {
-    this.dropped += dropped;
+    this.total += dropped;
     for (const [text, line, offset, length] of batch) this.add({ kind: 'message', text: panelText(text, length), line, offset });
   }
 
@@ -45,35 +49,48 @@ export class OutputPanel {
 
   add(entry) {
     this.pending.push(entry);
-    if (this.pending.length >= 2 * this.keep) {
-      this.dropped += this.pending.length - this.keep;
-      this.pending = this.pending.slice(-this.keep);
-    }
-    if (!this.scheduled) {
-      this.scheduled = true;
-      requestAnimationFrame(() => this.draw());
-    }
+    ++this.total;
+    if (this.pending.length >= 2 * this.keep) this.pending = this.pending.slice(-this.keep);
+    this.schedule();
   }
 
-  // Whatever came since the last frame, the earliest lines dropped past `keep`.
+  // `callback` once everything added so far is drawn.
+  whenDrawn(callback) {
+    this.drawn.push(callback);
+    this.schedule();
+  }
+
+  schedule() {
+    if (this.scheduled) return;
+    this.scheduled = true;
+    requestAnimationFrame(() => this.draw());
+  }
+
+  // As many pending lines as fit in the frame's time, the earliest dropped past `keep`.
   draw() {
     this.scheduled = false;
-    let entries = this.pending;
-    this.pending = [];
+    if (this.pending.length > this.keep) this.pending = this.pending.slice(-this.keep);
+    if (this.pending.length === this.keep) this.list.textContent = ''; // all of it goes
     const atEnd = this.list.scrollTop + this.list.clientHeight >= this.list.scrollHeight - 4;
-    if (entries.length >= this.keep) {
-      this.dropped += this.list.childElementCount + entries.length - this.keep;
-      entries = entries.slice(-this.keep);
-      this.list.replaceChildren();
-    }
+    const deadline = performance.now() + kDrawMsPerFrame;
     const fragment = document.createDocumentFragment();
-    for (const entry of entries) fragment.appendChild(this.lineElement(entry));
+    let taken = 0;
+    while (taken < this.pending.length && (taken % 256 !== 0 || performance.now() < deadline)) {
+      fragment.appendChild(this.lineElement(this.pending[taken++]));
+    }
+    this.pending = this.pending.slice(taken);
     this.list.appendChild(fragment);
-    let extra = this.list.childElementCount - this.keep;
-    if (extra > 0) this.dropped += extra;
-    while (extra-- > 0) this.list.firstElementChild.remove();
+    const extra = this.list.childElementCount + this.pending.length - this.keep;
+    if (extra > 0) {
+      const range = document.createRange();
+      range.setStartBefore(this.list.firstElementChild);
+      range.setEndAfter(this.list.children[Math.min(extra, this.list.childElementCount) - 1]);
+      range.deleteContents();
+    }
     this.showDropped();
     if (atEnd) this.list.scrollTop = this.list.scrollHeight;
+    if (this.pending.length > 0) this.schedule();
+    else for (const callback of this.drawn.splice(0)) callback();
   }
 
   lineElement(entry) {
@@ -95,7 +112,8 @@ export class OutputPanel {
   }
 
   showDropped() {
-    this.droppedLabel.textContent = this.dropped > 0 ? `ранние строки не показаны: ${grouped(this.dropped)}` : '';
+    const dropped = this.total - this.list.childElementCount - this.pending.length;
+    this.droppedLabel.textContent = dropped > 0 ? `ранние строки не показаны: ${grouped(dropped)}` : '';
   }
 
   pick(line) {

@@ -19,12 +19,13 @@ const ui = {
   helpDialog: $('help'), helpLanguage: $('help-language'), ask: $('ask'),
 };
 
-// Long tasks of the page's thread, for the tests and the benchmark: the longest is what a user
-// feels as a freeze.
+// Long tasks of the page's thread and the times of the runs, for the tests and the benchmark:
+// the longest task while a run goes is what a user feels as a freeze.
 window.ruscriptLongTasks = [];
+window.ruscriptRuns = [];
 if (window.PerformanceObserver && PerformanceObserver.supportedEntryTypes?.includes('longtask')) {
   new PerformanceObserver((list) => {
-    for (const entry of list.getEntries()) window.ruscriptLongTasks.push(entry.duration);
+    for (const entry of list.getEntries()) window.ruscriptLongTasks.push({ start: entry.startTime, duration: entry.duration });
   }).observe({ type: 'longtask' });
 }
 
@@ -148,6 +149,7 @@ function runProgram() {
     return;
   }
   const run = { steps: 0, started: performance.now(), shown: false };
+  window.ruscriptRuns.push({ start: run.started, end: null });
   run.timer = setInterval(() => {
     run.shown = performance.now() - run.started >= kIndicatorDelay;
     showStatus();
@@ -167,6 +169,7 @@ function runProgram() {
 
 function runEnded(outcome) {
   clearInterval(page.run.timer);
+  window.ruscriptRuns[window.ruscriptRuns.length - 1].end = performance.now();
   page.run = null;
   ui.stop.disabled = true;
   ui.run.disabled = !runner.ready;
@@ -194,7 +197,8 @@ function runEnded(outcome) {
   }
   setNote(said || 'Готово');
   announce(said || 'Готово');
-  document.body.dataset.runs = String(Number(document.body.dataset.runs || 0) + 1);
+  // A sign for the tests that the run's end is shown.
+  output.whenDrawn(() => { document.body.dataset.runs = String(Number(document.body.dataset.runs || 0) + 1); });
 }
 
 function stopProgram() {
@@ -342,3 +346,6 @@ window.addEventListener('beforeunload', keepCopy);
 loadExamples();
 offerCopy();
 editor.focus();
+
+// For the browser test and the benchmark: the editor, and what the module says of itself.
+window.ruscriptPage = { editor, get info() { return page.info; } };
