@@ -1,15 +1,18 @@
 // One run of a program, in a worker of its own: the page starts a worker before it is needed,
 // sends it one text to run, and ends it (terminate) to stop the run. While the run goes on the
 // worker's thread is busy in the interpreter, so the messages and the progress are sent from
-// within the module's calls, gathered and sent at most every 50 ms: a program that prints
-// millions of lines costs the page one message per 50 ms. The page keeps only the last
-// `keepLines` messages, so a batch keeps no more either and counts the ones it dropped.
+// within the module's calls, gathered and sent at most every 50 ms. The page keeps only the
+// last `keepLines` messages, so a batch holds no more either: while a flood fills one
+// between two sends, the worker sends only its progress, and every 250 ms the latest lines in
+// place of all before them (`replace`), so that a program that prints millions of lines costs
+// the page little.
 //
-// To the page: {type: 'ready'}; {type: 'batch', messages: [[text, line, offset, length], ...],
-// dropped, steps, ms}; {type: 'end', outcome} (outcome: web/api.cpp's rs_run, or {refused}).
+// To the page: {type: 'ready'}; {type: 'batch', texts, lines, offsets, lengths, dropped,
+// replace, steps, ms}; {type: 'end', outcome} (outcome: web/api.cpp's rs_run, or {refused}).
 importScripts('module.js', 'ruscript.js');
 
 const kBatchMs = 50;
+const kFloodMs = 250;
 const kPollEvery = 10000; // steps between the module's calls with the progress
 
 let interpreter = null;
@@ -22,29 +25,58 @@ onmessage = ({ data }) => {
   if (data.type === 'run') run(data);
 };
 
+// The messages since the last send, the latest `keep` of them, as columns.
+class Batch {
+  constructor(keep) {
+    this.keep = keep;
+    this.clear();
+  }
+  clear() {
+    this.texts = [];
+    this.lines = [];
+    this.offsets = [];
+    this.lengths = [];
+    this.dropped = 0;
+  }
+  add(text, line, offset, length) {
+    this.texts.push(text);
+    this.lines.push(line);
+    this.offsets.push(offset);
+    this.lengths.push(length);
+    if (this.texts.length >= 2 * this.keep) this.trim();
+  }
+  trim() {
+    const extra = this.texts.length - this.keep;
+    if (extra <= 0) return;
+    for (const column of ['texts', 'lines', 'offsets', 'lengths']) this[column] = this[column].slice(extra);
+    this.dropped += extra;
+  }
+  get full() { return this.texts.length >= this.keep; }
+}
+
 function run({ text, keepLines, longestMessage, nestingText }) {
   const start = performance.now();
-  let batch = [], dropped = 0, steps = 0, sent = start;
-  const send = (now) => {
-    if (batch.length > keepLines) {
-      dropped += batch.length - keepLines;
-      batch = batch.slice(-keepLines);
+  const batch = new Batch(keepLines);
+  let steps = 0, sent = start, replaced = start;
+  const send = (now, whole) => {
+    batch.trim();
+    const replace = batch.dropped > 0;
+    if (replace && !whole && now - replaced < kFloodMs) {
+      postMessage({ type: 'batch', texts: [], lines: [], offsets: [], lengths: [], dropped: 0, replace: false, steps, ms: now - start });
+    } else {
+      const { texts, lines, offsets, lengths, dropped } = batch;
+      postMessage({ type: 'batch', texts, lines, offsets, lengths, dropped, replace, steps, ms: now - start });
+      batch.clear();
+      if (replace) replaced = now;
     }
-    postMessage({ type: 'batch', messages: batch, dropped, steps, ms: now - start });
-    batch = [];
-    dropped = 0;
     sent = now;
   };
   const maybeSend = () => {
     const now = performance.now();
-    if (now - sent >= kBatchMs) send(now);
+    if (now - sent >= kBatchMs) send(now, false);
   };
   interpreter.onMessage = (message, line, offset, length) => {
-    batch.push([message, line, offset, length]);
-    if (batch.length >= 2 * keepLines) {
-      dropped += batch.length - keepLines;
-      batch = batch.slice(-keepLines);
-    }
+    batch.add(message, line, offset, length);
     maybeSend();
   };
   interpreter.onProgress = (count) => {
@@ -65,6 +97,6 @@ function run({ text, keepLines, longestMessage, nestingText }) {
     };
   }
   steps = outcome.steps ?? steps;
-  send(performance.now());
+  send(performance.now(), true);
   postMessage({ type: 'end', outcome });
 }

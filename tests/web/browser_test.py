@@ -126,7 +126,8 @@ class Page:
         self.wait(lambda: self.runs() > before, "the run ends")
 
     def lines(self):
-        return self.js("return [...document.querySelectorAll('#output .line')].map(l => l.textContent)")
+        return self.js("return [...document.querySelectorAll('#output .line')]"
+                       ".map(l => (l.dataset.line ? l.dataset.line + ' ' : '') + l.textContent)")
 
     def last_run_lines(self):
         lines = self.lines()
@@ -195,7 +196,7 @@ class BrowserTests:
         p = self.page
         p.type("n = 1\nПОКА n < 4 ЦИКЛ\nСООБЩИТЬ 'строка ' + n\nn = n + 1\nКОНЕЦЦИКЛА\nРЕЗУЛЬТАТ = n * 10\n")
         p.run_to_end()
-        assert p.last_run_lines() == ["3строка 1", "3строка 2", "3строка 3", "Результат = 40"], p.last_run_lines()
+        assert p.last_run_lines() == ["3 строка 1", "3 строка 2", "3 строка 3", "Результат = 40"], p.last_run_lines()
         # A click on a message puts the cursor on its statement (СООБЩИТЬ on line 3).
         p.d.find_elements(By.CSS_SELECTOR, "#output .message")[-1].click()
         assert p.cursor() == len("n = 1\nПОКА n < 4 ЦИКЛ\n"), p.cursor()
@@ -257,7 +258,7 @@ class BrowserTests:
         self.note_tasks(mark, "ten million messages")
         lines = p.lines()
         assert len(lines) == 10000, len(lines)
-        assert lines[-2:] == ["39999999", "Результат = 10000000"], lines[-2:]
+        assert lines[-2:] == ["3 9999999", "Результат = 10000000"], lines[-2:]
         dropped = p.d.find_element(By.ID, "dropped").text
         assert dropped.startswith("ранние строки не показаны:"), dropped
         # Stopped in the middle of a flood.
@@ -277,14 +278,14 @@ class BrowserTests:
         for text, fault in ((nest(bound - 2), None), (nest(bound - 1), "Слишком глубокая вложенность"),
                             (nest(100000), "Слишком глубокая вложенность"),
                             ("ЕСЛИ 1 ТОГДА " * (bound // 2 - 2) + "x = 1" + " КОНЕЦЕСЛИ" * (bound // 2 - 2), None),
-                            ("ПОКА 0 ЦИКЛ " * 60000 + " КОНЕЦЦИКЛА" * 60000, "Слишком глубокая вложенность")):
+                            ("ЕСЛИ 1 ТОГДА " * 60000 + " КОНЕЦЕСЛИ" * 60000, "Слишком глубокая вложенность")):
             p.set_text(text)
             p.run_to_end()
             lines = p.last_run_lines()
             if fault is None:
-                assert lines == ["Результат = "], lines[:3]
+                assert lines == ["Результат = "], (text[:30], lines[:3])
             else:
-                assert lines[0] == f"Строка 1: {fault}", lines[:3]
+                assert lines[0] == f"Строка 1: {fault}", (text[:30], lines[:3])
                 assert str(bound)[-3:] in lines[1].replace("\u00a0", ""), lines[1]
 
     def test_opens_a_cp1251_file_and_saves_it_back(self):

@@ -4,10 +4,14 @@
 // the result comes last. It keeps the last `keep` lines and says how many earlier ones it
 // dropped. Lines are drawn a few milliseconds' worth a frame, so that a run that prints
 // millions of them never holds up the page: what a flood pushes past `keep` before it is
-// drawn is never drawn at all.
+// drawn is never drawn at all. They stand in blocks of kBlockLines, which the browser lays out
+// only when they come into sight, and a line is one element, its number drawn by the style.
 import { grouped, lineText, panelText, runStartText } from './texts.js';
 
-const kDrawMsPerFrame = 8;
+const kDrawMsPerFrame = 6;
+const kBlockLines = 200;
+// While a flood replaces every line between two frames, it is drawn this seldom.
+const kFloodDrawMs = 250;
 
 export class OutputPanel {
   constructor({ list, dropped, keep, onPick }) {
@@ -17,25 +21,43 @@ export class OutputPanel {
     this.onPick = onPick;
     this.pending = [];   // lines not drawn yet, the latest `keep` at most
     this.total = 0;      // lines ever added since the panel was cleared
+    this.count = 0;      // lines drawn, in the blocks that are the list's children
     this.scheduled = false;
     this.drawn = [];     // what waits for every pending line to be drawn
     list.addEventListener('click', (event) => this.pick(event.target.closest('.message')));
+    // A message's hint, given when the mouse comes to it rather than to each of 10,000 lines.
+    list.addEventListener('mouseover', (event) => {
+      const line = event.target.closest('.message');
+      if (line && !line.title) line.title = `Строка ${line.dataset.line}: щелчок ставит курсор на этот оператор`;
+    });
     list.addEventListener('keydown', (event) => this.key(event));
   }
 
   clear() {
     this.pending = [];
     this.total = 0;
-    this.list.replaceChildren();
+    this.empty();
     this.showDropped();
+  }
+
+  empty() {
+    this.list.textContent = '';
+    this.count = 0;
   }
 
   runStarted() { this.add({ kind: 'run-start', text: runStartText(new Date()) }); }
 
-  // [[text, line, offset, length], ...] as the worker sends them, and how many it dropped.
-  messages(batch, dropped) {
+  // A batch of messages as the worker sends them (web/worker.js): how many it dropped, and
+  // whether its lines take the place of every earlier one.
+  messages({ texts, lines, offsets, lengths, dropped, replace }) {
     this.total += dropped;
-    for (const [text, line, offset, length] of batch) this.add({ kind: 'message', text: panelText(text, length), line, offset });
+    if (replace) {
+      this.pending = [];
+      this.empty();
+    }
+    for (let i = 0; i < texts.length; ++i) {
+      this.add({ kind: 'message', text: panelText(texts[i], lengths[i]), line: lines[i], offset: offsets[i] });
+    }
   }
 
   fault(fault) {
@@ -63,56 +85,76 @@ export class OutputPanel {
   schedule() {
     if (this.scheduled) return;
     this.scheduled = true;
-    requestAnimationFrame(() => this.draw());
+    const flood = this.pending.length >= this.keep && this.drawn.length === 0;
+    const wait = flood ? Math.max(0, (this.lastFlood || 0) + kFloodDrawMs - performance.now()) : 0;
+    if (wait > 0) setTimeout(() => requestAnimationFrame(() => this.draw()), wait);
+    else requestAnimationFrame(() => this.draw());
   }
 
   // As many pending lines as fit in the frame's time, the earliest dropped past `keep`.
   draw() {
     this.scheduled = false;
     if (this.pending.length > this.keep) this.pending = this.pending.slice(-this.keep);
-    if (this.pending.length === this.keep) this.list.textContent = ''; // all of it goes
+    if (this.pending.length === this.keep) { // all of it goes
+      this.empty();
+      this.lastFlood = performance.now();
+    }
     const atEnd = this.list.scrollTop + this.list.clientHeight >= this.list.scrollHeight - 4;
     const deadline = performance.now() + kDrawMsPerFrame;
-    const fragment = document.createDocumentFragment();
     let taken = 0;
-    while (taken < this.pending.length && (taken % 256 !== 0 || performance.now() < deadline)) {
-      fragment.appendChild(this.lineElement(this.pending[taken++]));
+    while (taken < this.pending.length && (taken % 128 !== 0 || performance.now() < deadline)) {
+      this.lastBlock().appendChild(this.lineElement(this.pending[taken++]));
+      ++this.count;
     }
     this.pending = this.pending.slice(taken);
-    this.list.appendChild(fragment);
-    const extra = this.list.childElementCount + this.pending.length - this.keep;
-    if (extra > 0) {
-      const range = document.createRange();
-      range.setStartBefore(this.list.firstElementChild);
-      range.setEndAfter(this.list.children[Math.min(extra, this.list.childElementCount) - 1]);
-      range.deleteContents();
-    }
+    this.dropEarliest(this.count + this.pending.length - this.keep);
     this.showDropped();
     if (atEnd) this.list.scrollTop = this.list.scrollHeight;
     if (this.pending.length > 0) this.schedule();
     else for (const callback of this.drawn.splice(0)) callback();
   }
 
+  lastBlock() {
+    const last = this.list.lastElementChild;
+    if (last && last.childElementCount < kBlockLines) return last;
+    const block = document.createElement('div');
+    block.className = 'block';
+    this.list.appendChild(block);
+    return block;
+  }
+
+  dropEarliest(lines) {
+    while (lines > 0 && this.list.firstElementChild) {
+      const block = this.list.firstElementChild;
+      if (block.childElementCount <= lines) {
+        lines -= block.childElementCount;
+        this.count -= block.childElementCount;
+        block.remove();
+        continue;
+      }
+      const range = document.createRange();
+      range.setStartBefore(block.firstElementChild);
+      range.setEndAfter(block.children[lines - 1]);
+      range.deleteContents();
+      this.count -= lines;
+      lines = 0;
+    }
+  }
+
   lineElement(entry) {
     const div = document.createElement('div');
     div.className = `line ${entry.kind}`;
     div.tabIndex = -1;
-    const number = document.createElement('span');
-    number.className = 'number';
     if (entry.kind === 'message') {
-      number.textContent = entry.line;
+      div.dataset.line = entry.line;
       div.dataset.offset = entry.offset;
-      div.title = `Строка ${entry.line}: щелчок ставит курсор на этот оператор`;
     }
-    const text = document.createElement('span');
-    text.className = 'text';
-    text.textContent = entry.text;
-    div.append(number, text);
+    div.textContent = entry.text;
     return div;
   }
 
   showDropped() {
-    const dropped = this.total - this.list.childElementCount - this.pending.length;
+    const dropped = this.total - this.count - this.pending.length;
     this.droppedLabel.textContent = dropped > 0 ? `ранние строки не показаны: ${grouped(dropped)}` : '';
   }
 
@@ -122,12 +164,15 @@ export class OutputPanel {
 
   // Arrows go from line to line, Enter goes to a message's statement.
   key(event) {
-    const current = document.activeElement && document.activeElement.parentElement === this.list ? document.activeElement : null;
+    const active = document.activeElement;
+    const current = active && active.parentElement && active.parentElement.parentElement === this.list ? active : null;
+    const first = () => this.list.firstElementChild?.firstElementChild;
+    const last = () => this.list.lastElementChild?.lastElementChild;
     let target = null;
-    if (event.key === 'ArrowDown') target = current ? current.nextElementSibling : this.list.firstElementChild;
-    else if (event.key === 'ArrowUp') target = current ? current.previousElementSibling : this.list.lastElementChild;
-    else if (event.key === 'Home') target = this.list.firstElementChild;
-    else if (event.key === 'End') target = this.list.lastElementChild;
+    if (event.key === 'ArrowDown') target = current ? current.nextElementSibling || current.parentElement.nextElementSibling?.firstElementChild : first();
+    else if (event.key === 'ArrowUp') target = current ? current.previousElementSibling || current.parentElement.previousElementSibling?.lastElementChild : last();
+    else if (event.key === 'Home') target = first();
+    else if (event.key === 'End') target = last();
     else if (event.key === 'Enter' && current) { this.pick(current); event.preventDefault(); return; }
     else return;
     event.preventDefault();

@@ -160,7 +160,7 @@ function runProgram() {
   document.body.dataset.running = '1';
   runner.run(text, {
     onBatch: (batch) => {
-      output.messages(batch.messages, batch.dropped);
+      output.messages(batch);
       run.steps = batch.steps;
     },
     onEnd: runEnded,
