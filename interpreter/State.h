@@ -40,7 +40,7 @@ struct TVar {
 #if defined(RUSCRIPT_MAX_NESTING)
 constexpr int32_t kMaxNesting = RUSCRIPT_MAX_NESTING;
 #elif defined(__EMSCRIPTEN__)
-constexpr int32_t kMaxNesting = 2048;
+constexpr int32_t kMaxNesting = 1024;
 #else
 constexpr int32_t kMaxNesting = 50000;
 #endif

@@ -113,19 +113,8 @@ std::string Summary(const std::string& anchor) {
     return text;
 }
 
-const char* KindName(rtl::VarType type) {
-    switch (type) {
-    case rtl::VarType::VT_EMPTY: return "empty";
-    case rtl::VarType::VT_I4: return "integer";
-    case rtl::VarType::VT_R8: return "real";
-    case rtl::VarType::VT_BOOL: return "boolean";
-    case rtl::VarType::varString: return "string";
-    }
-    return "empty";
-}
-
 Json Value(const rtl::Variant& value) {
-    return {{"kind", KindName(value.Type())}, {"text", Utf8(rtl::VarToStr(value).View())}};
+    return {{"kind", rtl::KindName(value.Type())}, {"text", Utf8(rtl::VarToStr(value).View())}};
 }
 
 // A run's messages go to the page as they come; their lines and the statement's offset with

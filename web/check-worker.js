@@ -28,7 +28,7 @@ function answer(data) {
   } catch (error) {
     // A check deeper than the engine's stack: the interpreter may be broken, so the page starts
     // another worker; the text is marked nowhere meanwhile.
-    if (!(error instanceof RangeError)) throw error;
+    if (!RuScriptApi.isStackOverflow(error)) throw error;
     postMessage({ id: data.id, answer: { refused: 'stack' }, dead: true });
     return;
   }

@@ -15,6 +15,9 @@
   }
 
   const api = {
+    // Whether a call ended because the JavaScript engine's stack ran out: Chromium's
+    // RangeError, Firefox's InternalError ("too much recursion").
+    isStackOverflow: (error) => error instanceof RangeError || (error && error.name === 'InternalError'),
     info: (M) => JSON.parse(M.UTF8ToString(M._rs_info())),
     // The outcome of a run; messages and progress go to M.onMessage and M.onProgress.
     run: (M, text, { stepLimit = 0, pollEvery = 0, longestMessage = 0 } = {}) =>

@@ -87,9 +87,10 @@ function run({ text, keepLines, longestMessage, nestingText }) {
   try {
     outcome = RuScriptApi.run(interpreter, text, { pollEvery: kPollEvery, longestMessage });
   } catch (error) {
-    // The engine's own stack ran out before the interpreter's bound: the module is dead, and
-    // the page replaces this worker anyway.
-    if (!(error instanceof RangeError)) throw error;
+    // The engine's own stack ran out before the interpreter's bound (Chromium's RangeError,
+    // Firefox's InternalError "too much recursion"): the module is dead, and the page
+    // replaces this worker anyway.
+    if (!RuScriptApi.isStackOverflow(error)) throw error;
     outcome = {
       result: null,
       fault: { code: null, runtimeError: 7, line: null, text: nestingText, from: null, to: null, explanation: '' },

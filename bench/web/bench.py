@@ -176,19 +176,23 @@ def print_nesting(site, probe):
                          ("the browsers' stacks: the deepest that runs before the engine's stack runs out "
                           "(a build with a far bound)", probe)):
         server, base, results = serve(with_probe(tried, {}))
+        print(f"\n## nesting, {title}", flush=True)
         driver = chromium_probe(base, "nesting=1")
         depths = {"chromium": results.get(timeout=3600)}
         driver.quit()
+        show_depths(depths)
         firefox = firefox_probe(base, "nesting=1")
         if firefox:
-            depths["firefox"] = results.get(timeout=3600)
+            show_depths({"firefox": results.get(timeout=3600)})
             firefox.kill()
         server.shutdown()
-        print(f"\n## nesting, {title}")
-        for browser, found in depths.items():
-            parts = ", ".join(f"{k} {v}" for k, v in found["nesting"].items())
-            print(f"{browser}: {parts}; the check (parentheses) {found['checkFresh']} fresh, {found['checkWarm']} warm")
-            print(f"  {found['userAgent']}")
+
+
+def show_depths(depths):
+    for browser, found in depths.items():
+        parts = ", ".join(f"{k} {v}" for k, v in found["nesting"].items())
+        print(f"{browser}: {parts}; the check (parentheses) {found['checkFresh']} fresh, {found['checkWarm']} warm")
+        print(f"  {found['userAgent']}", flush=True)
 
 
 if __name__ == "__main__":
