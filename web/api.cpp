@@ -151,9 +151,10 @@ Json FaultObject(const ruscript::RunFault& fault, EditorOffsets& offsets) {
     json["text"] = Utf8(fault.Text.View());
     json["from"] = offsets.Of(fault.Position);
     json["to"] = offsets.Of(fault.End);
-    json["explanation"] = fault.Code            ? Summary(app::help::FaultAnchor(*fault.Code))
-                          : fault.RuntimeError ? Summary(app::help::FaultAnchor(*fault.RuntimeError))
-                                               : std::string();
+    json["explanation"] = fault.Code ? Summary(app::help::FaultAnchor(*fault.Code))
+                          : fault.RuntimeError
+                              ? Summary(app::help::FaultAnchor(*fault.RuntimeError))
+                              : std::string();
     return json;
 }
 
@@ -173,11 +174,12 @@ EMSCRIPTEN_KEEPALIVE const char* rs_info() {
     for (int code = ruscript::CodeOf(ruscript::TokenCode::tkInt);
          code <= ruscript::CodeOf(ruscript::TokenCode::tkSemicolon); ++code)
         keywords.push_back(Utf8(ruscript::KeyWords[static_cast<size_t>(code)]));
-    return Answer({{"keywords", keywords},
-                   {"nesting", ruscript::kMaxNesting},
-                   {"maxText", kMaxText},
-                   {"nestingText", Utf8(rtl::RuntimeErrorText(rtl::RtlError::NestingTooDeep).View())},
-                   {"interruptedText", Utf8(rtl::RuntimeErrorText(rtl::RtlError::Interrupted).View())}});
+    return Answer(
+        {{"keywords", keywords},
+         {"nesting", ruscript::kMaxNesting},
+         {"maxText", kMaxText},
+         {"nestingText", Utf8(rtl::RuntimeErrorText(rtl::RtlError::NestingTooDeep).View())},
+         {"interruptedText", Utf8(rtl::RuntimeErrorText(rtl::RtlError::Interrupted).View())}});
 }
 
 // Runs the text: the messages through rs_host_message, progress through rs_host_progress about
@@ -185,7 +187,7 @@ EMSCRIPTEN_KEEPALIVE const char* rs_info() {
 // "fault", "steps", "interrupted", "interruptedBy", "timeMs"), the fault with its place and
 // its explanation; or {"refused": TEXT} when the text cannot be run.
 EMSCRIPTEN_KEEPALIVE const char* rs_run(const char* utf8, double stepLimit, double pollEvery,
-                                       double longestMessage) {
+                                        double longestMessage) {
     rtl::AnsiString text;
     try {
         const std::string_view source(utf8);
@@ -234,16 +236,21 @@ EMSCRIPTEN_KEEPALIVE const char* rs_check(const char* utf8) {
             Json item;
             if (mark) {
                 const ruscript::CheckMark& f = found[m++];
-                const std::string anchor = f.Code == ruscript::kTooDeep
-                                               ? app::help::FaultAnchor(rtl::RtlError::NestingTooDeep)
-                                               : app::help::FaultAnchor(f.Code);
-                item = {{"kind", "error"}, {"from", offsets.Of(f.Start)}, {"to", offsets.Of(f.End)},
+                const std::string anchor =
+                    f.Code == ruscript::kTooDeep
+                        ? app::help::FaultAnchor(rtl::RtlError::NestingTooDeep)
+                        : app::help::FaultAnchor(f.Code);
+                item = {{"kind", "error"},
+                        {"from", offsets.Of(f.Start)},
+                        {"to", offsets.Of(f.End)},
                         {"line", offsets.Line(LineAnchor(f))},
                         {"text", Utf8(MarkText(text.View(), f).View())},
                         {"explanation", Summary(anchor)}};
             } else {
                 const ruscript::CheckWarning& f = warnings[w++];
-                item = {{"kind", "warning"}, {"from", offsets.Of(f.Start)}, {"to", offsets.Of(f.End)},
+                item = {{"kind", "warning"},
+                        {"from", offsets.Of(f.Start)},
+                        {"to", offsets.Of(f.End)},
                         {"line", offsets.Line(f.Start)},
                         {"text", Utf8(WarningText(text.View(), f).View())},
                         {"explanation", Summary(app::help::WarningAnchor(f.Kind))}};
@@ -273,7 +280,8 @@ EMSCRIPTEN_KEEPALIVE const char* rs_tokens(const char* utf8) {
                 break;
             }
             if (scan.Token == ruscript::TokenCode::tkEnd) break;
-            tokens.push_back({ruscript::CodeOf(scan.Token), offsets.Of(scan.Start), offsets.Of(scan.End)});
+            tokens.push_back(
+                {ruscript::CodeOf(scan.Token), offsets.Of(scan.Start), offsets.Of(scan.End)});
             pos = scan.End;
         }
         return Answer(tokens);
@@ -290,7 +298,7 @@ EMSCRIPTEN_KEEPALIVE const char* rs_decode(const char* bytes, int length);
 // The editor's text as a file's bytes in `encoding` with `lineBreak`, into the buffer that
 // rs_bytes() and rs_bytes_length() give; "" or {"refused": the cause}.
 EMSCRIPTEN_KEEPALIVE const char* rs_encode(const char* utf8, const char* encoding,
-                                          const char* lineBreak);
+                                           const char* lineBreak);
 EMSCRIPTEN_KEEPALIVE const char* rs_bytes() {
     return Out().data();
 }
@@ -300,9 +308,8 @@ EMSCRIPTEN_KEEPALIVE int rs_bytes_length() {
 
 // The language help as HTML, its colours the page's CSS variables.
 EMSCRIPTEN_KEEPALIVE const char* rs_help() {
-    const app::help::HtmlColours colours{"var(--text)",      "var(--background)",
-                                         "var(--code-back)", "var(--code)",
-                                         "var(--output)",    "var(--fault)",
+    const app::help::HtmlColours colours{"var(--text)", "var(--background)", "var(--code-back)",
+                                         "var(--code)", "var(--output)",     "var(--fault)",
                                          "var(--link)"};
     Out() = app::help::ToHtml(Help(), colours);
     return Out().c_str();
@@ -323,7 +330,7 @@ struct EncodingName {
     const char* key;
 };
 constexpr EncodingName kEncodings[] = {
-    {rtl::TextEncoding::Cp1251, "cp1251"},     {rtl::TextEncoding::Utf8, "utf-8"},
+    {rtl::TextEncoding::Cp1251, "cp1251"},         {rtl::TextEncoding::Utf8, "utf-8"},
     {rtl::TextEncoding::Utf8WithBom, "utf-8-bom"}, {rtl::TextEncoding::Utf16Le, "utf-16le"},
     {rtl::TextEncoding::Utf16Be, "utf-16be"},
 };
@@ -376,7 +383,7 @@ EMSCRIPTEN_KEEPALIVE const char* rs_decode(const char* bytes, int length) {
 }
 
 EMSCRIPTEN_KEEPALIVE const char* rs_encode(const char* utf8, const char* encoding,
-                                          const char* lineBreak) {
+                                           const char* lineBreak) {
     rtl::TextEncoding chosen = rtl::TextEncoding::Cp1251;
     for (const EncodingName& name : kEncodings)
         if (std::string_view(encoding) == name.key) chosen = name.encoding;
