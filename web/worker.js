@@ -15,9 +15,22 @@ const kBatchMs = 50;
 const kFloodMs = 250;
 const kPollEvery = 10000; // steps between the module's calls with the progress
 
+// Run once before the worker says it is ready: the engine compiles the module quickly at first
+// and its hot functions well only once they have run for a while, so a short program in a
+// fresh worker would run at the first code's speed (strings.rus, 10 ms natively, took twice as
+// long as it does once warm). Some 20 ms, while the page waits for nothing.
+const kWarmUp = `s = '' i = 0
+ПОКА i < 20000 ЦИКЛ
+  ЕСЛИ i - ЦЕЛ(i / 2) * 2 = 0 И НЕ i < 0 ТОГДА s = s + i + '*' ИНАЧЕ s = s + 'ab' КОНЕЦЕСЛИ
+  i = i + 1
+КОНЕЦЦИКЛА`;
+
 let interpreter = null;
 RuScriptModule().then((M) => {
   interpreter = M;
+  M.onMessage = () => {};
+  M.onProgress = () => {};
+  RuScriptApi.run(M, kWarmUp);
   postMessage({ type: 'ready' });
 });
 

@@ -248,3 +248,34 @@ test("the page's highlighter reads keywords and tokens as the lexer does", () =>
     assert.deepEqual(got, expected, text.slice(0, 60));
   }
 });
+
+// The page's worker as the page runs it, in a node whose stack is too small for the bound: the
+// engine's stack runs out first, and the worker reports the nesting fault in its own words
+// instead of dying.
+function inWorker(text, stackKb) {
+  const out = execFileSync(process.execPath, [...(stackKb ? [`--stack-size=${stackKb}`] : []),
+    path.join(root, 'tests/web/worker-host.cjs'), path.join(root, 'web'), build],
+  { input: JSON.stringify({ text, nestingText: info.nestingText }), encoding: 'utf8' });
+  return out.trim().split('\n').map((line) => JSON.parse(line));
+}
+
+test('the worker batches messages and ends with the outcome', () => {
+  const said = inWorker("n = 0\nПОКА n < 250 ЦИКЛ\nСООБЩИТЬ n\nn = n + 1\nКОНЕЦЦИКЛА\nРЕЗУЛЬТАТ = n");
+  assert.equal(said[0].type, 'ready');
+  const batches = said.filter((m) => m.type === 'batch');
+  const texts = batches.flatMap((b) => b.texts);
+  const dropped = batches.reduce((sum, b) => sum + b.dropped, 0);
+  assert.equal(texts.length + dropped, 250); // at most keepLines (100) kept of each batch
+  assert.equal(texts[texts.length - 1], '249');
+  assert.deepEqual(said[said.length - 1].outcome.result, { kind: 'real', text: '250' });
+});
+
+test("a stack that runs out before the bound ends the run with the nesting fault", () => {
+  const deep = `x = ${'('.repeat(info.nesting - 2)}1${')'.repeat(info.nesting - 2)}`;
+  assert.equal(inWorker(deep).pop().outcome.fault, null); // a normal stack holds it
+  const end = inWorker(deep, 60).pop();
+  assert.equal(end.type, 'end');
+  assert.equal(end.outcome.stackOverflow, true);
+  assert.equal(end.outcome.fault.runtimeError, 7);
+  assert.equal(end.outcome.fault.text, info.nestingText);
+});
