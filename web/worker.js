@@ -2,17 +2,20 @@
 // sends it one text to run, and ends it (terminate) to stop the run. While the run goes on the
 // worker's thread is busy in the interpreter, so the messages and the progress are sent from
 // within the module's calls, gathered and sent at most every 50 ms. The page keeps only the
-// last `keepLines` messages, so a batch holds no more either: while a flood fills one
-// between two sends, the worker sends only its progress, and every 250 ms the latest lines in
-// place of all before them (`replace`), so that a program that prints millions of lines costs
-// the page little.
+// last `keepLines` messages, and so does the worker: while a flood prints more than that
+// between two sends, the worker sends only its progress, every 250 ms the latest 1,000 lines
+// in place of all before them (`replace`), and at the end the latest `keepLines`, so that a
+// program that prints millions of lines costs the page little and it still ends with the
+// same lines as the window.
 //
-// To the page: {type: 'ready'}; {type: 'batch', texts, lines, offsets, lengths, dropped,
-// replace, steps, ms}; {type: 'end', outcome} (outcome: web/api.cpp's rs_run, or {refused}).
+// To the page: {type: 'ready'}; {type: 'batch', texts, lines, offsets, lengths, replace,
+// before (this run's messages before the batch's first), steps, ms}; {type: 'end', outcome}
+// (outcome: web/api.cpp's rs_run, or {refused}).
 importScripts('module.js', 'ruscript.js');
 
 const kBatchMs = 50;
 const kFloodMs = 250;
+const kFloodLines = 1000;
 const kPollEvery = 10000; // steps between the module's calls with the progress
 
 // Run once before the worker says it is ready: the engine compiles the module quickly at first
@@ -38,18 +41,14 @@ onmessage = ({ data }) => {
   if (data.type === 'run') run(data);
 };
 
-// The messages since the last send, the latest `keep` of them, as columns.
-class Batch {
+// The run's latest `keep` messages, as columns.
+class Recent {
   constructor(keep) {
     this.keep = keep;
-    this.clear();
-  }
-  clear() {
     this.texts = [];
     this.lines = [];
     this.offsets = [];
     this.lengths = [];
-    this.dropped = 0;
   }
   add(text, line, offset, length) {
     this.texts.push(text);
@@ -62,26 +61,43 @@ class Batch {
     const extra = this.texts.length - this.keep;
     if (extra <= 0) return;
     for (const column of ['texts', 'lines', 'offsets', 'lengths']) this[column] = this[column].slice(extra);
-    this.dropped += extra;
   }
-  get full() { return this.texts.length >= this.keep; }
+  get length() { return Math.min(this.texts.length, this.keep); }
+  // The last `n` of them.
+  last(n) {
+    const from = this.texts.length - n;
+    return {
+      texts: this.texts.slice(from), lines: this.lines.slice(from),
+      offsets: this.offsets.slice(from), lengths: this.lengths.slice(from),
+    };
+  }
 }
 
 function run({ text, keepLines, longestMessage, nestingText }) {
   const start = performance.now();
-  const batch = new Batch(keepLines);
-  let steps = 0, sent = start, replaced = start;
-  const send = (now, whole) => {
-    batch.trim();
-    const replace = batch.dropped > 0;
-    if (replace && !whole && now - replaced < kFloodMs) {
-      postMessage({ type: 'batch', texts: [], lines: [], offsets: [], lengths: [], dropped: 0, replace: false, steps, ms: now - start });
+  const recent = new Recent(keepLines);
+  let steps = 0, count = 0, sentCount = 0, sent = start, replaced = start, cut = false;
+  const post = (now, lines, replace) => postMessage({
+    type: 'batch', ...lines, replace, before: count - lines.texts.length, steps, ms: now - start,
+  });
+  // What came since the last send: all of it while the run keeps it; in a flood, which has
+  // dropped some unsent, every kFloodMs the latest kFloodLines in place of all before them,
+  // and at the end the latest `keepLines`.
+  const send = (now, final) => {
+    const fresh = count - sentCount;
+    if (fresh <= recent.length && !(final && cut)) {
+      post(now, recent.last(fresh), false);
+    } else if (final || now - replaced >= kFloodMs) {
+      const n = final ? recent.length : Math.min(kFloodLines, recent.length);
+      cut = n < recent.length;
+      post(now, recent.last(n), true);
+      replaced = now;
     } else {
-      const { texts, lines, offsets, lengths, dropped } = batch;
-      postMessage({ type: 'batch', texts, lines, offsets, lengths, dropped, replace, steps, ms: now - start });
-      batch.clear();
-      if (replace) replaced = now;
+      post(now, recent.last(0), false); // the progress only
+      sent = now;
+      return;
     }
+    sentCount = count;
     sent = now;
   };
   const maybeSend = () => {
@@ -89,7 +105,8 @@ function run({ text, keepLines, longestMessage, nestingText }) {
     if (now - sent >= kBatchMs) send(now, false);
   };
   interpreter.onMessage = (message, line, offset, length) => {
-    batch.add(message, line, offset, length);
+    recent.add(message, line, offset, length);
+    ++count;
     maybeSend();
   };
   interpreter.onProgress = (count) => {

@@ -103,8 +103,10 @@ class Page:
         self.wait(lambda: self.text() == text, "the typed text in the editor")
 
     def set_text(self, text):
-        """A text too long to type, put into the editor as a paste would."""
+        """A text too long to type, put into the editor as a paste would; once the check has
+        read it, the page is settled."""
         self.js("window.ruscriptPage.editor.setText(arguments[0])", text)
+        self.wait(lambda: self.js("return window.ruscriptPage.checked()"), "the check of the new text")
 
     def text(self):
         return self.js("return window.ruscriptPage.editor.text()")
@@ -175,11 +177,13 @@ class BrowserTests:
         self.downloads = downloads
         self.screenshots = screenshots
         self.longest_task = 0.0
+        self.longest_by = {}
 
     def note_tasks(self, mark, what):
         tasks = self.page.long_tasks_since(mark)
         longest = max(tasks, default=0)
         self.longest_task = max(self.longest_task, longest)
+        self.longest_by[what] = longest
         assert longest < LONGEST_TASK_MS, f"{what}: a task of {longest:.0f} ms"
 
     def test_loads_only_its_own_files(self):
@@ -334,12 +338,13 @@ class BrowserTests:
 
     def test_reload_offers_the_unsaved_text(self):
         p = self.page
-        p.type("// несохранённое\nРЕЗУЛЬТАТ = 'да'\n")
-        p.wait(lambda: "несохранённое" in (p.js("return localStorage.getItem('ruscript.unsaved')") or ""), "the copy in the storage")
+        text = "// несохранённое\nРЕЗУЛЬТАТ = 'да'\n"
+        p.type(text)
+        p.wait(lambda: p.js("return JSON.parse(localStorage.getItem('ruscript.unsaved')).text") == text, "the copy in the storage")
         p.d.refresh()
         assert p.dialog_text().startswith("Восстановить несохранённый текст?")
         p.answer("Восстановить")
-        assert p.text() == "// несохранённое\nРЕЗУЛЬТАТ = 'да'\n", p.text()
+        p.wait(lambda: p.text() == text, "the text restored")
         p.wait(lambda: p.js("return document.body.dataset.ready === '1'"), "ready")
 
     def test_examples_and_help(self):
@@ -444,7 +449,8 @@ def main(argv):
     finally:
         driver.quit()
         server.shutdown()
-    print(f"longest task during a run: {tests.longest_task:.0f} ms (tasks under 50 ms are not counted)")
+    print(f"longest task during a run: {tests.longest_task:.0f} ms (tasks under 50 ms are not counted): "
+          + ", ".join(f"{what} {ms:.0f}" for what, ms in tests.longest_by.items()))
     print(f"{passed} passed, {failed} failed")
     return 0 if failed == 0 else 1
 

@@ -262,11 +262,14 @@ function inWorker(text, stackKb) {
 test('the worker batches messages and ends with the outcome', () => {
   const said = inWorker("n = 0\nПОКА n < 250 ЦИКЛ\nСООБЩИТЬ n\nn = n + 1\nКОНЕЦЦИКЛА\nРЕЗУЛЬТАТ = n");
   assert.equal(said[0].type, 'ready');
-  const batches = said.filter((m) => m.type === 'batch');
-  const texts = batches.flatMap((b) => b.texts);
-  const dropped = batches.reduce((sum, b) => sum + b.dropped, 0);
-  assert.equal(texts.length + dropped, 250); // at most keepLines (100) kept of each batch
-  assert.equal(texts[texts.length - 1], '249');
+  // The lines the page ends with: each batch's after those before it, or in their place.
+  let panel = [];
+  for (const batch of said.filter((m) => m.type === 'batch')) {
+    if (batch.replace) panel = [];
+    assert.equal(batch.before, batch.replace ? 250 - 100 : panel.length, 'the lines before the batch');
+    panel.push(...batch.texts);
+  }
+  assert.deepEqual(panel, Array.from({ length: 100 }, (_, i) => String(150 + i))); // keepLines of the host
   assert.deepEqual(said[said.length - 1].outcome.result, { kind: 'real', text: '250' });
 });
 

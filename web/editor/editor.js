@@ -155,8 +155,12 @@ export function createEditor({ parent, label, onChange, onCursor, keys = [] }) {
     setKeywords(keywords) { view.dispatch({ effects: languageSlot.reconfigure(language(keywords)) }); },
     text: () => view.state.doc.toString(),
     length: () => view.state.doc.length,
+    // A new text: the marks of the old one go with it.
     setText(text) {
-      view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text }, selection: { anchor: 0 }, scrollIntoView: true });
+      view.dispatch({
+        changes: { from: 0, to: view.state.doc.length, insert: text }, selection: { anchor: 0 }, scrollIntoView: true,
+        effects: [checkMarks.set.of([]), faultMark.set.of([])],
+      });
     },
     setMarks(marks) { view.dispatch({ effects: checkMarks.set.of(marks) }); },
     setFault(fault) {

@@ -45,13 +45,16 @@ export class OutputPanel {
     this.count = 0;
   }
 
-  runStarted() { this.add({ kind: 'run-start', text: runStartText(new Date()) }); }
+  runStarted() {
+    this.add({ kind: 'run-start', text: runStartText(new Date()) });
+    this.runBase = this.total; // the lines before this run's first message
+  }
 
-  // A batch of messages as the worker sends them (web/worker.js): how many it dropped, and
-  // whether its lines take the place of every earlier one.
-  messages({ texts, lines, offsets, lengths, dropped, replace }) {
-    this.total += dropped;
+  // A batch of messages as the worker sends them (web/worker.js): with `replace`, its lines
+  // take the place of every earlier one, `before` of the run's messages coming before them.
+  messages({ texts, lines, offsets, lengths, replace, before }) {
     if (replace) {
+      this.total = this.runBase + before;
       this.pending = [];
       this.empty();
     }

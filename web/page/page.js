@@ -130,7 +130,10 @@ async function checkNow() {
   const version = page.checkVersion;
   const answer = await checker.check(editor.text());
   page.checking = false;
-  if (version === page.checkVersion) editor.setMarks(answer.marks || []);
+  if (version === page.checkVersion) {
+    editor.setMarks(answer.marks || []);
+    page.checkedVersion = version;
+  }
   if (page.recheck || version !== page.checkVersion) {
     page.recheck = false;
     scheduleCheck(kCheckDelay);
@@ -348,4 +351,5 @@ offerCopy();
 editor.focus();
 
 // For the browser test and the benchmark: the editor, and what the module says of itself.
-window.ruscriptPage = { editor, get info() { return page.info; } };
+// `checked()`: whether the marks are those of the text as it stands.
+window.ruscriptPage = { editor, get info() { return page.info; }, checked: () => page.checkedVersion === page.checkVersion };
