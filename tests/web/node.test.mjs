@@ -282,3 +282,10 @@ test("a stack that runs out before the bound ends the run with the nesting fault
   assert.equal(end.outcome.fault.runtimeError, 7);
   assert.equal(end.outcome.fault.text, info.nestingText);
 });
+
+test('a text past the size bound is refused, run or opened, in the runner\'s words', () => {
+  const long = 'x'.repeat(info.maxText + 1);
+  assert.deepEqual(api.run(M, long), { refused: 'текст программы слишком длинный' });
+  assert.deepEqual(api.decode(M, new Uint8Array(info.maxText + 1).fill(0x20)), { refused: 'текст программы слишком длинный' });
+  assert.equal(api.decode(M, new Uint8Array(1000).fill(0x20)).text.length, 1000);
+});
