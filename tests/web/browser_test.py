@@ -368,12 +368,13 @@ class BrowserTests:
 
     def test_light_and_dark_looks(self):
         p = self.page
-        p.js("const s = document.getElementById('examples'); s.value = 'primes.txt'; s.dispatchEvent(new Event('change'))")
+        p.d.find_element(By.ID, "clear").click()
+        p.js("const s = document.getElementById('examples'); s.value = 'countdown.txt'; s.dispatchEvent(new Event('change'))")
         if p.js("return document.getElementById('ask').open"):
             p.answer("Не сохранять")
-        p.wait(lambda: p.text().startswith("// Простые"), "the example")
+        p.wait(lambda: p.text().startswith("// Обратный"), "the example")
         p.editor().send_keys(Keys.CONTROL, Keys.END)
-        p.editor().send_keys("\nимя = 1 / 0\n")
+        p.editor().send_keys("\nимя = i / 0\n")
         p.run_to_end()
         p.js("window.ruscriptPage.editor.placeCursor(0); document.activeElement.blur()")
         for look in ("light", "dark"):
