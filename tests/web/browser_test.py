@@ -204,6 +204,13 @@ class BrowserTests:
         # A click on a message puts the cursor on its statement (СООБЩИТЬ on line 3).
         p.d.find_elements(By.CSS_SELECTOR, "#output .message")[-1].click()
         assert p.cursor() == len("n = 1\nПОКА n < 4 ЦИКЛ\n"), p.cursor()
+        # By keyboard: the panel's lines with the arrows, Enter on a message.
+        p.js("window.ruscriptPage.editor.placeCursor(0)")
+        output = p.d.find_element(By.ID, "output")
+        output.send_keys(Keys.END)
+        p.d.switch_to.active_element.send_keys(Keys.ARROW_UP)
+        p.d.switch_to.active_element.send_keys(Keys.ENTER)
+        p.wait(lambda: p.cursor() == len("n = 1\nПОКА n < 4 ЦИКЛ\n"), "Enter on a message")
         # Ctrl+Enter runs too.
         p.run_to_end(Keys.CONTROL + Keys.ENTER)
         assert p.last_run_lines()[-1] == "Результат = 40"

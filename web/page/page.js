@@ -158,6 +158,7 @@ function runProgram() {
     showStatus();
   }, 100);
   page.run = run;
+  ui.status.setAttribute('aria-live', 'off'); // its steps, ten times a second, are not read out
   ui.run.disabled = true;
   ui.stop.disabled = false;
   document.body.dataset.running = '1';
@@ -174,6 +175,7 @@ function runEnded(outcome) {
   clearInterval(page.run.timer);
   window.ruscriptRuns[window.ruscriptRuns.length - 1].end = performance.now();
   page.run = null;
+  ui.status.setAttribute('aria-live', 'polite');
   ui.stop.disabled = true;
   ui.run.disabled = !runner.ready;
   delete document.body.dataset.running;
