@@ -26,10 +26,9 @@ site=$build/site
 # Debian's emscripten runs its JavaScript tools with Debian's node modules (acorn).
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
-nesting=()
-[ -n "${WEB_NESTING:-}" ] && nesting=(-DRUSCRIPT_WEB_NESTING="$WEB_NESTING")
-emcmake cmake -S . -B "$build/wasm" -DCMAKE_BUILD_TYPE=Release -DRUSCRIPT_APP=OFF \
-    -DRUSCRIPT_TESTS=OFF "${nesting[@]}" >"$build.cmake.log" 2>&1 || { cat "$build.cmake.log"; exit 1; }
+mkdir -p "$build"
+emcmake cmake -S . -B "$build/wasm" -DCMAKE_BUILD_TYPE=Release -DRUSCRIPT_APP=OFF -DRUSCRIPT_TESTS=OFF \
+    -DRUSCRIPT_WEB_NESTING="${WEB_NESTING:-}" >"$build/cmake.log" 2>&1 || { cat "$build/cmake.log"; exit 1; }
 cmake --build "$build/wasm" -j "${JOBS:-$(nproc)}"
 
 editor=web/editor
