@@ -366,8 +366,14 @@ class BrowserTests:
         assert p.last_run_lines()[-1] == "Результат = 3628800"
         p.editor().send_keys(Keys.F1)
         p.wait(lambda: "ПОКА" in p.d.find_element(By.ID, "help-language").text, "the language help")
-        assert "2" in p.d.find_element(By.ID, "nesting-bound").text
-        p.d.find_element(By.CSS_SELECTOR, "#help form button").click()
+        assert p.d.find_element(By.ID, "nesting-bound").text.replace("\u00a0", " ") == "1 024"
+        # An example of the help opens in the editor.
+        p.d.find_element(By.CSS_SELECTOR, '#help-language p a[href="example:0"]').click()
+        if p.js("return document.getElementById('ask').open"):
+            p.answer("Не сохранять")
+        p.wait(lambda: p.text().startswith("a = 2 b = 3"), "the help's example in the editor")
+        p.run_to_end()
+        assert p.last_run_lines()[-1] == "Результат = 6", p.last_run_lines()
 
     def check_contrast(self, look):
         low = self.page.js(CONTRAST_SCRIPT)

@@ -303,6 +303,19 @@ async function showHelp() {
   ui.helpDialog.showModal();
 }
 
+// A click on an example of the help opens it in the editor as a new text, as in the window.
+async function helpClicked(event) {
+  const link = event.target.closest('a[href^="example:"]');
+  if (!link) return;
+  event.preventDefault();
+  const href = link.getAttribute('href');
+  const code = [...ui.helpLanguage.querySelectorAll(`pre a[href="${href}"]`)].map((a) => a.textContent).join('\n');
+  ui.helpDialog.close();
+  if (!(await maySave())) return;
+  replaceText(`${code}\n`, { ...kNewFile });
+  setNote('Пример из справки');
+}
+
 // ---- Wiring.
 
 ui.run.addEventListener('click', runProgram);
@@ -312,6 +325,7 @@ ui.save.addEventListener('click', saveText);
 ui.file.addEventListener('change', openChosen);
 ui.examples.addEventListener('change', openExample);
 ui.help.addEventListener('click', showHelp);
+ui.helpLanguage.addEventListener('click', helpClicked);
 $('clear').addEventListener('click', () => output.clear());
 
 document.addEventListener('keydown', (event) => {
