@@ -367,6 +367,10 @@ class BrowserTests:
         p.editor().send_keys(Keys.F1)
         p.wait(lambda: "ПОКА" in p.d.find_element(By.ID, "help-language").text, "the language help")
         assert p.d.find_element(By.ID, "nesting-bound").text.replace("\u00a0", " ") == "1 024"
+        for look in ("light", "dark"):
+            p.d.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [{"name": "prefers-color-scheme", "value": look}]})
+            self.check_contrast(f"the help, {look}")
+        p.d.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
         # An example of the help opens in the editor.
         p.d.find_element(By.CSS_SELECTOR, '#help-language p a[href="example:0"]').click()
         if p.js("return document.getElementById('ask').open"):
