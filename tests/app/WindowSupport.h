@@ -37,6 +37,13 @@ inline std::ostream& operator<<(std::ostream& out, const Box& box) {
                << box.offerDetails << "}";
 }
 
+// Processes events until `done` holds; whether it did within a bound that no machine should
+// reach (memcheck's included). A test waits for a sign this way, never for a time.
+inline constexpr int kPatienceMs = 120000;
+template <typename Done> bool Until(Done done, int boundMs = kPatienceMs) {
+    return QTest::qWaitFor(done, boundMs);
+}
+
 class WindowTest : public testing::Test {
 protected:
     void SetUp() override {
