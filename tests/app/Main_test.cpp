@@ -112,8 +112,7 @@ TEST_F(WindowTest, ACharacterWithoutACodePageByteIsNotRun) {
 
 TEST_F(WindowTest, StopEndsAnEndlessLoop) {
     Type("РЕЗУЛЬТАТ = 'до'\nПОКА 1 ЦИКЛ КОНЕЦЦИКЛА");
-    form->btnRun.click();
-    LetItRun();
+    StartRunning();
     EXPECT_TRUE(form->Running());
     EXPECT_FALSE(form->btnRun.isEnabled());
     EXPECT_FALSE(form->btnOpen.isEnabled());
@@ -131,8 +130,7 @@ TEST_F(WindowTest, EscapeStopsTheRun) {
     form->show();
     QApplication::setActiveWindow(form.get());
     Type("ПОКА 1 ЦИКЛ КОНЕЦЦИКЛА");
-    form->btnRun.click();
-    LetItRun();
+    StartRunning();
     QTest::keyClick(&form->Memo1, Qt::Key_Escape);
     WaitForRunEnd();
     EXPECT_EQ(boxes, (Boxes{Fault("Выполнение прервано"), Result("")}));
@@ -148,8 +146,7 @@ TEST_F(WindowTest, TheStopButtonOfAMessageBoxEndsTheRun) {
 TEST_F(WindowTest, ClosingDuringARunStopsItAndCloses) {
     form->show();
     Type("ПОКА 1 ЦИКЛ СООБЩИТЬ 1 КОНЕЦЦИКЛА");
-    form->btnRun.click();
-    LetItRun();
+    StartRunning();
     EXPECT_FALSE(form->close()); // not yet: the run is stopped first
     WaitForRunEnd();
     EXPECT_FALSE(form->isVisible());
@@ -158,12 +155,21 @@ TEST_F(WindowTest, ClosingDuringARunStopsItAndCloses) {
     EXPECT_EQ(boxes.back(), (Box{vcl::BoxKind::Question, "Сохранить изменения?", false}));
 }
 
+// The run is stopped and waited for: nothing of it reaches a window made after, whose own run
+// goes as any other.
 TEST_F(WindowTest, DestroyingTheWindowDuringARunEndsCleanly) {
     Type("ПОКА 1 ЦИКЛ СООБЩИТЬ 1 КОНЕЦЦИКЛА");
-    form->btnRun.click();
-    LetItRun();
+    StartRunning();
+    ASSERT_TRUE(Until([&] { return !boxes.empty(); }));
     form.reset();
-    SUCCEED();
+    const size_t shown = boxes.size();
+    form = std::make_unique<TForm1>();
+    Type("РЕЗУЛЬТАТ = 2");
+    RunAndWait();
+    ASSERT_EQ(boxes.size(), shown + 1);
+    EXPECT_EQ(boxes.back(), Result("2"));
+    for (size_t i = 0; i < shown; ++i)
+        EXPECT_EQ(boxes[i], Message("1"));
 }
 
 TEST_F(WindowTest, ClosePromptOnlyWithUnsavedChanges) {

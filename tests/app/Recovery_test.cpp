@@ -221,7 +221,7 @@ TEST_F(RecoveryTest, AKilledWindowsTextComesBack) {
                  {QStringLiteral("type"), QStringLiteral("СООБЩИТЬ 'не пропало'")});
     ASSERT_TRUE(typing.waitForStarted());
     QByteArray said;
-    while (!said.contains("copied") && typing.waitForReadyRead(20000))
+    while (!said.contains("copied") && typing.waitForReadyRead(kPatienceMs))
         said += typing.readAllStandardOutput();
     ASSERT_TRUE(said.contains("copied"))
         << said.toStdString() << typing.readAllStandardError().toStdString();
@@ -231,7 +231,7 @@ TEST_F(RecoveryTest, AKilledWindowsTextComesBack) {
 
     QProcess starting;
     starting.start(QStringLiteral(RUSCRIPT_RECOVERY_CHILD), {QStringLiteral("start")});
-    ASSERT_TRUE(starting.waitForFinished(30000));
+    ASSERT_TRUE(starting.waitForFinished(kPatienceMs));
     const QStringList lines = QString::fromUtf8(starting.readAllStandardOutput()).split(u'\n');
     ASSERT_EQ(lines.size(), 5) << lines.join(u'|').toStdString();
     EXPECT_TRUE(QRegularExpression(

@@ -564,7 +564,8 @@ TEST_F(ShownWindowTest, ADroppedFileOpens) {
         QApplication::sendEvent(target, &enter);
         QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &drop);
-        LetItRun(50);
+        EXPECT_TRUE(Until([&] { return !form->Memo1.document()->isModified(); }))
+            << "opens after the drop has ended";
         EXPECT_EQ(boxes, Boxes{kSaveQuestion});
         EXPECT_EQ(form->Memo1.PlainText(), "x = 1");
         EXPECT_EQ(form->windowTitle(), "dropped.txt[*] — RuScript");
@@ -676,10 +677,13 @@ TEST_F(ShownWindowTest, TheFileDialogsSpeakRussian) {
         QString title;
         bool wide = false;
         WhenOpen<QFileDialog>([&](QFileDialog& qt) {
-            LetItRun(300); // the folder is read
+            auto* tree = qt.findChild<QTreeView*>(QStringLiteral("treeView"));
+            EXPECT_TRUE(Until([&] { // the folder is read: the file and the folder
+                return tree && tree->model()->rowCount(tree->rootIndex()) == 2 &&
+                       !tree->model()->index(0, 3, tree->rootIndex()).data().toString().isEmpty();
+            }));
             title = qt.windowTitle();
             texts = ShownTexts(qt);
-            auto* tree = qt.findChild<QTreeView*>(QStringLiteral("treeView"));
             for (int row = 0; tree && row < tree->model()->rowCount(tree->rootIndex()); ++row) {
                 types << tree->model()->index(row, 2, tree->rootIndex()).data().toString();
                 sizes << tree->model()->index(row, 1, tree->rootIndex()).data().toString();
