@@ -225,6 +225,51 @@ TEST_F(WindowTest, OpenThenSaveWritesThatFile) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// Two windows on one file: the second save asks before it writes over what the first saved;
+// a file only touched, or saved by this window itself, asks nothing.
+TEST_F(WindowTest, ASaveAsksBeforeWritingOverAFileAnotherProgramChanged) {
+    const Box question{vcl::BoxKind::Question, "Файл изменён другой программой. Записать поверх?",
+                       false};
+    auto file = WriteFile("prog.txt", "x = 1");
+    names = {Q(file), Q(file)};
+    form->btnOpen.click();
+    TForm1 other;
+    other.btnOpen.click();
+    other.Memo1.appendPlainText(QStringLiteral("y = 'другое окно'"));
+    other.btnSave.click();
+    ASSERT_EQ(ReadFile(file), Cp("x = 1\r\ny = 'другое окно'"));
+    struct Row {
+        vcl::BoxAnswer answer;
+        std::string onDisk;
+        bool saved;
+    } rows[] = {
+        {vcl::BoxAnswer::No, Cp("x = 1\r\ny = 'другое окно'"), false},
+        {vcl::BoxAnswer::Cancel, Cp("x = 1\r\ny = 'другое окно'"), false},
+        {vcl::BoxAnswer::Yes, Cp("x = 1\r\nz = 'это окно'"), true},
+    };
+    form->Memo1.appendPlainText(QStringLiteral("z = 'это окно'"));
+    for (const Row& row : rows) {
+        boxes.clear();
+        answers = {row.answer};
+        form->btnSave.click();
+        EXPECT_EQ(boxes, std::vector<Box>{question});
+        EXPECT_EQ(ReadFile(file), row.onDisk);
+        EXPECT_EQ(form->isWindowModified(), !row.saved);
+    }
+    // Its own save, then the same bytes written anew (a later time): no question.
+    boxes.clear();
+    form->Memo1.appendPlainText(QStringLiteral("w = 1"));
+    form->btnSave.click();
+    const std::string own = ReadFile(file);
+    WriteFile("prog.txt", own);
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() +
+                                               std::chrono::hours(1));
+    form->Memo1.appendPlainText(QStringLiteral("v = 2"));
+    form->btnSave.click();
+    EXPECT_EQ(boxes, std::vector<Box>{});
+    EXPECT_EQ(ReadFile(file), Cp("x = 1\r\nz = 'это окно'\r\nw = 1\r\nv = 2"));
+}
+
 TEST_F(WindowTest, CancellingEitherDialogChangesNothing) {
     form->Memo1.setPlainText("keep");
     names = {std::nullopt, std::nullopt};
