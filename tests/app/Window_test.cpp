@@ -754,6 +754,8 @@ TEST_F(ShownWindowTest, TheFontDialogStartsFromTheEditorsFontAndNamesItsStylesIn
     EXPECT_EQ(English(field), (QStringList{before.family(), "AaBbYyZz"}))
         << "the font's name and Qt's sample";
     for (int start = 0; start < 2; ++start) {
+        EXPECT_EQ(form->Memo1.font().styleName(), "")
+            << "a style's name would overrule the highlighter's bold keywords";
         const QFontInfo after(form->Memo1.font());
         EXPECT_FALSE(after.italic()) << start;
         EXPECT_EQ(after.styleName(), before.styleName()) << start;
