@@ -420,14 +420,14 @@ TEST_F(RecoveryTest, AKilledWindowsTextComesBack) {
     QProcess typing;
     typing.start(QStringLiteral(RUSCRIPT_RECOVERY_CHILD),
                  {QStringLiteral("type"), QStringLiteral("СООБЩИТЬ 'не пропало'")});
-    ASSERT_TRUE(typing.waitForStarted());
+    ASSERT_TRUE(typing.waitForStarted(kPatienceMs));
     QByteArray said;
     while (!said.contains("copied") && typing.waitForReadyRead(kPatienceMs))
         said += typing.readAllStandardOutput();
     ASSERT_TRUE(said.contains("copied"))
         << said.toStdString() << typing.readAllStandardError().toStdString();
     ::kill(static_cast<pid_t>(typing.processId()), SIGKILL);
-    ASSERT_TRUE(typing.waitForFinished());
+    ASSERT_TRUE(typing.waitForFinished(kPatienceMs));
     EXPECT_EQ(typing.exitStatus(), QProcess::CrashExit);
 
     QProcess starting;
