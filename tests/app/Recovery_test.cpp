@@ -265,13 +265,13 @@ public:
         const std::string options = size ? std::string("size=") + size : std::string();
         const bool made =
             size ? ::mount("tmpfs", path_.c_str(), "tmpfs", 0, options.c_str()) == 0
-                 : ::mount(path_.c_str(), path_.c_str(), nullptr, MS_BIND, nullptr) == 0;
+                 : ::mount(path_.c_str(), path_.c_str(), "none", MS_BIND, nullptr) == 0;
         if (!made) {
             why = "cannot mount over " + path_ + ": " + std::strerror(errno);
             return;
         }
         mounted_ = true;
-        if (!size && ::mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+        if (!size && ::mount("none", path_.c_str(), "none", MS_REMOUNT | MS_BIND | MS_RDONLY,
                              nullptr) != 0)
             why = std::string("cannot make the bind read-only: ") + std::strerror(errno);
     }
