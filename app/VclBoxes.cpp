@@ -129,8 +129,11 @@ void TMessageBox::AddButtons(const BoxRequest& request) {
     };
     if (request.kind == BoxKind::Question && request.yesOrNo) {
         add(caption(0, QStringLiteral("&Да")), QDialogButtonBox::YesRole, BoxAnswer::Yes);
-        add(caption(1, QStringLiteral("&Нет")), QDialogButtonBox::NoRole, BoxAnswer::No)
-            ->setDefault(true);
+        QPushButton* no =
+            add(caption(1, QStringLiteral("&Нет")), QDialogButtonBox::NoRole, BoxAnswer::No);
+        no->setDefault(true);
+        // Or "Да", the first, would take the focus, and Enter with it.
+        no->setFocus();
         answer_ = BoxAnswer::No; // Esc and the window's close button
         return;
     }

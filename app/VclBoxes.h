@@ -21,7 +21,7 @@ struct BoxRequest {
     QString text;
     bool offerStop = false;    // a "СООБЩИТЬ" box shown during a run also has "Стоп"
     bool offerDetails = false; // a fault's box has "Подробнее", which opens its help entry
-    bool yesOrNo = false; // a question with only "Да" and "Нет", "Нет" first and for Esc
+    bool yesOrNo = false; // a question with only "Да" and "Нет", "Нет" for Enter and Esc
     // A question's own captions for "Да", "Нет" and "Отмена" (two with yesOrNo), each with its
     // letter after '&'; none: those three.
     QStringList captions = {};

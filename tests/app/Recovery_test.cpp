@@ -165,7 +165,7 @@ std::ostream& operator<<(std::ostream& out, const Shown& shown) {
 }
 
 // Answers the real boxes as they open, in turn, as the user does: a click on the button with
-// the caption given, or Esc for "Esc". A box more than the answers is closed, and recorded.
+// the caption given, or the key Esc or Enter. A box more than the answers gets Esc.
 class BoxAnswers : public QObject {
 public:
     explicit BoxAnswers(QStringList answers) : answers_(std::move(answers)) {
@@ -188,6 +188,7 @@ private:
         shown.push_back(seen);
         const QString answer = answers_.isEmpty() ? QStringLiteral("Esc") : answers_.takeFirst();
         if (answer == "Esc") return QTest::keyClick(box, Qt::Key_Escape);
+        if (answer == "Enter") return QTest::keyClick(box, Qt::Key_Return);
         for (QPushButton* button : box->findChildren<QPushButton*>())
             if (button->text() == answer) return button->click();
         ADD_FAILURE() << "no button " << answer.toStdString();
@@ -201,8 +202,9 @@ private:
 } // namespace
 
 // Each button of the question, in the real box: "Восстановить" takes the copy back as unsaved
-// changes to its file; "Удалить копию" asks once more, and only "Удалить" deletes it (Esc or
-// "Не удалять" bring the question back); "Решить позже" and Esc keep it for the next start.
+// changes to its file (Enter too); "Удалить копию" asks once more, and only "Удалить" deletes
+// it (Esc, Enter or "Не удалять" bring the question back); "Решить позже" and Esc keep it for
+// the next start.
 TEST_F(RecoveryTest, ACopyLeftBehindIsOfferedAtTheNextStart) {
     const auto file = dir / "prog.txt";
     const Shown question{"Восстановить несохранённый текст?\n\nprog.txt, копия от 24.12.2026 09:30",
@@ -217,6 +219,7 @@ TEST_F(RecoveryTest, ACopyLeftBehindIsOfferedAtTheNextStart) {
     } rows[] = {
         {{"&Восстановить"}, {question}, true, false},
         {{"&Удалить копию", "&Удалить"}, {question, sure}, false, false},
+        {{"&Удалить копию", "Enter", "Enter"}, {question, sure, question}, true, false},
         {{"&Удалить копию", "&Не удалять", "&Удалить копию", "Esc", "Решить &позже"},
          {question, sure, question, sure, question},
          false,
