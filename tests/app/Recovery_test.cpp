@@ -126,7 +126,7 @@ TEST_F(RecoveryTest, APauseInTypingCopiesTheTextOnAThreadOfItsOwn) {
     form->Copy().CopyNow(); // before a run: after the copy on its way, and at once
     EXPECT_FALSE(form->Copy().Busy());
     EXPECT_EQ(CopyIn(form->Copy().CopyPath()).file.text, "x = 5");
-    QTest::qWait(0); // the older copy's end, posted to the window, changes nothing
+    QCoreApplication::processEvents(); // the older copy's end, posted to the window: nothing
     EXPECT_EQ(CopyIn(form->Copy().CopyPath()).file.text, "x = 5");
     EXPECT_EQ(form->lblCopyNote.text(), "");
 
