@@ -113,22 +113,21 @@ QString RecoveryQuestion(const RecoveryCopy& copy) {
 }
 
 vcl::BoxAnswer AskAboutCopy(const RecoveryCopy& copy) {
-    const QStringList answers{QStringLiteral("&Восстановить"), QStringLiteral("&Удалить копию"),
-                              QStringLiteral("Решить &позже")};
-    const QString sure =
-        QStringLiteral("Удалить копию несохранённого текста? Её нельзя будет вернуть.\n\n") +
-        CopyName(copy);
+    const vcl::BoxRequest question{.kind = vcl::BoxKind::Question,
+                                   .text = RecoveryQuestion(copy),
+                                   .captions = {QStringLiteral("&Восстановить"),
+                                                QStringLiteral("&Удалить копию"),
+                                                QStringLiteral("Решить &позже")}};
+    const vcl::BoxRequest sure{
+        .kind = vcl::BoxKind::Question,
+        .text =
+            QStringLiteral("Удалить копию несохранённого текста? Её нельзя будет вернуть.\n\n") +
+            CopyName(copy),
+        .yesOrNo = true,
+        .captions = {QStringLiteral("&Удалить"), QStringLiteral("&Не удалять")}};
     for (;;) {
-        const vcl::BoxAnswer answer = vcl::ShowBox(
-            {vcl::BoxKind::Question, RecoveryQuestion(copy), false, false, false, answers});
-        if (answer != vcl::BoxAnswer::No ||
-            vcl::ShowBox({vcl::BoxKind::Question,
-                          sure,
-                          false,
-                          false,
-                          true,
-                          {QStringLiteral("&Удалить"), QStringLiteral("&Не удалять")}}) ==
-                vcl::BoxAnswer::Yes)
+        const vcl::BoxAnswer answer = vcl::ShowBox(question);
+        if (answer != vcl::BoxAnswer::No || vcl::ShowBox(sure) == vcl::BoxAnswer::Yes)
             return answer;
     }
 }
@@ -143,6 +142,7 @@ QString RecoveryFolder() {
 // A copy written on a thread of its own: the text taken on the window's thread, its line
 // breaks and bytes made and written on the copy's.
 struct Autosave::Job {
+    unsigned number = 0; // which of this window's copies
     RecoveryCopy copy;
     int changes = 0; // the edits it holds
     QString failure;
@@ -202,7 +202,7 @@ void Autosave::CopySoon() {
         return;
     }
     if (copied_ == changes_) return;
-    job_ = std::make_unique<Job>(Job{Take(), changes_, {}, nullptr});
+    job_ = std::make_unique<Job>(Job{++jobs_, Take(), changes_, {}, nullptr});
     Job* job = job_.get();
     job->thread = std::make_unique<rtl::StackThread>(size_t{1} << 20, [this, job] {
         try {
@@ -214,12 +214,12 @@ void Autosave::CopySoon() {
             job->failure = QStringLiteral("непредвиденная ошибка");
         }
         QMetaObject::invokeMethod(
-            this, [this, job] { Finished(job); }, Qt::QueuedConnection);
+            this, [this, number = job->number] { Finished(number); }, Qt::QueuedConnection);
     });
 }
 
-void Autosave::Finished(const Job* job) {
-    if (job_.get() != job) return; // already taken by a copy or a drop that waited for it
+void Autosave::Finished(unsigned number) {
+    if (!job_ || job_->number != number) return; // taken by a copy or a drop that waited for it
     Settle();
     if (std::exchange(again_, false)) CopySoon();
 }

@@ -82,7 +82,7 @@ private:
     QString Write(const RecoveryCopy& copy); // why it failed; empty when written
     QString Lock();                          // the same for the lock file
     void Written(int changes, const QString& failure);
-    void Finished(const Job* job);
+    void Finished(unsigned number);
     void Settle(); // waits for the copy on its way, and takes its outcome
     void SetNote(const QString& note);
     void Drop();
@@ -94,6 +94,7 @@ private:
     // Touched by the copy's thread while it writes, and by the window's only when none does.
     std::unique_ptr<QLockFile> lock_;
     std::unique_ptr<Job> job_;      // the copy on its way
+    unsigned jobs_ = 0;             // copies begun on the copy's thread
     bool again_ = false;            // asked for while one was on its way
     int changes_ = 0, copied_ = -1; // edits of the text, and how many of them the copy holds
     bool copyKept_ = false;         // a copy of this window's is on the disk
