@@ -142,7 +142,8 @@ void PrintFiveMegabytes() {
 class StepTimer {
 public:
     explicit StepTimer(TForm1& form) : form_(form) {
-        QObject::connect(&form.Run(), &app::RunController::Paused, &form, [this] { shown_ = true; });
+        QObject::connect(&form.Run(), &app::RunController::Paused, &form,
+                         [this] { shown_ = true; });
         QObject::connect(&form.Run(), &app::RunController::StepShown, &form,
                          [this] { shown_ = true; });
         QObject::connect(&form.Run(), &app::RunController::Finished, &form,
@@ -190,9 +191,9 @@ void VariablesAtScale(int count) {
         times.emplace_back("Ctrl+Shift+F7 value back", timer.Time(form.actValueBack));
     }
     std::printf("%d variables (%.1f MB of text):", count, static_cast<double>(text.size()) / 1e6);
-    for (const char* what : {"run to the breakpoint", "F7 step", "Shift+F8 step back",
-                             "F7 through the recording", "Shift+F7 value step",
-                             "Ctrl+Shift+F7 value back"}) {
+    for (const char* what :
+         {"run to the breakpoint", "F7 step", "Shift+F8 step back", "F7 through the recording",
+          "Shift+F7 value step", "Ctrl+Shift+F7 value back"}) {
         std::vector<double> of;
         for (const auto& [name, ms] : times)
             if (std::string_view(name) == what) of.push_back(ms);

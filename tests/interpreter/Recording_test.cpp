@@ -232,8 +232,7 @@ TEST(RecordingHistory, LastStepOfAFaultedRun) {
         EXPECT_EQ(recorded->HistorySize(name.View()),
                   std::count(rows.begin(), rows.end(), ':') / 2u)
             << c.text;
-        EXPECT_EQ(recorded->ChangeCount(name.View()), recorded->HistorySize(name.View()))
-            << c.text;
+        EXPECT_EQ(recorded->ChangeCount(name.View()), recorded->HistorySize(name.View())) << c.text;
     }
 }
 
