@@ -279,7 +279,7 @@ void TForm1::StartRun(bool paused) {
 void TForm1::ShowStart(const QDateTime& at) {
     Memo1.SetMarks(vcl::TMemo::MarkKind::Fault, {});
     Memo1.ClearStep();
-    Variables.StartRun();
+    Variables.StartRun(run_.RunSpellings());
     lblStatus.clear();
     ShowOutput(true);
     Output.StartRun(at);

@@ -66,7 +66,7 @@ void TForm1::ShowStepShown(const app::StepShownView& shown) {
         ShowPlaceText(view);
     }
     if (!variablesHidden_) ShowVariables(true);
-    Variables.ShowStep(view.variables, shown.changedRow);
+    Variables.Show(view.variables);
     Output.ShowUpTo(shown.atEnd || shown.live ? std::nullopt : std::optional(shown.messagesSoFar));
     TimelineBar.SetSteps(shown.steps);
     TimelineBar.ShowStep(shown.place.Step);

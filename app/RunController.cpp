@@ -44,7 +44,7 @@ void RunController::Start(const rtl::AnsiString& program, bool paused,
     dropWhenEnded_ = false;
     past_.reset();
     live_ = {};
-    spellings_ = Spellings(program.View());
+    spellings_ = std::make_shared<const Spellings>(SpellingsOf(program.View()));
     breakpoints_ = breakpoints;
     session_->host.SetBoxes(boxes_);
     ruscript::RunLimits limits;
@@ -166,6 +166,7 @@ void RunController::On(PauseEvent& event) {
     past_.reset();
     StopClock();
     SetState(State::Paused);
+    event.view.variables.changed = ChangedBefore(event.view.variables.vars, live_.Step);
     emit Paused(event.view);
 }
 
@@ -181,7 +182,8 @@ void RunController::On(EndedEvent&) {
         return;
     }
     ruscript::RunOutcome outcome = session->run->Wait(); // a fault of ours: the error box
-    RunEnd end{std::nullopt, session->host.Rows(outcome.Vars)};
+    const int changed = recording_ ? ChangedBefore(outcome.Vars, recording_->EndStep()) : -1;
+    RunEnd end{std::nullopt, {std::move(outcome.Vars), changed}};
     if (outcome.Result) end.result = PanelLine(rtl::VarToStr(*outcome.Result), kLongestBoxText);
     emit Finished(end);
     if (end.result && boxes_)
@@ -202,6 +204,15 @@ ruscript::RunPlace RunController::LivePlace() const {
     return state_ == State::Paused ? live_ : ruscript::RunPlace{recording_->StepCount(), 0};
 }
 
+int RunController::ChangedBefore(const std::vector<ruscript::TVar>& vars, uint64_t step) const {
+    if (recording_->CutAt()) return -1; // it no longer follows the run
+    const std::optional<rtl::AnsiString> name = recording_->AssignedAt(step - 1);
+    if (!name) return -1;
+    for (size_t i = 0; i < vars.size(); ++i)
+        if (vars[i].Name == *name) return static_cast<int>(i);
+    return -1;
+}
+
 std::optional<ruscript::RunPlace> RunController::ShownPlace() const {
     if (!Browsable()) return std::nullopt;
     return past_ ? *past_ : LivePlace();
@@ -213,9 +224,9 @@ void RunController::Show(ruscript::RunPlace place) {
     StepShownView shown;
     shown.place = step.Place;
     shown.steps = recording_->StepCount();
-    shown.view = {step.What, step.Start, step.End, step.Line, {}, RowsOf(step.Vars, spellings_)};
+    shown.view = {step.What, step.Start, step.End,
+                  step.Line, {},         {std::move(step.Vars), step.Changed}};
     if (step.Value) shown.view.value = PauseValueText(*step.Value, kLongestStatusText);
-    shown.changedRow = step.Changed;
     shown.messagesSoFar = step.MessagesSoFar;
     shown.atEnd = step.AtEnd;
     shown.atFault = step.AtFault;

@@ -29,16 +29,16 @@ struct FaultView {
 // What a run leaves when it ends.
 struct RunEnd {
     std::optional<QString> result; // РЕЗУЛЬТАТ's text; none after a fault at the first token
-    std::vector<VariableRow> variables;
+    VariablesView variables;       // as the run left them, the last step's change standing out
 };
 
 // A place of the recorded run as the window shows it: the pause there (its span, value and
-// variables), which variable the step before changed, and how much of the output was shown.
+// variables, the one the step before changed among them), and how much of the output was
+// shown.
 struct StepShownView {
     ruscript::RunPlace place;
     uint64_t steps = 0;         // the recording's steps: the timeline's range, 1 to this
     PauseView view;             // as a pause at the place shows it
-    int changedRow = -1;        // the row of view.variables the step before changed, if any
     uint64_t messagesSoFar = 0; // the output's lines shown before the place
     bool atEnd = false;         // after the run's last step (the final values, the fault's span)
     bool atFault = false;       // the end of a run that ended with a fault
@@ -84,6 +84,8 @@ public:
     // The place shown: an earlier one, or where the paused run waits, or the run's end.
     std::optional<ruscript::RunPlace> ShownPlace() const;
     bool ShowingPast() const { return past_.has_value(); }
+    // The names of the latest run's variables as its text writes them.
+    std::shared_ptr<const Spellings> RunSpellings() const { return spellings_; }
     // Going through the recording (StepShown tells what is shown). Go, from an earlier place,
     // goes forward through the recording too, and past it the paused run goes on.
     void ShowPlace(ruscript::RunPlace place);
@@ -146,6 +148,8 @@ private:
 
     bool Browsable() const;
     ruscript::RunPlace LivePlace() const;
+    // The row of `vars` that the step before `step` changed, as the recording tells (-1: none).
+    int ChangedBefore(const std::vector<ruscript::TVar>& vars, uint64_t step) const;
     void Show(ruscript::RunPlace place);
 
     std::unique_ptr<Session> session_;
@@ -154,7 +158,7 @@ private:
     std::optional<ruscript::RunPlace> past_; // an earlier place shown
     ruscript::RunPlace live_;                // where the paused run waits
     std::vector<int32_t> breakpoints_;
-    std::map<rtl::AnsiString, QString> spellings_; // of the recorded text
+    std::shared_ptr<const Spellings> spellings_; // of the recorded text
     State state_ = State::Idle;
     bool boxes_ = true;
     int asking_ = 0;

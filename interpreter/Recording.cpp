@@ -18,21 +18,10 @@
 namespace ruscript {
 namespace {
 
-// A value with bytes of its own. The recording's snapshots share their strings' buffers with
-// the run (a string that grows in place keeps its snapshots' prefixes), which is safe while the
-// run's thread is the only one to copy or free them: the reader, which reads them only while
-// the run waits or after it, takes copies of its own.
-Variant Own(const Variant& value) {
-    return value.IsString() ? Variant::String(value.Text()) : value;
-}
-
-std::vector<TVar> OwnVars(const std::vector<TVar>& vars) {
-    std::vector<TVar> copy;
-    copy.reserve(vars.size());
-    for (const TVar& var : vars)
-        copy.push_back({var.Name, Own(var.Value)});
-    return copy;
-}
+// The recording's snapshots share their strings' buffers with the run (a string that grows in
+// place keeps its snapshots' prefixes), which is safe while the run's thread is the only one
+// to copy or free them: the reader, which reads them only while the run waits or after it,
+// takes copies of its own (OwnCopy, VarTable.h).
 
 size_t BytesOf(const std::vector<TVar>& vars) {
     size_t bytes = sizeof(TVar) * vars.capacity();
@@ -103,7 +92,7 @@ struct Recording::Scratch : RunHost {
     void Fault(const RunFault&) override {}
     StepCommand Pause(const PausePoint& point) override {
         if (point.What == PausePoint::Kind::Value) {
-            values->push_back({point.Start, point.End, Own(*point.Value)});
+            values->push_back({point.Start, point.End, OwnCopy(*point.Value)});
             return StepCommand::NextOperation;
         }
         // Its own statement, then the next one: there the statement is over.
@@ -331,7 +320,7 @@ std::vector<TVar> Recording::VarsAt(uint64_t step, int32_t& changed) const {
     changed = -1;
     if (!block || !block->Snapshot) return vars;
     Replay([&] {
-        Scratch scratch(text_, OwnVars(*block->Snapshot));
+        Scratch scratch(text_, OwnCopy(*block->Snapshot));
         for (uint64_t i = block->First; i < step; ++i) {
             const int32_t position = block->Positions[i - block->First];
             if (KindAt(position) == Kind::Assign && !scratch.Assign(position)) return true;
@@ -380,7 +369,7 @@ StepView Recording::EndView() const {
     StepView view;
     view.Place = {EndStep(), 0};
     view.AtEnd = true;
-    view.Vars = OwnVars(endVars_);
+    view.Vars = OwnCopy(endVars_);
     if (const std::optional<AnsiString> name = AssignedAt(steps_))
         view.Changed = IndexOf(view.Vars, name->View());
     view.MessagesSoFar = endMessages_;
@@ -409,7 +398,7 @@ StepView Recording::At(RunPlace place) const {
         view.Start = value.Start;
         view.End = value.End;
         view.Line = lines_.Of(value.Start);
-        view.Value = Own(value.Produced);
+        view.Value = OwnCopy(value.Produced);
         return view;
     }
     view.Start = position;
@@ -637,7 +626,7 @@ std::vector<HistoryRow> Recording::HistoryRows(std::string_view name, uint64_t f
     const Block& start = blocks_[firstFine_ + b];
     Replay([&] {
         rows.clear();
-        Scratch scratch(text_, OwnVars(*start.Snapshot));
+        Scratch scratch(text_, OwnCopy(*start.Snapshot));
         uint64_t row = before[b];
         for (size_t k = firstFine_ + b; k < blocks_.size() && rows.size() < count; ++k) {
             const Block& block = blocks_[k];
@@ -651,7 +640,7 @@ std::vector<HistoryRow> Recording::HistoryRows(std::string_view name, uint64_t f
                 const int32_t index = IndexOf(scratch.s.Vars, name);
                 if (index < 0 || row++ < first) continue;
                 rows.push_back({step, lines_.Of(position),
-                                Own(scratch.s.Vars[static_cast<size_t>(index)].Value)});
+                                OwnCopy(scratch.s.Vars[static_cast<size_t>(index)].Value)});
             }
         }
         return false;

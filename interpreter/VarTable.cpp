@@ -52,6 +52,18 @@ void CreateVarAt(State& s, std::string_view name, const Variant& value, int32_t&
     if (s.Index) s.Index->Add(name, slot);
 }
 
+Variant OwnCopy(const Variant& value) {
+    return value.IsString() ? Variant::String(value.Text()) : value;
+}
+
+std::vector<TVar> OwnCopy(const std::vector<TVar>& vars) {
+    std::vector<TVar> copy;
+    copy.reserve(vars.size());
+    for (const TVar& var : vars)
+        copy.push_back({var.Name, OwnCopy(var.Value)});
+    return copy;
+}
+
 VarIndex::VarIndex(const std::vector<TVar>& vars) {
     indexes_.reserve(vars.size());
     for (size_t i = 0; i < vars.size(); ++i)

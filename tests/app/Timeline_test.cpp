@@ -19,15 +19,15 @@ protected:
     // The panel's rows as "NAME=VALUE", a "*" after the one the step shown changed.
     Rows Panel() const {
         Rows rows;
-        for (int r = 0; r < form->Variables.rowCount(); ++r)
-            rows.push_back(form->Variables.item(r, 0)->text().toStdString() + "=" +
-                           form->Variables.item(r, 1)->text().toStdString() +
+        for (int r = 0; r < form->Variables.RowCount(); ++r)
+            rows.push_back(form->Variables.Text(r, 0).toStdString() + "=" +
+                           form->Variables.Text(r, 1).toStdString() +
                            (form->Variables.Changed(r) ? "*" : ""));
         return rows;
     }
     int RowOf(const std::string& name) const {
-        for (int r = 0; r < form->Variables.rowCount(); ++r)
-            if (form->Variables.item(r, 0)->text().toStdString() == name) return r;
+        for (int r = 0; r < form->Variables.RowCount(); ++r)
+            if (form->Variables.Text(r, 0).toStdString() == name) return r;
         return -1;
     }
     // The output panel's lines of the run, "~" before those greyed out.
@@ -92,7 +92,8 @@ TEST_F(TimelineTest, ShiftF8GoesBackAndF7ForwardAgainWhilePaused) {
     EXPECT_EQ(Bar(), "шаг 7 из 7");
     Key(Qt::Key_F5);
     EXPECT_FALSE(form->Running());
-    EXPECT_EQ(Panel(), (Rows{"РЕЗУЛЬТАТ=", "n=7", "d=4*", "x=2.33333333333333*"}));
+    EXPECT_EQ(Panel(), (Rows{"РЕЗУЛЬТАТ=", "n=7", "d=4", "x=2.33333333333333"}))
+        << "the last step read the loop's condition";
 }
 
 TEST_F(TimelineTest, AnEndedRunCanBeGoneThroughUntilTheTextIsEdited) {
@@ -170,7 +171,7 @@ TEST_F(TimelineTest, AVariablesHistoryHasItsChangesAndItsPlot) {
     form->actVariables.trigger();
     const int row = RowOf("d");
     ASSERT_GE(row, 0);
-    const QRect cell = form->Variables.visualItemRect(form->Variables.item(row, 0));
+    const QRect cell = form->Variables.CellRect(row, 0);
     // A double click as the user makes it: a click, then the second press.
     QTest::mouseClick(form->Variables.viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(form->Variables.viewport(), Qt::LeftButton, {}, cell.center());
@@ -211,7 +212,7 @@ TEST_F(TimelineTest, AHistoryLetsGoOfTheRecordingWhenTheWindowCloses) {
         Key(Qt::Key_F7);
     ASSERT_TRUE(form->Paused());
     const int row = RowOf("d");
-    ASSERT_NE(form->Variables.RowAt(row), nullptr);
+    ASSERT_TRUE(form->Variables.RowAt(row));
     form->Variables.HistoryAsked(*form->Variables.RowAt(row));
     ASSERT_NE(form->History(), nullptr);
     ASSERT_NE(form->History()->Model(), nullptr);

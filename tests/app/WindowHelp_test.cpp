@@ -183,7 +183,7 @@ TEST_F(WindowHelpTest, TheThemeSwitchColoursEverything) {
         EXPECT_EQ(fault.begin().fragment().charFormat().foreground().color(), theme->Error)
             << fault.text().toStdString();
         EXPECT_EQ(form->Variables.palette().color(QPalette::Base), theme->Background);
-        EXPECT_GT(form->Variables.rowCount(), 0) << "the run's variables stay";
+        EXPECT_GT(form->Variables.RowCount(), 0) << "the run's variables stay";
         EXPECT_EQ(form->Help.Browser().palette().color(QPalette::Base), theme->Background);
     }
     form->actThemeDark.trigger();
