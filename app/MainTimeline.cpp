@@ -68,7 +68,7 @@ void TForm1::ShowStepShown(const app::StepShownView& shown) {
     if (!variablesHidden_) ShowVariables(true);
     Variables.Show(view.variables);
     Output.ShowUpTo(shown.atEnd || shown.live ? std::nullopt : std::optional(shown.messagesSoFar));
-    TimelineBar.SetSteps(shown.steps);
+    TimelineBar.SetSteps(shown.steps, shown.ended);
     TimelineBar.ShowStep(shown.place.Step);
     if (history_) history_->ShowStep(shown.place.Step);
     EnableGoingBack();
@@ -80,7 +80,7 @@ void TForm1::ShowRecording() {
     const ruscript::Recording* recording = run_.Recorded();
     if (!recording) return;
     Output.ShowUpTo(std::nullopt);
-    TimelineBar.SetSteps(recording->StepCount());
+    TimelineBar.SetSteps(recording->StepCount(), recording->Ended());
     TimelineBar.ShowStep(run_.ShownPlace() ? run_.ShownPlace()->Step : recording->StepCount());
     TimelineBar.SetNote(run_.RecordingNote());
     TimelineBar.show();

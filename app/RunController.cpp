@@ -53,6 +53,7 @@ void RunController::Start(const rtl::AnsiString& program, bool paused,
     limits.PollEvery = kPollEvery;
     limits.Record = recording_.get();
     ranMs_ = 0;
+    stepsRun_ = 0;
     StartClock();
     SetState(State::Running);
     emit Started(QDateTime::currentDateTime());
@@ -182,6 +183,7 @@ void RunController::On(EndedEvent&) {
         return;
     }
     ruscript::RunOutcome outcome = session->run->Wait(); // a fault of ours: the error box
+    stepsRun_ = outcome.Steps;
     const int changed = recording_ ? ChangedBefore(outcome.Vars, recording_->EndStep()) : -1;
     RunEnd end{std::nullopt, {std::move(outcome.Vars), changed}};
     if (outcome.Result) end.result = PanelLine(rtl::VarToStr(*outcome.Result), kLongestBoxText);
@@ -224,6 +226,7 @@ void RunController::Show(ruscript::RunPlace place) {
     StepShownView shown;
     shown.place = step.Place;
     shown.steps = recording_->StepCount();
+    shown.ended = recording_->Ended();
     shown.view = {step.What, step.Start, step.End,
                   step.Line, {},         {std::move(step.Vars), step.Changed}};
     if (step.Value) shown.view.value = PauseValueText(*step.Value, kLongestStatusText);
@@ -325,10 +328,14 @@ qint64 RunController::RunningMs() const {
     return ranMs_ + (clock_.isValid() ? clock_.elapsed() : 0);
 }
 
+uint64_t RunController::StepsSoFar() const {
+    return session_ ? session_->host.Steps() : stepsRun_;
+}
+
 void RunController::Tick() {
     if (state_ != State::Running || !session_ || !clock_.isValid()) return;
     const qint64 ms = RunningMs();
-    if (ms >= kProgressAfterMs) emit Progress(session_->host.Steps(), ms);
+    if (ms >= kProgressAfterMs) emit Progress(StepsSoFar(), ms);
 }
 
 } // namespace app

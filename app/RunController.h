@@ -37,7 +37,8 @@ struct RunEnd {
 // shown.
 struct StepShownView {
     ruscript::RunPlace place;
-    uint64_t steps = 0;         // the recording's steps: the timeline's range, 1 to this
+    uint64_t steps = 0;         // the recording's places: the timeline's range, 1 to this
+    bool ended = false;         // the last of them is the run's end
     PauseView view;             // as a pause at the place shows it
     uint64_t messagesSoFar = 0; // the output's lines shown before the place
     bool atEnd = false;         // after the run's last step (the final values, the fault's span)
@@ -81,6 +82,10 @@ public:
     // goes on. Its steps so far may be read at any time (RecordedSteps).
     const ruscript::Recording* Recorded() const;
     uint64_t RecordedSteps() const { return recording_ ? recording_->StepCount() : 0; }
+    // The steps of the latest run so far, as the running indicator shows them (while the run
+    // goes on, as of its latest poll): one count with the timeline, ruscript-run and
+    // ruscript-grade.
+    uint64_t StepsSoFar() const;
     // The place shown: an earlier one, or where the paused run waits, or the run's end.
     std::optional<ruscript::RunPlace> ShownPlace() const;
     bool ShowingPast() const { return past_.has_value(); }
@@ -164,8 +169,9 @@ private:
     int asking_ = 0;
     bool draining_ = false, again_ = false; // a box is open in the middle of the events
     QTimer ticker_;
-    QElapsedTimer clock_; // since the run last went on, while it goes on
-    qint64 ranMs_ = 0;    // before that
+    QElapsedTimer clock_;   // since the run last went on, while it goes on
+    qint64 ranMs_ = 0;      // before that
+    uint64_t stepsRun_ = 0; // by the latest run, once it has ended
 };
 
 } // namespace app

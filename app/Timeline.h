@@ -15,8 +15,9 @@
 
 namespace app {
 
-// "шаг 1 234 из 98 765"
+// "шаг 1 234 из 98 765"; the place after the last step of an ended run, "конец: 98 765 шагов".
 QString StepOfText(uint64_t step, uint64_t count);
+QString EndText(uint64_t count);
 
 class Timeline : public QWidget {
 public:
@@ -30,8 +31,9 @@ public:
     // Buttons for `before` left of the slider, for `after` right of it: each does its action,
     // is enabled with it, and has its name as its tip.
     void SetActions(const std::vector<Button>& before, const std::vector<Button>& after);
-    // The run's steps 1..count, and the one shown (neither tells StepChosen).
-    void SetSteps(uint64_t count);
+    // The run's places 1..count, and the one shown (neither tells StepChosen). The places
+    // are its steps, and when it has `ended`, its end after them.
+    void SetSteps(uint64_t count, bool ended = false);
     void ShowStep(uint64_t step);
     // A note on what cannot be reached step by step (an early stretch reached only in leaps,
     // say): a mark after the step's text, the note itself its tooltip; "" for none.
@@ -61,6 +63,7 @@ private:
     std::vector<std::pair<QToolButton*, Picture>> buttons_; // children of the bar
     QTimer choose_; // the latest step moved to, once the window is free
     uint64_t count_ = 0, step_ = 0, chosen_ = 0;
+    bool ended_ = false;
     QString note_;
 };
 

@@ -100,7 +100,7 @@ TEST_F(TimelineTest, AnEndedRunCanBeGoneThroughUntilTheTextIsEdited) {
     Type(kLoop);
     RunAndWait();
     EXPECT_TRUE(form->TimelineBar.isVisible());
-    EXPECT_EQ(Bar(), "шаг 10 из 10") << "nine statements and the end";
+    EXPECT_EQ(Bar(), "конец: 9 шагов") << "nine steps and the end";
     Key(Qt::Key_F8, Qt::ShiftModifier);
     EXPECT_EQ(Step(), "ПОКА d < 4 ЦИКЛ") << "the loop's last look at its condition";
     EXPECT_TRUE(form->Memo1.isReadOnly() == false) << "the text stays editable";
@@ -110,7 +110,7 @@ TEST_F(TimelineTest, AnEndedRunCanBeGoneThroughUntilTheTextIsEdited) {
     Key(Qt::Key_F7, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(Step(), "ПОКА d < 4 ЦИКЛ") << "back by a value: the statement itself";
     Key(Qt::Key_F5);
-    EXPECT_EQ(Bar(), "шаг 10 из 10") << "F5 goes on to the end";
+    EXPECT_EQ(Bar(), "конец: 9 шагов") << "F5 goes on to the end";
     EXPECT_EQ(Step(), "");
     EXPECT_FALSE(form->Running());
     EXPECT_EQ(boxes, std::vector<Box>{Result("")}) << "only the run's own result";
@@ -129,7 +129,7 @@ TEST_F(TimelineTest, TheSliderGoesToAnyStep) {
     EXPECT_EQ(slider.maximum(), 1003);
     slider.setValue(400); // as a drag leaves it
     QCoreApplication::processEvents();
-    EXPECT_EQ(Bar(), Nbsp("шаг 400 из 1 003"));
+    EXPECT_EQ(Bar(), Nbsp("шаг 400 из 1 002")) << "1,002 steps and the end";
     EXPECT_EQ(Step(), "ПОКА i < 500 ЦИКЛ");
     EXPECT_EQ(Panel(), (Rows{"РЕЗУЛЬТАТ=", "i=199*"}));
     slider.setValue(401);
@@ -159,10 +159,10 @@ TEST_F(TimelineTest, AClickOnAnOutputLineGoesToTheStepThatPrintedIt) {
     ClickOutputLine(4); // the fault
     EXPECT_EQ(Output(), whole);
     EXPECT_EQ(form->lblStatus.text().toStdString(), "Строка 6: Деление на ноль");
-    EXPECT_EQ(Bar(), "шаг 13 из 13");
+    EXPECT_EQ(Bar(), "конец: 12 шагов");
     Key(Qt::Key_F8, Qt::ShiftModifier);
     EXPECT_EQ(Step(), "x = 1 / 0") << "the fault's statement, before it ran";
-    EXPECT_EQ(Bar(), "шаг 12 из 13");
+    EXPECT_EQ(Bar(), "шаг 12 из 12");
 }
 
 TEST_F(TimelineTest, AVariablesHistoryHasItsChangesAndItsPlot) {
@@ -192,11 +192,11 @@ TEST_F(TimelineTest, AVariablesHistoryHasItsChangesAndItsPlot) {
     ASSERT_NE(history->Plot(), nullptr) << "its values are numbers";
     // A row goes to the step after its change: there d has its new value.
     history->Table().clicked(model.index(1, 2));
-    EXPECT_EQ(Bar(), "шаг 6 из 10");
+    EXPECT_EQ(Bar(), "шаг 6 из 9");
     EXPECT_EQ(Panel(), (Rows{"РЕЗУЛЬТАТ=", "n=7", "d=3*", "x=3.5"}));
     app::HistoryPlot& plot = *history->Plot();
     QTest::mouseClick(&plot, Qt::LeftButton, {}, QPoint(plot.XOfStep(8), plot.YOfValue(4)));
-    EXPECT_EQ(Bar(), "шаг 9 из 10");
+    EXPECT_EQ(Bar(), "шаг 9 из 9");
     EXPECT_EQ(history->Table().currentIndex().row(), 2) << "the point's row is chosen";
     // A new run takes the history away with the recording it was of.
     form->actToEnd.trigger();
