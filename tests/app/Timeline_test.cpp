@@ -7,6 +7,7 @@
 #include <QTextBlock>
 
 #include "WindowSupport.h"
+#include "app/RunTexts.h"
 
 using namespace window_support;
 using Rows = std::vector<std::string>;
@@ -271,4 +272,45 @@ TEST_F(TimelineTest, TheNewControlsHaveRussianNames) {
         EXPECT_TRUE(face->text(QAccessible::Description).contains(russian))
             << w->metaObject()->className() << " " << face->text(QAccessible::Name).toStdString();
     }
+}
+
+// Past its budget the recording lets go of the early steps: the history counts every change
+// all the same, and says how many of the earliest it cannot list and from which step it lists.
+// A name set at the first step has its change.
+TEST_F(TimelineTest, AThinnedHistoryCountsEveryChangeAndSaysWhichItLists) {
+    form->actPanelOnly.trigger();
+    // Each snapshot counts the 8 MB string: the budget is spent after a few thousand steps.
+    Type("первая = 1\ns = 'x'\nk = 0\nПОКА k < 23 ЦИКЛ s = s + s; k = k + 1 КОНЕЦЦИКЛА\n"
+         "i = 0\nПОКА i < 20000 ЦИКЛ i = i + 1 КОНЕЦЦИКЛА");
+    RunAndWait();
+    ASSERT_TRUE(form->TimelineBar.Text().endsWith(QStringLiteral(" ⚠"))) << "thinned";
+    const ruscript::Recording& recording = *form->Run().Recorded();
+    const std::string first = app::Grouped(recording.FirstFineStep()).toStdString();
+    auto history = [&](const std::string& name) {
+        form->OpenHistory(*form->Variables.RowAt(RowOf(name)));
+        return form->History()->Summary().toStdString();
+    };
+    const uint64_t listed = form->Run().Recorded()->HistorySize("I");
+    ASSERT_GT(listed, 0u);
+    EXPECT_EQ(history("i"),
+              Nbsp("Изменений: 20 001. Ранних, которых нет в списке: ") +
+                  app::Grouped(20001 - listed).toStdString() +
+                  " — запись хранит шаги по одному только с шага " + first +
+                  ", и список начинается с него. Щелчок по строке или графику — к этому шагу.");
+    EXPECT_EQ(history("первая"),
+              "Изменений: 1. Ранних, которых нет в списке: 1 — запись хранит шаги по одному "
+              "только с шага " +
+                  first + ", и список начинается с него.");
+}
+
+// A name set at the first step of a program that is recorded whole: its one change is listed.
+TEST_F(TimelineTest, ANameSetAtTheFirstStepHasItsChange) {
+    form->actPanelOnly.trigger();
+    Type("первая = 1\nвторая = первая + 1");
+    RunAndWait();
+    form->OpenHistory(*form->Variables.RowAt(RowOf("первая")));
+    EXPECT_EQ(form->History()->Summary().toStdString(),
+              "Изменений: 1. Щелчок по строке или графику — к этому шагу.");
+    ASSERT_NE(form->History()->Model(), nullptr);
+    EXPECT_EQ(form->History()->Model()->Total(), 1u);
 }
