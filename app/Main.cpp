@@ -235,6 +235,7 @@ void TForm1::ConnectRun() {
                 Output.AddMessage(text, position, line);
             });
     connect(&run_, &RunController::Fault, this, &TForm1::ShowFault);
+    connect(&run_, &RunController::Stopped, this, &TForm1::ShowStopped);
     connect(&run_, &RunController::Paused, this, &TForm1::ShowPause);
     connect(&run_, &RunController::Resumed, this, [this] {
         Memo1.ClearStep();
@@ -266,7 +267,7 @@ void TForm1::StepClick(StepCommand command) {
 }
 
 void TForm1::btnStopClick(QObject*) {
-    run_.Stop(); // paused, "Выполнение прервано" where it paused
+    run_.Stop(); // paused, it ends where it paused
 }
 
 void TForm1::StartRun(bool paused) {
@@ -292,6 +293,12 @@ void TForm1::ShowFault(const app::FaultView& fault) {
     Memo1.MarkFault(fault.position, fault.end, text);
     Memo1.setFocus();
     lblStatus.setText(text);
+}
+
+// A stop is no fault: a plain line in the panel, the cursor where the run stopped, no mark.
+void TForm1::ShowStopped(const app::StopView& stop) {
+    Output.AddStop(app::StoppedText(stop.line), stop.position, stop.line);
+    PutCursor(stop.position);
 }
 
 // A paused run: its statement or the text of its value is marked, the value stands under the

@@ -170,6 +170,7 @@ private:
     void ShowRunState(app::RunController::State state);
     void ShowStart(const QDateTime& at);
     void ShowFault(const app::FaultView& fault);
+    void ShowStopped(const app::StopView& stop);
     void ShowPause(const app::PauseView& view);
     void ShowEnd(const app::RunEnd& end);
     void ShowStepShown(const app::StepShownView& shown);

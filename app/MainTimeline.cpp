@@ -55,7 +55,10 @@ void TForm1::ShowStepShown(const app::StepShownView& shown) {
     const app::PauseView& view = shown.view;
     if (shown.atEnd) {
         Memo1.ClearStep();
-        if (shown.atFault) {
+        if (shown.stopped) {
+            PutCursor(view.start);
+            lblStatus.setText(app::StoppedText(view.line));
+        } else if (shown.atFault) {
             PutCursor(view.start); // on the fault's mark, whose text shows under the editor
             ShowFaultText();
         } else {

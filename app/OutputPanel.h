@@ -40,6 +40,8 @@ public:
     // The fault in red, and under it, when there is one, what it means in a sentence.
     void AddFault(const QString& text, int32_t position, int32_t line,
                   const QString& explanation = {});
+    // Where the user stopped the run: a plain line, which goes to the run's end as the fault's.
+    void AddStop(const QString& text, int32_t position, int32_t line);
     void AddResult(const QString& text);
 
     // Shows the lines that wait (they show by themselves a moment after they come).
@@ -66,7 +68,8 @@ public:
 
 private:
     class TextView;
-    enum class Kind { Separator, Message, Fault, Note, Result }; // a note: a fault's meaning
+    // A note: a fault's meaning.
+    enum class Kind { Separator, Message, Fault, Stop, Note, Result };
     struct Line {
         Kind kind;
         QString text;

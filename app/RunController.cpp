@@ -9,6 +9,10 @@
 
 namespace app {
 
+QString StoppedText(int32_t line) {
+    return QStringLiteral("Выполнение остановлено на строке %1").arg(line);
+}
+
 // One run: its host, and the run itself, which ends before the host goes.
 struct RunController::Session {
     Session(const rtl::AnsiString& program, std::function<void()> wake)
@@ -148,6 +152,8 @@ void RunController::On(FaultEvent& event) {
     if (state_ == State::Closing) return;
     StopClock(); // the run has ended; only its box is left to close
     const ruscript::RunFault& fault = event.fault;
+    // The window sets no limit of its own: only the user stops a run.
+    if (fault.Interrupted()) return emit Stopped({fault.Position, fault.Line});
     const QString anchor = FaultAnchor(fault);
     emit Fault(
         {fault.Position, fault.End, fault.Line, ToQt(fault.Text), anchor, FaultExplanation(fault)});
@@ -233,6 +239,7 @@ void RunController::Show(ruscript::RunPlace place) {
     shown.messagesSoFar = step.MessagesSoFar;
     shown.atEnd = step.AtEnd;
     shown.atFault = step.AtFault;
+    shown.stopped = step.AtFault && recording_->Fault() && recording_->Fault()->Interrupted();
     shown.live = state_ == State::Paused && step.Place == live;
     if (step.Place == live)
         past_.reset();

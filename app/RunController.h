@@ -2,7 +2,8 @@
 // window what happens through its signals, on the window's thread, in the order the run said
 // it. It shows the run's boxes (a message's, the fault's with "Подробнее", the result's), lets the
 // events wait while the window's own question is open, and reports the run's progress while it goes
-// on. The window only asks (Start, Go, Stop, Close) and shows.
+// on. A stop by the user is no fault: it is told as Stopped, with no box of its own. The window
+// only asks (Start, Go, Stop, Close) and shows.
 #pragma once
 
 #include <QDateTime>
@@ -26,6 +27,13 @@ struct FaultView {
     QString anchor, explanation;             // its help entry, and what it means in a sentence
 };
 
+// Where the user stopped a run: the statement that did not run, and its line.
+struct StopView {
+    int32_t position = 0, line = 1;
+};
+// "Выполнение остановлено на строке N"
+QString StoppedText(int32_t line);
+
 // What a run leaves when it ends.
 struct RunEnd {
     std::optional<QString> result; // РЕЗУЛЬТАТ's text; none after a fault at the first token
@@ -43,6 +51,7 @@ struct StepShownView {
     uint64_t messagesSoFar = 0; // the output's lines shown before the place
     bool atEnd = false;         // after the run's last step (the final values, the fault's span)
     bool atFault = false;       // the end of a run that ended with a fault
+    bool stopped = false;       // that fault is the user's stop
     bool live = false;          // the place where the paused run itself waits
 };
 
@@ -125,6 +134,8 @@ signals:
     void Started(const QDateTime& at);
     void Message(const rtl::AnsiString& text, int32_t position, int32_t line);
     void Fault(const app::FaultView& fault);
+    // The user stopped the run ("Стоп", Esc, or "Стоп" in a message's box); it ends next.
+    void Stopped(const app::StopView& stop);
     // "Подробнее" in the fault's box: the help entry to show.
     void FaultDetails(const QString& anchor);
     void Paused(const app::PauseView& view);

@@ -149,12 +149,15 @@ public:
         QObject::connect(&form.Run(), &app::RunController::Finished, &form,
                          [this] { shown_ = true; });
     }
+    // A command that shows nothing within 10 s (back from where a recording cut short no
+    // longer follows the run, say) is none: -1.
     double Time(QAction& command) {
         shown_ = false;
         const auto start = std::chrono::steady_clock::now();
         command.trigger();
-        while (!shown_)
+        while (!shown_ && Ms(start) < 10000)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!shown_) return -1;
         form_.Variables.viewport()->repaint();
         return Ms(start);
     }
@@ -197,7 +200,10 @@ void VariablesAtScale(int count) {
         std::vector<double> of;
         for (const auto& [name, ms] : times)
             if (std::string_view(name) == what) of.push_back(ms);
-        std::printf("  %s %.1f ms%s", what, Median(of), of.size() > 1 ? " (median)" : "");
+        if (Median(of) < 0)
+            std::printf("  %s: nothing shown", what);
+        else
+            std::printf("  %s %.1f ms%s", what, Median(of), of.size() > 1 ? " (median)" : "");
     }
     std::printf("; the recording: %s\n", form.Run().RecordingNote().isEmpty()
                                              ? "every step"

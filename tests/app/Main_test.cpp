@@ -122,9 +122,11 @@ TEST_F(WindowTest, StopEndsAnEndlessLoop) {
     EXPECT_TRUE(form->Memo1.isReadOnly());
     form->btnStop.click();
     WaitForRunEnd();
-    EXPECT_EQ(boxes, (Boxes{Fault("Выполнение прервано"), Result("до")}));
-    // The run stops at the next check: at the loop's ЦИКЛ or at its КОНЕЦЦИКЛА.
-    EXPECT_TRUE(Marked() == "ЦИКЛ" || Marked() == "КОНЕЦЦИКЛА") << Marked();
+    // A stop is no fault: no box of its own, no mark; a plain line says where it stopped.
+    EXPECT_EQ(boxes, (Boxes{Result("до")}));
+    EXPECT_FALSE(HasFaultMark());
+    EXPECT_TRUE(form->Output.Lines().contains("Выполнение остановлено на строке 2"));
+    EXPECT_EQ(CursorAt(), 17) << "at the loop's ПОКА, whose round did not run";
 }
 
 TEST_F(WindowTest, EscapeStopsTheRun) {
@@ -135,14 +137,14 @@ TEST_F(WindowTest, EscapeStopsTheRun) {
     LetItRun();
     QTest::keyClick(&form->Memo1, Qt::Key_Escape);
     WaitForRunEnd();
-    EXPECT_EQ(boxes, (Boxes{Fault("Выполнение прервано"), Result("")}));
+    EXPECT_EQ(boxes, (Boxes{Result("")}));
 }
 
 TEST_F(WindowTest, TheStopButtonOfAMessageBoxEndsTheRun) {
     Type("i = 0 ПОКА 1 ЦИКЛ i = i + 1 СООБЩИТЬ i КОНЕЦЦИКЛА");
     answers = {vcl::BoxAnswer::Ok, vcl::BoxAnswer::Stop};
     RunAndWait();
-    EXPECT_EQ(boxes, (Boxes{Message("1"), Message("2"), Fault("Выполнение прервано"), Result("")}));
+    EXPECT_EQ(boxes, (Boxes{Message("1"), Message("2"), Result("")}));
 }
 
 TEST_F(WindowTest, ClosingDuringARunStopsItAndCloses) {

@@ -206,12 +206,11 @@ TEST_F(OutputTest, AnEndlessPrinterLeavesTheWindowAnsweringAndThePanelBounded) {
     form->FindDialog1.close();
     form->btnStop.click();
     WaitForRunEnd();
-    EXPECT_EQ(boxes, Boxes{Fault("Выполнение прервано")});
+    EXPECT_EQ(boxes, Boxes{}) << "a stop is no fault, and the result shows in the panel only";
     EXPECT_GT(form->Output.Dropped(), 0);
     const Lines panel = Panel();
-    EXPECT_EQ(Lines(panel.end() - 4, panel.end()),
-              (Lines{"1|ещё", "1|Строка 1: Выполнение прервано",
-                     Meaning(rtl::RtlError::Interrupted), "|Результат = "}));
+    EXPECT_EQ(Lines(panel.end() - 3, panel.end()),
+              (Lines{"1|ещё", "1|Выполнение остановлено на строке 1", "|Результат = "}));
 }
 
 TEST_F(OutputTest, ALongRunSaysUnderTheEditorThatItIsRunning) {

@@ -34,6 +34,10 @@ public:
                            std::to_string(fault.position) + "," + std::to_string(fault.end) +
                            ") line " + std::to_string(fault.line));
         });
+        QObject::connect(&run, &C::Stopped, [this](const app::StopView& stop) {
+            said.push_back("stopped at " + std::to_string(stop.position) + " line " +
+                           std::to_string(stop.line));
+        });
         QObject::connect(&run, &C::Paused, [this](const app::PauseView& view) {
             said.push_back("paused [" + std::to_string(view.start) + "," +
                            std::to_string(view.end) + ")");
@@ -78,11 +82,10 @@ TEST_F(ControllerTest, TellsWhatTheRunSaysInOrderWithNoWindow) {
     WaitFor([&] { return run.Current() == app::RunController::State::Paused; });
     run.Stop();
     WaitFor([&] { return !run.Running(); });
-    EXPECT_EQ(
-        recorder.said,
-        (Said{"state Running", "started", "state Paused", "paused [1,6)", "state Running",
-              "resumed", "state Paused", "paused [8,13)", "state Running", "resumed",
-              "fault Выполнение прервано [8,9) line 1", "state Idle", "finished  2 variables"}));
+    EXPECT_EQ(recorder.said,
+              (Said{"state Running", "started", "state Paused", "paused [1,6)", "state Running",
+                    "resumed", "state Paused", "paused [8,13)", "state Running", "resumed",
+                    "stopped at 8 line 1", "state Idle", "finished  2 variables"}));
 }
 
 TEST_F(ControllerTest, ClosingWithNoRunIsReadyAtOnceAndWithOneAfterItsEnd) {

@@ -137,8 +137,10 @@ TEST_F(SteppingTest, StopWhilePausedEndsTheRunThere) {
     Key(Qt::Key_F7);
     Key(Qt::Key_Escape);
     EXPECT_FALSE(form->Running());
-    EXPECT_EQ(boxes, (Boxes{Fault("Выполнение прервано"), Result("")}));
-    EXPECT_EQ(Marked(), "d") << "the statement where it paused";
+    EXPECT_EQ(boxes, (Boxes{Result("")}));
+    EXPECT_FALSE(HasFaultMark());
+    EXPECT_EQ(CursorAt(), 6) << "the statement where it paused";
+    EXPECT_TRUE(form->Output.Lines().contains("Выполнение остановлено на строке 2"));
 }
 
 TEST_F(SteppingTest, ClosingWhilePausedAsksAndOtmenaLeavesItPaused) {
