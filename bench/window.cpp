@@ -171,7 +171,7 @@ void VariablesAtScale(int count) {
     QString text = QStringLiteral("значение0 = 0\n");
     for (int i = 1; i < count; ++i)
         text += QStringLiteral("значение%1 = %1 * 2 + значение%2 // стр %1\n").arg(i).arg(i - 1);
-    text += QStringLiteral("к = 0\nПОКА к < 3 ЦИКЛ\n    к = к + 1\nКОНЕЦЦИКЛА\n");
+    text += QStringLiteral("к = 0\nПОКА к < 1000 ЦИКЛ\n    к = к + 1\nКОНЕЦЦИКЛА\n");
     TForm1 form;
     form.resize(1200, 800);
     form.show();
@@ -186,7 +186,7 @@ void VariablesAtScale(int count) {
         return;
     }
     std::vector<std::pair<const char*, double>> times = {{"run to the breakpoint", run}};
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 3 && form.Paused(); ++round) {
         times.emplace_back("F7 step", timer.Time(form.actStep));
         times.emplace_back("Shift+F8 step back", timer.Time(form.actStepBack));
         times.emplace_back("F7 through the recording", timer.Time(form.actStep));
@@ -205,9 +205,14 @@ void VariablesAtScale(int count) {
         else
             std::printf("  %s %.1f ms%s", what, Median(of), of.size() > 1 ? " (median)" : "");
     }
-    std::printf("; the recording: %s\n", form.Run().RecordingNote().isEmpty()
-                                             ? "every step"
-                                             : form.Run().RecordingNote().toUtf8().constData());
+    const ruscript::Recording* recording = form.Run().Recorded();
+    std::printf("; the recording: %s\n",
+                !recording ? "none"
+                : form.Run().RecordingNote().isEmpty()
+                    ? ("every step, " +
+                       std::to_string(static_cast<double>(recording->Bytes()) / 1e6) + " MB")
+                          .c_str()
+                    : form.Run().RecordingNote().toUtf8().constData());
     std::fflush(stdout);
     vcl::SetBoxPresenter([](const vcl::BoxRequest&) { return vcl::BoxAnswer::Ok; });
     form.btnStop.click();
