@@ -48,6 +48,8 @@ class TForm1 : public QMainWindow {
 public:
     // The client area as designed, under the menu.
     static constexpr QSize kDesignClient{497, 357};
+    // Where the window opens at a first start: two thirds of the screen's room, centred.
+    static QRect FirstPlace(const QRect& room);
     explicit TForm1(QWidget* Owner = nullptr);
     ~TForm1() override;
 
@@ -131,6 +133,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -161,6 +164,8 @@ private:
     void ChooseTheme(app::ThemeChoice choice);
     void ApplyTheme();
     void HelpClick();
+    // The help beside the text takes a third of the window, or at most a third.
+    void FitHelp(bool third);
     void FillExamplesMenu();
     void SetUpAccessibility();
     void ConnectRun();

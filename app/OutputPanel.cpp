@@ -142,7 +142,8 @@ OutputPanel::OutputPanel(QWidget* parent)
     title_.setFont(bold);
     heading->addWidget(&title_);
     heading->addStretch(1);
-    heading->addWidget(&dropped_);
+    heading->addWidget(&dropped_, 1);
+    dropped_.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addLayout(heading);
     layout->addWidget(view_.get(), 1);
     dropped_.hide();
@@ -373,7 +374,7 @@ int64_t OutputPanel::Shown() const {
 void OutputPanel::ShowDropped() {
     const int64_t dropped = added_ - Shown() - static_cast<int64_t>(waiting_.size());
     dropped_.setVisible(dropped > 0);
-    dropped_.setText(QStringLiteral("ранние строки не показаны: %1").arg(Grouped(dropped)));
+    dropped_.SetText(QStringLiteral("ранние строки не показаны: %1").arg(Grouped(dropped)));
 }
 
 } // namespace app

@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/ElidedLabel.h"
 #include "rtl/AnsiString.h"
 
 namespace app {
@@ -83,7 +84,8 @@ private:
     void ShowDropped();
     int64_t Shown() const;
 
-    QLabel title_, dropped_;
+    QLabel title_;
+    ElidedLabel dropped_;
     std::unique_ptr<TextView> view_;
     std::vector<Line> waiting_;
     int64_t added_ = 0; // lines ever added (since the panel was last cleared)

@@ -299,10 +299,10 @@ QString RunController::RecordingNote() const {
     QString note;
     const uint64_t fine = recording_->FirstFineStep();
     if (fine > 1)
-        note = QStringLiteral("Шаги 1–%1 доступны только через каждые %2 шагов: запись "
+        note = QStringLiteral("Шаги 1–%1 доступны только через каждые %2: запись "
                               "ограничена %3 МБ.")
                    .arg(Grouped(fine - 1))
-                   .arg(Grouped(recording_->CoarseEvery()))
+                   .arg(StepsText(recording_->CoarseEvery()))
                    .arg(ruscript::Recording::kBudgetBytes >> 20);
     if (const uint64_t cut = recording_->CutAt()) {
         if (!note.isEmpty()) note += QLatin1Char(' ');

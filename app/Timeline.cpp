@@ -42,7 +42,6 @@ Timeline::Timeline(QWidget* parent) : QWidget(parent), slider_(Qt::Horizontal, t
     slider_.setToolTip(QStringLiteral("Перетащите, чтобы перейти к любому шагу выполнения"));
     label_.setAccessibleName(QStringLiteral("Номер шага"));
     label_.setAccessibleDescription(QStringLiteral("Какой шаг показан и сколько их всего"));
-    label_.setTextFormat(Qt::PlainText);
     setAccessibleName(QStringLiteral("Шкала выполнения"));
     setAccessibleDescription(QStringLiteral("Шаги записанного выполнения: назад и вперёд"));
     choose_.setSingleShot(true);
@@ -153,8 +152,8 @@ void Timeline::ShowText() {
     const QString step = count_ == 0              ? QString()
                          : ended_ && at == count_ ? EndText(steps)
                                                   : StepOfText(at, steps);
-    label_.setText(step + (note_.isEmpty() || step.isEmpty() ? QString() : QStringLiteral(" ⚠")));
-    label_.setToolTip(note_);
+    label_.SetText(step + (note_.isEmpty() || step.isEmpty() ? QString() : QStringLiteral(" ⚠")));
+    label_.SetTip(note_);
     slider_.setAccessibleDescription((count_ == 0
                                           ? QStringLiteral("Шаг выполнения, который показан")
                                           : QStringLiteral("Показан ") + step) +

@@ -4,7 +4,6 @@
 // keys of the slider move a step, or a page of steps, at a time.
 #pragma once
 
-#include <QLabel>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
@@ -12,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+#include "app/ElidedLabel.h"
 
 namespace app {
 
@@ -42,7 +43,8 @@ public:
     uint64_t Count() const { return count_; }
     uint64_t Step() const { return step_; }
     QSlider& Slider() { return slider_; }
-    QString Text() const { return label_.text(); }
+    QString Text() const { return label_.Text(); } // whole, however it is shortened
+    const ElidedLabel& Label() const { return label_; }
 
     // The user chose a step on the slider.
     std::function<void(uint64_t step)> StepChosen;
@@ -59,7 +61,7 @@ private:
     void Choose();
 
     QSlider slider_;
-    QLabel label_;
+    ElidedLabel label_;
     std::vector<std::pair<QToolButton*, Picture>> buttons_; // children of the bar
     QTimer choose_; // the latest step moved to, once the window is free
     uint64_t count_ = 0, step_ = 0, chosen_ = 0;

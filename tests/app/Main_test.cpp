@@ -8,13 +8,23 @@
 using namespace window_support;
 using Boxes = std::vector<Box>;
 
-// The form as designed, under its menu; its editor scrolls and takes Tab (see Editing_test).
+// A first start opens the window on two thirds of the screen, centred: on a 1366 × 768 screen,
+// 910 × 512 (the frame around it the window manager's).
+TEST_F(WindowTest, FirstStartTakesTwoThirdsOfTheScreen) {
+    EXPECT_EQ(TForm1::FirstPlace(QRect(0, 0, 1366, 768)), QRect(228, 128, 910, 512));
+    EXPECT_EQ(TForm1::FirstPlace(QRect(100, 30, 1800, 1020)), QRect(400, 200, 1200, 680));
+    form->show();
+    EXPECT_EQ(form->geometry(), TForm1::FirstPlace(form->screen()->availableGeometry()));
+}
+
+// The form as designed, under its menu, at its designed size; its editor scrolls and takes Tab
+// (see Editing_test). A first start opens it larger (FirstStartTakesTwoThirdsOfTheScreen).
 TEST_F(WindowTest, FormDescription) {
     form->show(); // the memo is laid out in its splitter once shown
+    form->resize(497, 357 + form->menuBar()->height());
     EXPECT_EQ(form->windowTitle(), "Без имени[*] — RuScript");
     EXPECT_EQ(form->Client().size(), QSize(497, 357));
     EXPECT_EQ(form->Client().geometry().top(), form->menuBar()->geometry().bottom() + 1);
-    EXPECT_EQ(form->pos(), QPoint(160, 111));
     EXPECT_EQ(MemoArea(), QRect(8, 8, 482, 298));
     EXPECT_EQ(form->btnRun.geometry(), QRect(8, 321, 93, 25));
     EXPECT_EQ(form->btnOpen.geometry(), QRect(112, 321, 93, 25));

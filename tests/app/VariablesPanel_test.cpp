@@ -20,7 +20,8 @@ protected:
         QSignalSpy shown(&run, &app::RunController::StepShown);
         QSignalSpy finished(&run, &app::RunController::Finished);
         command.trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(paused.size() + shown.size() + finished.size() > 0, 60000);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return paused.size() + shown.size() + finished.size() > 0; }, 60000));
     }
     // The rows that stand out, as "NAME=VALUE".
     Rows Marked() const {

@@ -1,6 +1,8 @@
 // The help in the window: F1 on a word, "Подробнее" in a fault's box, the examples opened from
 // the menu and from the help, and the theme chosen in "Вид › Тема".
 #include <QMenuBar>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QTest>
 #include <QTextBlock>
 
@@ -69,6 +71,37 @@ TEST_F(WindowHelpTest, F1OpensTheEntryOfTheWordAtTheCursor) {
     EXPECT_TRUE(form->HelpDock.isVisible());
     EXPECT_EQ(HelpEntry(), "") << "between words: the beginning";
     EXPECT_GT(form->width(), form->Memo1.width() + form->Help.width()) << "room for both";
+}
+
+// The help opens beside the text at a third of the window, its contents over its text when
+// narrow, and wraps its examples: nothing to scroll sideways. Left open, it comes back so.
+TEST_F(WindowHelpTest, TheHelpTakesAThirdOfTheWindowAndWrapsItsExamples) {
+    form->resize(910, 512);
+    QTest::keyClick(&form->Memo1, Qt::Key_F1);
+    ASSERT_TRUE(form->HelpDock.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->HelpDock.width() == form->width() / 3; }))
+        << form->HelpDock.width() << " of " << form->width();
+    form->Help.ShowAnchor(QStringLiteral("E10")); // a long fault's entry, a long example
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return form->Help.Browser().verticalScrollBar()->value() > 0; }));
+    QTextBrowser& browser = form->Help.Browser();
+    EXPECT_EQ(browser.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_TRUE(QTest::qWaitFor([&] { // the examples wrap: the text is as wide as the pane
+        return browser.document()->size().width() <= browser.viewport()->width() + 2;
+    })) << browser.document()->size().width()
+        << " in " << browser.viewport()->width();
+    const auto* splitter = form->Help.findChild<QSplitter*>();
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_EQ(splitter->orientation(), Qt::Vertical) << "contents over the text";
+    EXPECT_GE(form->Memo1.width(), form->width() / 2);
+    // Left open and wider than a third, the next window opens it at a third again.
+    form->resizeDocks({&form->HelpDock}, {form->width() * 2 / 3}, Qt::Horizontal);
+    form->close();
+    form = std::make_unique<TForm1>();
+    form->show();
+    ASSERT_TRUE(form->HelpDock.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->HelpDock.width() <= form->width() / 3 + 1; }))
+        << form->HelpDock.width() << " of " << form->width();
 }
 
 // "Подробнее" closes the fault's box and opens its entry; OK only closes the box.

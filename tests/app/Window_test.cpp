@@ -443,7 +443,7 @@ TEST_F(WindowTest, DamagedSettingsGiveTheDefaults) {
     auto defaults = [&] {
         form = std::make_unique<TForm1>();
         form->show();
-        EXPECT_EQ(form->Client().size(), TForm1::kDesignClient);
+        EXPECT_EQ(form->geometry(), TForm1::FirstPlace(form->screen()->availableGeometry()));
         EXPECT_EQ(form->Memo1.ZoomSteps(), 0);
         EXPECT_FALSE(form->Output.isVisible());
         EXPECT_FALSE(form->Variables.isVisible());
