@@ -5,7 +5,9 @@
 #include "app/RunTexts.h"
 #include "app/VclApplication.h"
 #include "app/VclBoxes.h"
+#include "interpreter/Check.h"
 #include "interpreter/Run.h"
+#include "rtl/Stack.h"
 
 namespace app {
 
@@ -155,8 +157,8 @@ void RunController::On(FaultEvent& event) {
     // The window sets no limit of its own: only the user stops a run.
     if (fault.Interrupted()) return emit Stopped({fault.Position, fault.Line});
     const QString anchor = FaultAnchor(fault);
-    emit Fault(
-        {fault.Position, fault.End, fault.Line, ToQt(fault.Text), anchor, FaultExplanation(fault)});
+    emit Fault({fault.Position, fault.End, fault.Line, ToQt(fault.Text) + OpeningNote(fault),
+                anchor, FaultExplanation(fault)});
     if (vcl::ShowBox({vcl::BoxKind::Error, ToQt(fault.Message), false, true}) ==
         vcl::BoxAnswer::Details)
         emit FaultDetails(anchor);
@@ -196,6 +198,33 @@ void RunController::On(EndedEvent&) {
     emit Finished(end);
     if (end.result && boxes_)
         vcl::ShowBox({vcl::BoxKind::Message, QStringLiteral("Результат = ") + *end.result, false});
+}
+
+// A block that is never closed is reported at the end of the text; the check, which reads the
+// text as the run does, finds the keyword that opened it: " (ЕСЛИ на строке 3)".
+QString RunController::OpeningNote(const ruscript::RunFault& fault) const {
+    using ruscript::ErrorCode;
+    if (!recording_ ||
+        (fault.Code != ErrorCode::MissingEndIf && fault.Code != ErrorCode::MissingEndLoop))
+        return {};
+    const std::string_view text = recording_->Text().View();
+    std::optional<int32_t> opening;
+    rtl::StackThread check(ruscript::kCheckStackBytes, [&] {
+        try {
+            for (const ruscript::CheckMark& mark : ruscript::CheckText(text).Marks)
+                if (mark.Code == *fault.Code) {
+                    opening = ruscript::LineIndex(text).Of(ruscript::LineAnchor(mark));
+                    break;
+                }
+        } catch (const std::bad_alloc&) { // then the line stays without the note
+        }
+    });
+    check.Join();
+    if (!opening) return {};
+    return QStringLiteral(" (%1 на строке %2)")
+        .arg(fault.Code == ErrorCode::MissingEndIf ? QStringLiteral("ЕСЛИ")
+                                                   : QStringLiteral("ПОКА"))
+        .arg(*opening);
 }
 
 // ---- the recording ----

@@ -154,6 +154,7 @@ private:
     void On(FaultEvent& event);
     void On(PauseEvent& event);
     void On(EndedEvent& event);
+    QString OpeningNote(const ruscript::RunFault& fault) const;
     void SetState(State state);
     // The run's time counts while it goes on: not while paused, nor while a box waits for the
     // user, nor after its fault.

@@ -333,3 +333,30 @@ TEST_F(OutputTest, AfterAFaultItsMarkKeepsItsTextAsTooltipAndUnderTheEditor) {
     EXPECT_FALSE(HasFaultMark());
     EXPECT_EQ(form->Memo1.FaultTextAt(24).toStdString(), "");
 }
+
+// A block never closed is reported at the end of the text, as the language does: the box keeps
+// its text, and the panel's line names the keyword that opened it.
+TEST_F(OutputTest, AMissingClosingWordNamesItsOpeningKeyword) {
+    struct Row {
+        const char* program;
+        std::string box, line;
+    } rows[] = {
+        {"x = 1\nЕСЛИ x > 0 ТОГДА\n  y = 2\n",
+         "Строка 4\r\nВ условном операторе нет зарезервированного слова \"КОНЕЦЕСЛИ\"",
+         "4|Строка 4: В условном операторе нет зарезервированного слова \"КОНЕЦЕСЛИ\" (ЕСЛИ на "
+         "строке 2)"},
+        {"i = 0\nПОКА i < 2 ЦИКЛ\n  i = i + 1",
+         "Строка 3\r\nВ операторе цикла нет зарезервированного слова \"КОНЕЦЦИКЛА\"",
+         "3|Строка 3: В операторе цикла нет зарезервированного слова \"КОНЕЦЦИКЛА\" (ПОКА на "
+         "строке 2)"},
+    };
+    for (const Row& row : rows) {
+        boxes.clear();
+        Type(row.program);
+        RunAndWait();
+        EXPECT_EQ(boxes, (Boxes{Fault(row.box), Result("")})) << row.program;
+        const Lines panel = Panel();
+        ASSERT_GE(panel.size(), 3u);
+        EXPECT_EQ(panel[panel.size() - 3], row.line) << row.program;
+    }
+}
