@@ -168,6 +168,11 @@ private:
     void FitHelp(bool third);
     void FillExamplesMenu();
     void SetUpAccessibility();
+    void SetUpFocusRing();
+    // Ctrl+Tab (`forward`) or Ctrl+Shift+Tab: the focus to the next part of the window that
+    // shows, in a fixed order: the editor, the timeline, the panels "Вывод" and "Переменные",
+    // the help, the buttons.
+    void MoveFocus(bool forward);
     void ConnectRun();
     void ConnectFile();
 

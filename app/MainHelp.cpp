@@ -21,6 +21,24 @@ namespace {
 const QString kThemeKey = QStringLiteral("view/theme");
 constexpr int kRoomForHelp = 900; // a window this wide holds the text and the help
 
+// `text` with its first letter not yet in `taken` underlined ("&"), which it adds to `taken`;
+// a word's first letter first. None left: the text as it is.
+QString WithMnemonic(const QString& text, QString& taken) {
+    QString plain = text;
+    plain.replace(QStringLiteral("&"), QStringLiteral("&&"));
+    auto take = [&](qsizetype at) {
+        taken += plain[at].toUpper();
+        return plain.left(at) + u'&' + plain.mid(at);
+    };
+    for (qsizetype at = 0; at < plain.size(); ++at)
+        if (plain[at].isLetter() && (at == 0 || !plain[at - 1].isLetter()) &&
+            !taken.contains(plain[at].toUpper()))
+            return take(at);
+    for (qsizetype at = 0; at < plain.size(); ++at)
+        if (plain[at].isLetterOrNumber() && !taken.contains(plain[at].toUpper())) return take(at);
+    return plain;
+}
+
 } // namespace
 
 void TForm1::SetUpHelpMenu() {
@@ -109,10 +127,12 @@ void TForm1::HelpClick() {
 void TForm1::FillExamplesMenu() {
     menuExamples.clear();
     const QList<app::ShippedExample> examples = app::ShippedExamples();
+    QString taken; // the letters underlined so far
     for (const app::ShippedExample& example : examples) {
         // What it is, up to the colon; what it teaches, and its file, in the tooltip.
         const QString name = example.Title.section(QStringLiteral(": "), 0, 0);
-        QAction* item = menuExamples.addAction(name.isEmpty() ? example.Title : name);
+        QAction* item =
+            menuExamples.addAction(WithMnemonic(name.isEmpty() ? example.Title : name, taken));
         item->setToolTip(example.Title + QStringLiteral(" (") + QFileInfo(example.Path).fileName() +
                          u')');
         item->setEnabled(!Running());
@@ -151,6 +171,7 @@ void TForm1::SetUpThemes() {
     themeChoice_ =
         app::ThemeChoiceFromKey(app::SettingText(kThemeKey)).value_or(ThemeChoice::System);
     for (const auto& [action, choice] : choices) {
+        action->setText(u'&' + action->text()); // С, Т, К
         action->setCheckable(true);
         action->setChecked(choice == themeChoice_);
         themeGroup_.addAction(action);

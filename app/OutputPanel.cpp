@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "app/ContextMenu.h"
 #include "app/RunTexts.h"
 #include "app/Theme.h"
 
@@ -78,8 +79,11 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override {
         std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
         menu->addSeparator();
-        menu->addAction(QStringLiteral("Очистить вывод"), this, [this] { panel_.Clear(); });
-        menu->exec(event->globalPos());
+        menu->addAction(QStringLiteral("О&чистить вывод"), this, [this] { panel_.Clear(); });
+        vcl::SelectFirst(*menu, *event);
+        menu->exec(event->reason() == QContextMenuEvent::Keyboard
+                       ? viewport()->mapToGlobal(cursorRect().bottomLeft())
+                       : event->globalPos());
     }
 
 private:

@@ -61,7 +61,7 @@ void Timeline::SetActions(const std::vector<Button>& before, const std::vector<B
         auto follow = [tool, action] {
             tool->setEnabled(action->isEnabled());
             tool->setToolTip(action->toolTip());
-            tool->setAccessibleName(action->text());
+            tool->setAccessibleName(action->iconText()); // without the menu's "&"
             tool->setAccessibleDescription(action->toolTip());
         };
         follow();

@@ -7,6 +7,7 @@
 #include <QScopedValueRollback>
 #include <algorithm>
 
+#include "app/ContextMenu.h"
 #include "app/Theme.h"
 
 namespace app {
@@ -91,7 +92,7 @@ void VariablesPanel::contextMenuEvent(QContextMenuEvent* event) {
     QAction* history =
         menu.addAction(QStringLiteral("&История"), this, [this, row] { AskHistory(row); });
     history->setToolTip(QStringLiteral("Каждое изменение переменной и его график"));
-    menu.setActiveAction(history);
+    vcl::SelectFirst(menu, *event);
     const QPoint at = keys ? viewport()->mapToGlobal(visualRect(model_.index(row, 0)).center())
                            : event->globalPos();
     menu.exec(at);

@@ -1,7 +1,9 @@
 // The panel "Переменные" at scale and its marks: seventy thousand variables stepped through
 // with the panel shown, only the rows that differ redrawn, and only the variable that the shown
 // step's predecessor assigned standing out, however that step was reached.
+#include <QMenu>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include "WindowSupport.h"
 
@@ -130,4 +132,27 @@ TEST_F(VariablesPanelTest, TheSameStepIsMarkedTheSameWhicheverWayItWasReached) {
     Do(form->actStep);
     EXPECT_EQ(Marked(), Rows{"c=3"}) << "the end, reached by stepping";
     EXPECT_FALSE(form->Running());
+}
+
+// The menu key on a variable opens its menu beside it with "История" selected: Enter opens
+// the history.
+TEST_F(VariablesPanelTest, TheMenuKeyOpensAMenuWithItsFirstItemSelected) {
+    form->actPanelOnly.trigger();
+    Type("a = 1\nb = 2");
+    Do(form->actRun);
+    form->actVariables.trigger();
+    form->Variables.setFocus();
+    form->Variables.setCurrentIndex(form->Variables.model()->index(2, 0)); // b
+    std::string selected;
+    QTimer::singleShot(0, [&] { // once the menu is open
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            if (menu->activeAction()) selected = menu->activeAction()->text().toStdString();
+            QTest::keyClick(menu, Qt::Key_Return);
+        }
+    });
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0));
+    QApplication::sendEvent(form->Variables.viewport(), &key);
+    EXPECT_EQ(selected, "&История");
+    ASSERT_NE(form->History(), nullptr);
+    EXPECT_EQ(form->History()->windowTitle(), "История: b");
 }

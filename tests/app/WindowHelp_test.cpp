@@ -147,7 +147,7 @@ TEST_F(WindowHelpTest, AnExampleOpensAsANewText) {
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(primes.Title.toStdString(),
               "Простые числа меньше 100: вложенные циклы, ЦЕЛ и логические операции");
-    EXPECT_EQ(item->text(), "Простые числа меньше 100");
+    EXPECT_EQ(item->iconText(), "Простые числа меньше 100"); // its text has an underlined letter
     EXPECT_EQ(item->toolTip(), primes.Title + " (primes.txt)");
     EXPECT_EQ(form->menuExamples.actions().size(), examples.size());
 
@@ -188,6 +188,9 @@ TEST_F(WindowHelpTest, TheThemeSwitchColoursEverything) {
     form->Output.Flush();
     ASSERT_TRUE(HasFaultMark());
     form->actVariables.trigger();
+    ASSERT_TRUE(form->Variables.RowAt(0));
+    form->OpenHistory(*form->Variables.RowAt(0)); // РЕЗУЛЬТАТ's history: its table
+    ASSERT_NE(form->History(), nullptr);
     form->Checking().CheckNow();
     while (form->Checking().Busy())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -217,6 +220,8 @@ TEST_F(WindowHelpTest, TheThemeSwitchColoursEverything) {
             << fault.text().toStdString();
         EXPECT_EQ(form->Variables.palette().color(QPalette::Base), theme->Background);
         EXPECT_GT(form->Variables.RowCount(), 0) << "the run's variables stay";
+        EXPECT_EQ(form->History()->Table().palette().color(QPalette::Base), theme->Background);
+        EXPECT_EQ(form->History()->Table().palette().color(QPalette::Text), theme->Text);
         EXPECT_EQ(form->Help.Browser().palette().color(QPalette::Base), theme->Background);
     }
     form->actThemeDark.trigger();
