@@ -108,6 +108,7 @@ TForm1::TForm1(QWidget* Owner)
 // its signals reach, so they are cut first.
 TForm1::~TForm1() {
     Memo1.viewport()->removeEventFilter(this);
+    client_.removeEventFilter(this);
     disconnect(Memo1.document(), nullptr, this, nullptr);
     disconnect(&Memo1, nullptr, this, nullptr);
     Memo1.BreakpointPlace = nullptr;
@@ -197,6 +198,7 @@ void TForm1::ConnectHandlers() {
         if (!Memo1.isReadOnly()) ShowFaultText();
     });
     Memo1.viewport()->installEventFilter(this); // after the check's: it is asked first
+    client_.installEventFilter(this);           // the variables' width follows the window's
     Memo1.BreakpointPlace = [this](int line) {
         const app::BreakpointPlace place = app::PlaceBreakpoint(Memo1, check_.Current(), line);
         if (!place.note.isEmpty()) lblStatus.setText(place.note);
@@ -414,11 +416,13 @@ void TForm1::ShowVariables(bool shown) {
 
 // The editor, beside the variables when they show, over the line under them, which is as high
 // as its font needs (a zoomed one too): the editor and the variables give it the room. The
-// variables widen with their font, up to half the editor's room.
+// variables take a third of the room in a large window, and widen with their font, up to half
+// of it.
 void TForm1::PlacePanels() {
     const int growth = std::max(0, lblStatus.fontMetrics().height() + 2 - kStatusRect.height());
+    const int room = kEditorRect.width() + std::max(0, client_.width() - kDesignClient.width());
     const int wide = kPanelRect.width() * Variables.font().pointSize() / font().pointSize();
-    const int width = std::clamp(wide, kPanelRect.width(), kEditorRect.width() / 2);
+    const int width = std::clamp(std::max(wide, room / 3), kPanelRect.width(), room / 2);
     QRect editor = kEditorRect.adjusted(0, 0, 0, -growth);
     if (Variables.isVisibleTo(&client_)) editor.setWidth(kEditorRect.width() - width - 6);
     anchors_.Move(editorArea_, editor);
@@ -474,6 +478,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 // The fault's mark has its text as its tooltip; elsewhere the check's marks have theirs.
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &client_ && event->type() == QEvent::Resize && Variables.isVisibleTo(&client_))
+        PlacePanels();
     if (watched == Memo1.viewport() && event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QString text = Memo1.FaultTextAt(Memo1.cursorForPosition(help->pos()).position());

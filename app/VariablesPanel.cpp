@@ -50,8 +50,11 @@ void VariablesPanel::StartRun(std::shared_ptr<const Spellings> spellings) {
     SizeColumns();
 }
 
+// The row that changed is brought into sight: among thousands it would be lost.
 void VariablesPanel::Show(VariablesView view) {
     model_.Show(std::move(view.vars), view.changed);
+    if (view.changed >= 0)
+        scrollTo(model_.index(view.changed, 0), QAbstractItemView::EnsureVisible);
 }
 
 void VariablesPanel::Clear() {
@@ -130,6 +133,8 @@ void VariablesPanel::SizeColumns() {
     const QFontMetrics bold(boldFont); // a changed row's text is bold
     const int padding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
     QHeaderView* header = horizontalHeader();
+    static const QString kResult = QStringLiteral("РЕЗУЛЬТАТ"); // in every run's table
+    names.push_back(&kResult);
     int nameWidth = header->sectionSizeHint(VariablesModel::NameColumn);
     for (const QString* name : names)
         nameWidth = std::max(nameWidth, bold.horizontalAdvance(*name) + padding);
