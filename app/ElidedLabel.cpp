@@ -1,6 +1,9 @@
 #include "app/ElidedLabel.h"
 
-#include <QEvent>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QToolTip>
 
 namespace app {
 
@@ -20,49 +23,39 @@ QString ElideAtWord(const QString& text, const QFontMetrics& metrics, int width)
 
 ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
-void ElidedLabel::SetText(const QString& text) {
-    text_ = text;
-    updateGeometry();
-    Fit();
+QString ElidedLabel::Shown() const {
+    return ElideAtWord(text(), fontMetrics(), contentsRect().width());
 }
 
-void ElidedLabel::SetTip(const QString& tip) {
-    tip_ = tip;
-    Fit();
+QString ElidedLabel::ShownToolTip() const {
+    if (Shown() == text()) return toolTip();
+    return toolTip().isEmpty() ? text() : text() + u'\n' + toolTip();
 }
 
-QSize ElidedLabel::sizeHint() const {
-    const QMargins margins = contentsMargins();
-    return {fontMetrics().horizontalAdvance(text_) + margins.left() + margins.right() + 2,
-            QLabel::sizeHint().height()};
-}
-
+// As narrow as an ellipsis: the layout may give it less than its text.
 QSize ElidedLabel::minimumSizeHint() const {
     return {fontMetrics().horizontalAdvance(QStringLiteral("…")) * 2,
             QLabel::minimumSizeHint().height()};
 }
 
-void ElidedLabel::resizeEvent(QResizeEvent* event) {
-    QLabel::resizeEvent(event);
-    Fit();
+void ElidedLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    style()->drawItemText(&painter, contentsRect(), static_cast<int>(alignment()), palette(),
+                          isEnabled(), Shown(), foregroundRole());
 }
 
-void ElidedLabel::changeEvent(QEvent* event) {
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
-        updateGeometry();
-        Fit();
+bool ElidedLabel::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const QString tip = ShownToolTip();
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip, this);
+        return true;
     }
-}
-
-void ElidedLabel::Fit() {
-    const QString shown = ElideAtWord(text_, fontMetrics(), contentsRect().width());
-    QLabel::setText(shown);
-    const bool cut = shown != text_;
-    setToolTip(cut ? (tip_.isEmpty() ? text_ : text_ + u'\n' + tip_) : tip_);
+    return QLabel::event(event);
 }
 
 } // namespace app

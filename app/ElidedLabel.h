@@ -1,6 +1,7 @@
-// A label that fits the room its layout gives it: a text too long for it is shortened after
-// its last whole word that fits, with "…", and the whole text becomes its tooltip. A word is
-// never cut (a number's groups, kept together by no-break spaces, are one word).
+// A label that fits the room its layout gives it: a text too long for it is drawn shortened after
+// its last whole word that fits, with "…", and its tooltip then says the whole text. A word is
+// never cut (a number's groups, kept together by no-break spaces, are one word). The label's
+// text stays whole: only its drawing is shortened.
 #pragma once
 
 #include <QLabel>
@@ -14,23 +15,16 @@ QString ElideAtWord(const QString& text, const QFontMetrics& metrics, int width)
 class ElidedLabel : public QLabel {
 public:
     explicit ElidedLabel(QWidget* parent = nullptr);
-    // The whole text, and the tooltip it has besides (shown under the whole text when cut).
-    void SetText(const QString& text);
-    void SetTip(const QString& tip);
-    const QString& Text() const { return text_; }
-    bool Elided() const { return QLabel::text() != text_; }
+    // The text as it is drawn, and the tooltip it shows: the whole text when it is shortened,
+    // over the label's own tooltip.
+    QString Shown() const;
+    QString ShownToolTip() const;
 
-    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
-private:
-    void Fit();
-
-    QString text_, tip_;
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 };
 
 } // namespace app

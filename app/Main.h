@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/EditorAssist.h"
+#include "app/ElidedLabel.h"
 #include "app/FindDialog.h"
 #include "app/HelpPane.h"
 #include "app/Highlighter.h"
@@ -61,8 +62,8 @@ public:
     vcl::TOpenDialog OpenDialog1;
     vcl::TSaveDialog SaveDialog1;
     vcl::TBitBtn btnStop;
-    QToolButton btnStep; // "Шаг", its menu holds the other stepping commands
-    QLabel lblStatus;    // the line under the editor
+    QToolButton btnStep;        // "Шаг", its menu holds the other stepping commands
+    app::ElidedLabel lblStatus; // the line under the editor
     app::OutputPanel Output;
     app::VariablesPanel Variables;
     vcl::TSaveDialog ExportDialog1; // "Экспорт в PDF"

@@ -378,7 +378,7 @@ int64_t OutputPanel::Shown() const {
 void OutputPanel::ShowDropped() {
     const int64_t dropped = added_ - Shown() - static_cast<int64_t>(waiting_.size());
     dropped_.setVisible(dropped > 0);
-    dropped_.SetText(QStringLiteral("ранние строки не показаны: %1").arg(Grouped(dropped)));
+    dropped_.setText(QStringLiteral("ранние строки не показаны: %1").arg(Grouped(dropped)));
 }
 
 } // namespace app

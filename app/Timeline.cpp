@@ -152,8 +152,8 @@ void Timeline::ShowText() {
     const QString step = count_ == 0              ? QString()
                          : ended_ && at == count_ ? EndText(steps)
                                                   : StepOfText(at, steps);
-    label_.SetText(step + (note_.isEmpty() || step.isEmpty() ? QString() : QStringLiteral(" ⚠")));
-    label_.SetTip(note_);
+    label_.setText(step + (note_.isEmpty() || step.isEmpty() ? QString() : QStringLiteral(" ⚠")));
+    label_.setToolTip(note_);
     slider_.setAccessibleDescription((count_ == 0
                                           ? QStringLiteral("Шаг выполнения, который показан")
                                           : QStringLiteral("Показан ") + step) +

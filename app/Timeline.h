@@ -43,7 +43,7 @@ public:
     uint64_t Count() const { return count_; }
     uint64_t Step() const { return step_; }
     QSlider& Slider() { return slider_; }
-    QString Text() const { return label_.Text(); } // whole, however it is shortened
+    QString Text() const { return label_.text(); } // whole, however it is drawn
     const ElidedLabel& Label() const { return label_; }
 
     // The user chose a step on the slider.

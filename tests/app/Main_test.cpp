@@ -340,3 +340,21 @@ TEST_F(WindowTest, AFileOfEveryByteRoundTripsButNul) {
     EXPECT_EQ(saved, expected);
     EXPECT_TRUE(boxes.empty());
 }
+
+// At the smallest size the line under the editor shortens a long text after a whole word, and
+// its tooltip says it whole.
+TEST_F(WindowTest, TheLineUnderTheEditorShortensALongTextAfterAWholeWord) {
+    form->show();
+    form->resize(form->minimumSize());
+    const QString text =
+        QStringLiteral("Строка 8: В условном операторе нет зарезервированного слова "
+                       "\"КОНЕЦЕСЛИ\" (ЕСЛИ на строке 3)");
+    form->lblStatus.setText(text);
+    const QString shown = form->lblStatus.Shown();
+    ASSERT_TRUE(shown.endsWith(u'…')) << shown.toStdString();
+    EXPECT_TRUE(text.startsWith(shown.chopped(1)));
+    EXPECT_FALSE(text[shown.size() - 1].isLetterOrNumber())
+        << "cut where a word ends: " << shown.toStdString();
+    EXPECT_EQ(form->lblStatus.ShownToolTip(), text);
+    EXPECT_EQ(form->lblStatus.text(), text) << "the text itself stays whole";
+}

@@ -279,13 +279,13 @@ TEST(TimelineBar, ItNamesTheStepAndADragChoosesOne) {
     bar.show();
     QCoreApplication::processEvents();
     EXPECT_EQ(bar.Text().toStdString(), Nbsp("шаг 4 000 из 98 765 ⚠"));
-    EXPECT_EQ(bar.Label().text(), bar.Text()) << "whole where there is room";
-    EXPECT_EQ(bar.Label().toolTip(), bar.Note()) << "the note says what it means";
+    EXPECT_EQ(bar.Label().Shown(), bar.Text()) << "whole where there is room";
+    EXPECT_EQ(bar.Label().ShownToolTip(), bar.Note()) << "the note says what it means";
     // Narrow, the text is shortened after a whole word, and its tooltip says it whole.
     bar.resize(170, 30);
     QCoreApplication::processEvents();
-    EXPECT_EQ(bar.Label().text().toStdString(), Nbsp("шаг 4 000 из…"));
-    EXPECT_EQ(bar.Label().toolTip(), bar.Text() + u'\n' + bar.Note());
+    EXPECT_EQ(bar.Label().Shown().toStdString(), Nbsp("шаг 4 000 из…"));
+    EXPECT_EQ(bar.Label().ShownToolTip(), bar.Text() + u'\n' + bar.Note());
     bar.resize(400, 30);
     bar.Slider().setFocus();
     QTest::keyClick(&bar.Slider(), Qt::Key_End);
