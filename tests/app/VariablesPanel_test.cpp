@@ -150,7 +150,7 @@ TEST_F(VariablesPanelTest, TheMenuKeyOpensAMenuWithItsFirstItemSelected) {
             QTest::keyClick(menu, Qt::Key_Return);
         }
     });
-    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0));
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0), QPoint(0, 0));
     QApplication::sendEvent(form->Variables.viewport(), &key);
     EXPECT_EQ(selected, "&История");
     ASSERT_NE(form->History(), nullptr);
