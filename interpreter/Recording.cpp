@@ -616,8 +616,8 @@ uint64_t Recording::ChangeCount(std::string_view name) const {
     if (!blocks_.empty())
         for (size_t i = 0; i < Filled(blocks_.back()); ++i)
             if (Assigns(blocks_.back().Positions[i])) ++changes;
-    if (changes > 0 && ended_ && PositionOf(steps_) && Assigns(PositionOf(steps_)) &&
-        !LastStepChanges())
+    // The latest step's assignment, when it has not given its value (yet).
+    if (changes > 0 && PositionOf(steps_) && Assigns(PositionOf(steps_)) && !LastStepChanges())
         --changes;
     return changes;
 }

@@ -156,3 +156,19 @@ TEST_F(VariablesPanelTest, TheMenuKeyOpensAMenuWithItsFirstItemSelected) {
     ASSERT_NE(form->History(), nullptr);
     EXPECT_EQ(form->History()->windowTitle(), "История: b");
 }
+
+// While a run waits before an assignment, that assignment has not changed its variable yet:
+// the history lists only the changes made.
+TEST_F(VariablesPanelTest, APausedAssignmentIsNoChangeYet) {
+    Type("x = 1\nx = 5\ny = x");
+    Do(form->actStep);
+    Do(form->actStep); // waits before x = 5
+    ASSERT_TRUE(form->Paused());
+    form->OpenHistory(*form->Variables.RowAt(1));
+    ASSERT_NE(form->History()->Model(), nullptr);
+    EXPECT_EQ(form->History()->Summary().toStdString(),
+              "Изменений: 1. Щелчок по строке или графику — к этому шагу.");
+    EXPECT_EQ(form->History()->Model()->At(0)->value.toStdString(), "1");
+    vcl::SetBoxPresenter([](const vcl::BoxRequest&) { return vcl::BoxAnswer::Ok; });
+    Do(form->actStop);
+}
