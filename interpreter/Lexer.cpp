@@ -146,7 +146,7 @@ Found ScanTokenAt(const char* p, const char* end) {
 // in ShortIdent when it fits, else in IdentText; the text of any other token is found again
 // from its code or in Source.
 void SetScratch(State& s, const Scan& scan) {
-    Lexeme& token = s.Scratch;
+    Lexeme& token = s.Scratch();
     const auto length = static_cast<size_t>(scan.End - scan.Start);
     token = Lexeme{};
     token.Code = static_cast<uint8_t>(scan.Token);
@@ -209,7 +209,7 @@ void ScanToken(State& s) {
     s.Token = scan.Token;
     s.Pos = scan.End;
     SetScratch(s, scan);
-    s.Current = &s.Scratch;
+    s.Current = &s.Scratch();
 }
 
 void NextToken(State& s) {
@@ -218,27 +218,32 @@ void NextToken(State& s) {
     } while (s.Token == TokenCode::tkComment);
 }
 
+void RecallingLexer::Reach(State& s) {
+    if (Lexeme* kept = s.Memo.Find(s.Pos)) return Recall(s, *kept);
+    ReadAndRemember(s);
+}
+
 void RecallingLexer::ReadAndRemember(State& s) {
     const int32_t from = s.Pos;
     NextToken(s);
-    Lexeme& token = s.Scratch;
+    Lexeme& token = s.Scratch();
     if (token.Token() == TokenCode::tkIdent && token.Length != kLongToken) {
         if (const char* kept = s.Memo.Intern(std::string_view(token.Text, token.Length))) {
             token.Text = kept;
             token.Flags |= kNamed;
         }
     }
-    if (Lexeme* entry = s.Memo.Offer(from, token)) Recall(s, *entry);
+    if (Lexeme* record = s.Memo.Offer(from, token)) Recall(s, *record);
 }
 
 bool BeginReading(State& s, bool remember) {
+    s.Own = {};
     for (const TokenCode closing : {TokenCode::tkEndIf, TokenCode::tkEndLoop}) {
-        Lexeme& token = s.Closings[closing == TokenCode::tkEndLoop];
+        Lexeme& token = s.Closing(closing);
         token.Code = static_cast<uint8_t>(closing);
         token.Length = static_cast<uint16_t>(KeyWords[CodeOf(closing)].size());
     }
-    s.Scratch = Lexeme{};
-    s.Current = &s.Scratch;
+    s.Current = &s.Scratch();
     s.TicksToPoll = kTicksBetweenPolls;
     s.BlockScans = 0;
     s.Blocks.Release();
@@ -254,8 +259,8 @@ bool BeginReading(State& s, bool remember) {
 void EndReading(State& s) {
     s.Memo.Release(); // it points into the variable table and the text
     s.Blocks.Release();
-    s.Scratch = Lexeme{};
-    s.Current = &s.Scratch;
+    s.Own = {};
+    s.Current = &s.Scratch();
 }
 
 } // namespace ruscript

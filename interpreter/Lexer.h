@@ -143,18 +143,32 @@ struct ScanningLexer {
 
 // Gives a token that it has read before from its memo; reads the text otherwise.
 struct RecallingLexer {
+    // The record after the current one, when it holds the token read from Pos: one step,
+    // tested by where the record's read starts, with no load before it.
+    [[gnu::always_inline]] static Lexeme* Following(const State& s) {
+        Lexeme* next = s.Current + 1;
+        return next->From == s.Pos ? next : nullptr;
+    }
+    // The same after a record of the memo: the one next to it, when it was read from where
+    // `record` ends.
+    [[gnu::always_inline]] static Lexeme* After(Lexeme& record) {
+        Lexeme* next = &record + 1;
+        return next->From == record.End ? next : nullptr;
+    }
+
     [[gnu::always_inline]] static void Next(State& s) {
-        Lexeme& entry = s.Memo.At(s.Pos);
-        if (entry.End == 0) [[unlikely]]
-            return ReadAndRemember(s);
-        Recall(s, entry);
+        if (Lexeme* next = Following(s)) [[likely]]
+            return Recall(s, *next);
+        Reach(s);
     }
-    [[gnu::always_inline]] static void Recall(State& s, Lexeme& entry) {
-        s.Current = &entry;
-        s.Token = entry.Token();
-        s.Pos = entry.End;
+    [[gnu::always_inline]] static void Recall(State& s, Lexeme& record) {
+        s.Current = &record;
+        s.Token = record.Token();
+        s.Pos = record.End;
     }
-    // A scan from Pos, offered to the memo, its name kept.
+    // The record of the token read from Pos found by its position; else a scan from Pos,
+    // offered to the memo, its name kept.
+    static void Reach(State& s);
     static void ReadAndRemember(State& s);
 
     // The slot of the kept name; a name that could not be kept is looked up by its text.
@@ -183,7 +197,7 @@ struct RecallingLexer {
         Lexeme& literal = *s.Current;
         if (literal.Flags & kHasValue) return literal.Value;
         const double value = NumberValue(s, start, TokenText(s));
-        if (&literal != &s.Scratch) { // converted once, the literal's entry keeps its value
+        if (literal.From != 0) { // converted once, the literal's record keeps its value
             literal.Value = value;
             literal.Flags |= kHasValue;
         }
@@ -193,13 +207,15 @@ struct RecallingLexer {
     // An operand of one token that the memo knows whole, with the token after it: a variable
     // that exists (`var`) or a number whose value is known (`number`, `var` null). What
     // reading it would give, without a fault to raise.
-    [[gnu::always_inline]] static bool KnownOperand(const State& s, const Lexeme& operand,
-                                                    const Lexeme& after, const Variant*& var,
-                                                    double& number) {
-        if (operand.End == 0 || after.End == 0) return false;
+    [[gnu::always_inline]] static bool KnownOperand(const State& s, Lexeme& operand,
+                                                    const Variant*& var, double& number) {
         if (operand.Token() == TokenCode::tkIdent) {
-            const int32_t slot = TokenMemo::SlotOf(operand.Text);
-            if (slot < 0) return false;
+            int32_t slot = operand.Slot;
+            if (slot < 0) [[unlikely]] {
+                slot = TokenMemo::SlotOf(operand.Text);
+                if (slot < 0) return false;
+                operand.Slot = slot; // made once, the variable keeps its place
+            }
             var = &s.Vars[static_cast<size_t>(slot)].Value;
             return true;
         }
@@ -211,13 +227,14 @@ struct RecallingLexer {
     // The first operand of an expression, into `value` (empty), when the memo knows it whole:
     // what reading it would give, which leaves the token after it current.
     [[gnu::always_inline]] static bool FirstOperand(State& s, Variant& value) {
-        const Lexeme& operand = s.Memo.At(s.Pos);
-        Lexeme& after = s.Memo.At(operand.End);
+        Lexeme* operand = Following(s);
+        if (!operand) return false;
+        Lexeme* after = After(*operand);
         const Variant* var;
         double number = 0;
-        if (!KnownOperand(s, operand, after, var, number)) return false;
+        if (!after || !KnownOperand(s, *operand, var, number)) return false;
         SetValue(value, var, number);
-        Recall(s, after);
+        Recall(s, *after);
         return true;
     }
 
@@ -230,35 +247,37 @@ struct RecallingLexer {
     [[gnu::always_inline]] static Known KnownExpression(State& s, int32_t minPriority,
                                                         Variant& value, const Variant*& var,
                                                         double& number) {
-        const Lexeme& first = s.Memo.At(s.Pos);
-        Lexeme& op = s.Memo.At(first.End);
-        if (!KnownOperand(s, first, op, var, number)) return Known::None;
-        const int32_t priority = BinaryPriority(op.Token());
+        Lexeme* first = Following(s);
+        if (!first) return Known::None;
+        Lexeme* op = After(*first);
+        if (!op || !KnownOperand(s, *first, var, number)) return Known::None;
+        const int32_t priority = BinaryPriority(op->Token());
         if (priority <= minPriority) {
             if (IsCheckedLevel(s.Depth + 1)) return Known::None;
-            Recall(s, op);
+            Recall(s, *op);
             return Known::Operand;
         }
         if (!NextTwoLevelsUnchecked(s.Depth)) return Known::None;
-        const Lexeme& second = s.Memo.At(op.End);
-        Lexeme& after = s.Memo.At(second.End);
+        Lexeme* second = After(*op);
+        if (!second) return Known::None;
+        Lexeme* after = After(*second);
         const Variant* rightVar = nullptr;
         double rightNumber = 0;
-        if (!KnownOperand(s, second, after, rightVar, rightNumber) ||
-            BinaryPriority(after.Token()) > minPriority)
+        if (!after || !KnownOperand(s, *second, rightVar, rightNumber) ||
+            BinaryPriority(after->Token()) > minPriority)
             return Known::None;
         CountTowardsPoll(s);
-        Recall(s, after);
+        Recall(s, *after);
         double a, b;
         if (RealOf(var, number, a) && RealOf(rightVar, rightNumber, b) &&
-            ApplyToReals(value, op.Token(), a, b))
+            ApplyToReals(value, op->Token(), a, b))
             return Known::Whole; // two reals, as Apply would compute them
         SetValue(value, var, number);
-        const int32_t operatorPos = op.End - op.Length;
+        const int32_t operatorPos = op->End - op->Length;
         if (rightVar)
-            Apply(s, operatorPos, value, op.Token(), *rightVar);
+            Apply(s, operatorPos, value, op->Token(), *rightVar);
         else
-            Apply(s, operatorPos, value, op.Token(), rightNumber);
+            Apply(s, operatorPos, value, op->Token(), rightNumber);
         return Known::Whole;
     }
 
@@ -306,7 +325,7 @@ struct RecallingLexer {
 
     // The block's closing keyword current, as where its scan would stop.
     static BlockEnds AtClosing(State& s, TokenCode closing, BlockEnds block) {
-        s.Current = &s.Closings[closing == TokenCode::tkEndLoop];
+        s.Current = &s.Closing(closing);
         s.Token = closing;
         s.Pos = block.EndPos;
         return block;
