@@ -1,6 +1,7 @@
 #include "interpreter/Lexer.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "rtl/CodePage.h"
 
@@ -234,6 +235,79 @@ void RecallingLexer::ReadAndRemember(State& s) {
         }
     }
     if (Lexeme* record = s.Memo.Offer(from, token)) Recall(s, *record);
+}
+
+Lexeme* RecallingLexer::KnownFunction(const State& s, Lexeme& function, int32_t level,
+                                      Variant& value) {
+    Lexeme* open = After(function);
+    if (!open || open->Token() != TokenCode::tkLParen || IsCheckedLevel(level + 1)) return nullptr;
+    Lexeme* first = After(*open);
+    const Variant* var = nullptr;
+    double number = 0;
+    Variant unused;
+    Lexeme* next = first ? KnownOperand(s, *first, level + 1, var, number, unused) : nullptr;
+    if (!next || var == &unused) return nullptr; // one function inside another: not here
+    Variant argument;
+    if (next->Token() == TokenCode::tkRParen) {
+        SetValue(argument, var, number);
+        return FunctionOfNumber(value, function.Token(), argument) ? next : nullptr;
+    }
+    const TokenCode op = next->Token();
+    if (BinaryPriority(op) == 0 || IsCheckedLevel(level + 2)) return nullptr;
+    Lexeme* second = After(*next);
+    const Variant* rightVar = nullptr;
+    double rightNumber = 0;
+    next = second ? KnownOperand(s, *second, level + 2, rightVar, rightNumber, unused) : nullptr;
+    if (!next || rightVar == &unused || next->Token() != TokenCode::tkRParen) return nullptr;
+    double a, b;
+    if (RealOf(var, number, a) && RealOf(rightVar, rightNumber, b)) {
+        if (!ApplyToReals(argument, op, a, b)) return nullptr;
+    } else {
+        if ((var && var->IsString()) || (rightVar && rightVar->IsString())) return nullptr;
+        SetValue(argument, var, number);
+        if (!ApplyToNumbers(argument, op, rightVar ? *rightVar : Variant::Real(rightNumber)))
+            return nullptr;
+    }
+    return FunctionOfNumber(value, function.Token(), argument) ? next : nullptr;
+}
+
+Known RecallingLexer::KnownChain(State& s, int32_t minPriority, Variant& value,
+                                 const KnownStart& start) {
+    struct Step {
+        Lexeme* op;
+        Lexeme* after;
+        const Variant* var;
+        double number;
+    };
+    std::array<Step, std::tuple_size_v<decltype(State::Computed)>> steps;
+    steps[0] = {start.op, start.after, start.rightVar, start.rightNumber};
+    size_t count = 1;
+    for (Lexeme* op = start.after;; op = steps[count - 1].after) {
+        if (count == steps.size()) return Known::None;
+        Step& step = steps[count];
+        Lexeme* operand = After(*op);
+        step = {op, nullptr, nullptr, 0};
+        if (operand)
+            step.after = KnownOperand(s, *operand, s.Depth + 2, step.var, step.number,
+                                      s.Computed[count]);
+        if (!step.after) return Known::None;
+        const int32_t next = BinaryPriority(step.after->Token());
+        if (next > BinaryPriority(op->Token())) return Known::None; // the operand goes on
+        ++count;
+        if (next <= minPriority) break;
+    }
+    if (start.var != &value) SetValue(value, start.var, start.number);
+    for (size_t k = 0; k < count; ++k) {
+        const Step& step = steps[k];
+        CountTowardsPoll(s);
+        Recall(s, *step.after);
+        const int32_t operatorPos = step.op->End - step.op->Length;
+        if (step.var)
+            Apply(s, operatorPos, value, step.op->Token(), *step.var);
+        else
+            Apply(s, operatorPos, value, step.op->Token(), step.number);
+    }
+    return Known::Whole;
 }
 
 bool BeginReading(State& s, bool remember) {

@@ -204,75 +204,95 @@ struct RecallingLexer {
         return value;
     }
 
-    // An operand of one token that the memo knows whole, with the token after it: a variable
-    // that exists (`var`) or a number whose value is known (`number`, `var` null). What
-    // reading it would give, without a fault to raise.
-    [[gnu::always_inline]] static bool KnownOperand(const State& s, Lexeme& operand,
-                                                    const Variant*& var, double& number) {
+    // An operand that the memo knows whole, from its record `operand` on, read at nesting
+    // level `level`: a variable that exists (`var`), a number whose value is known (`number`,
+    // `var` null), or ЦЕЛ or АБС of one such operand or of two joined by an operator, computed
+    // into `computed` (`var`) when that cannot fail and the levels of its argument are not
+    // checked ones. What reading it would give, without a fault to raise; the record of the
+    // token after it, or null.
+    [[gnu::always_inline]] static Lexeme* KnownOperand(const State& s, Lexeme& operand,
+                                                       int32_t level, const Variant*& var,
+                                                       double& number, Variant& computed) {
         if (operand.Token() == TokenCode::tkIdent) {
             int32_t slot = operand.Slot;
             if (slot < 0) [[unlikely]] {
                 slot = TokenMemo::SlotOf(operand.Text);
-                if (slot < 0) return false;
+                if (slot < 0) return nullptr;
                 operand.Slot = slot; // made once, the variable keeps its place
             }
             var = &s.Vars[static_cast<size_t>(slot)].Value;
-            return true;
+            return After(operand);
         }
-        var = nullptr;
-        number = operand.Value;
-        return operand.Flags & kHasValue;
+        if (operand.Flags & kHasValue) { // only a number literal's value is kept
+            var = nullptr;
+            number = operand.Value;
+            return After(operand);
+        }
+        if (operand.Token() != TokenCode::tkInt && operand.Token() != TokenCode::tkAbs)
+            return nullptr;
+        Lexeme* closing = KnownFunction(s, operand, level, computed);
+        if (!closing) return nullptr;
+        var = &computed;
+        return After(*closing);
     }
+    // ЦЕЛ or АБС, "(", an operand, perhaps an operator and an operand, ")", read at `level`:
+    // the function of the argument as CallFunction computes it, into `value` (empty); the
+    // record of the ")", or null.
+    static Lexeme* KnownFunction(const State& s, Lexeme& function, int32_t level, Variant& value);
 
     // The first operand of an expression, into `value` (empty), when the memo knows it whole:
     // what reading it would give, which leaves the token after it current.
     [[gnu::always_inline]] static bool FirstOperand(State& s, Variant& value) {
         Lexeme* operand = Following(s);
         if (!operand) return false;
-        Lexeme* after = After(*operand);
         const Variant* var;
         double number = 0;
-        if (!after || !KnownOperand(s, *operand, var, number)) return false;
-        SetValue(value, var, number);
+        Lexeme* after = KnownOperand(s, *operand, s.Depth, var, number, value);
+        if (!after) return false;
+        if (var != &value) SetValue(value, var, number);
         Recall(s, *after);
         return true;
     }
 
     // What the memo knows whole of the expression that Expression(minPriority) would read
     // from here. Operand: one operand (`var`, or `number` when `var` is null) that the token
-    // after it ends, which is now current. Whole: two operands joined by one operator that the
-    // token after them ends, computed into `value` (empty) as Apply computes them, the token
-    // after them current. None: neither, and nothing is read. A level that the depth guard
-    // would check is left to the calls.
+    // after it ends, which is now current. Whole: operands joined by operators taken left to
+    // right (each ending the right operand of the one before: of no higher priority; more than
+    // two in KnownChain), which the token after them ends, or one computed operand, its value
+    // into `value` (empty) as Apply computes it, the token after them current. None: neither, and nothing is read. A level
+    // that the depth guard would check is left to the calls.
     [[gnu::always_inline]] static Known KnownExpression(State& s, int32_t minPriority,
                                                         Variant& value, const Variant*& var,
                                                         double& number) {
         Lexeme* first = Following(s);
         if (!first) return Known::None;
-        Lexeme* op = After(*first);
-        if (!op || !KnownOperand(s, *first, var, number)) return Known::None;
-        const int32_t priority = BinaryPriority(op->Token());
-        if (priority <= minPriority) {
+        Lexeme* op = KnownOperand(s, *first, s.Depth + 1, var, number, value);
+        if (!op) return Known::None;
+        if (BinaryPriority(op->Token()) <= minPriority) {
             if (IsCheckedLevel(s.Depth + 1)) return Known::None;
             Recall(s, *op);
-            return Known::Operand;
+            return var == &value ? Known::Whole : Known::Operand;
         }
         if (!NextTwoLevelsUnchecked(s.Depth)) return Known::None;
         Lexeme* second = After(*op);
         if (!second) return Known::None;
-        Lexeme* after = After(*second);
         const Variant* rightVar = nullptr;
         double rightNumber = 0;
-        if (!after || !KnownOperand(s, *second, rightVar, rightNumber) ||
-            BinaryPriority(after->Token()) > minPriority)
-            return Known::None;
+        Lexeme* after =
+            KnownOperand(s, *second, s.Depth + 2, rightVar, rightNumber, s.Computed[0]);
+        if (!after) return Known::None;
+        const int32_t next = BinaryPriority(after->Token());
+        if (next > minPriority) {
+            if (next > BinaryPriority(op->Token())) return Known::None; // the operand goes on
+            return KnownChain(s, minPriority, value, {var, number, op, after, rightVar, rightNumber});
+        }
         CountTowardsPoll(s);
         Recall(s, *after);
         double a, b;
         if (RealOf(var, number, a) && RealOf(rightVar, rightNumber, b) &&
             ApplyToReals(value, op->Token(), a, b))
             return Known::Whole; // two reals, as Apply would compute them
-        SetValue(value, var, number);
+        if (var != &value) SetValue(value, var, number);
         const int32_t operatorPos = op->End - op->Length;
         if (rightVar)
             Apply(s, operatorPos, value, op->Token(), *rightVar);
@@ -280,6 +300,20 @@ struct RecallingLexer {
             Apply(s, operatorPos, value, op->Token(), rightNumber);
         return Known::Whole;
     }
+    // The first two operands of a longer expression, as KnownExpression read them.
+    struct KnownStart {
+        const Variant* var;
+        double number;
+        Lexeme* op;
+        Lexeme* after;
+        const Variant* rightVar;
+        double rightNumber;
+    };
+    // KnownExpression of three operands and more: their operators taken left to right, each
+    // ending the right operand of the one before (of no higher priority), all read before any
+    // is applied, then each applied where the calls would apply it.
+    static Known KnownChain(State& s, int32_t minPriority, Variant& value, const KnownStart& start);
+    static constexpr int kKnownSteps = 4;
 
     // The same, its value into `value` (empty) in either case.
     [[gnu::always_inline]] static bool SimpleExpression(State& s, int32_t minPriority,

@@ -40,7 +40,7 @@ template <class Lex> void ContinueAt(State& s, int32_t position) {
     return holds;
 }
 
-template <class Lex> void AssignStatement(State& s) {
+template <class Lex> [[gnu::always_inline]] inline void AssignStatement(State& s) {
     typename Lex::HeldName name(s);
     Lex::Next(s);
     ExpectToken(s, TokenCode::tkEq, ErrorCode::ExpectedAssignment);
