@@ -110,6 +110,17 @@ enum class Known { None, Operand, Whole };
 struct ScanningLexer {
     static void Next(State& s) { NextToken(s); }
 
+    // A position saved right after a keyword, to read on from there again (ReadFrom).
+    struct Mark {
+        int32_t Pos;
+    };
+    static Mark Here(const State& s) { return {s.Pos}; }
+    static int32_t PositionOf(const Mark& mark) { return mark.Pos; }
+    static void ReadFrom(State& s, Mark& mark) {
+        s.Pos = mark.Pos;
+        NextToken(s);
+    }
+
     // The current identifier's variable slot: looked up by the name's text.
     static int32_t& VarSlot(State& s) { return s.ScratchSlot = kUnknownSlot; }
 
@@ -160,6 +171,22 @@ struct RecallingLexer {
         if (Lexeme* next = Following(s)) [[likely]]
             return Recall(s, *next);
         Reach(s);
+    }
+
+    // A saved position, and the record of the token read from it once one is known, so that
+    // reading on from it again takes no search.
+    struct Mark {
+        int32_t Pos;
+        Lexeme* Next;
+    };
+    [[gnu::always_inline]] static Mark Here(const State& s) { return {s.Pos, Following(s)}; }
+    static int32_t PositionOf(const Mark& mark) { return mark.Pos; }
+    [[gnu::always_inline]] static void ReadFrom(State& s, Mark& mark) {
+        if (mark.Next) [[likely]]
+            return Recall(s, *mark.Next);
+        s.Pos = mark.Pos;
+        Reach(s);
+        if (s.Current->From == mark.Pos) mark.Next = s.Current; // a record of the memo
     }
     [[gnu::always_inline]] static void Recall(State& s, Lexeme& record) {
         s.Current = &record;

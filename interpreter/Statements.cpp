@@ -11,7 +11,11 @@
 namespace ruscript {
 namespace {
 
-// Runs the statements that follow the keyword read just before `position`.
+// Runs the statements that follow the keyword read just before the mark.
+template <class Lex> void RunFrom(State& s, typename Lex::Mark& mark) {
+    Lex::ReadFrom(s, mark);
+    Statements<Lex>(s);
+}
 template <class Lex> void RunFrom(State& s, int32_t position) {
     s.Pos = position;
     Lex::Next(s);
@@ -44,7 +48,12 @@ template <class Lex> [[gnu::always_inline]] inline void AssignStatement(State& s
     typename Lex::HeldName name(s);
     Lex::Next(s);
     ExpectToken(s, TokenCode::tkEq, ErrorCode::ExpectedAssignment);
-    SetVarAt(s, name.Text(), Expression<Lex>(s, 0), name.Slot());
+    const Variant value = Expression<Lex>(s, 0);
+    int32_t& slot = name.Slot();
+    if (slot >= 0) // SetVarAt, the name's text needed only to make the variable
+        rtl::VarCopy(s.Vars[static_cast<size_t>(slot)].Value, value);
+    else
+        CreateVarAt(s, name.Text(), value, slot);
 }
 
 template <class Lex> void MessageStatement(State& s) {
@@ -62,16 +71,16 @@ template <class Lex> void IfStatement(State& s) {
     const int32_t conditionPos = s.Pos;
     bool holds;
     BlockEnds block;
-    int32_t thenPos;
+    typename Lex::Mark then;
     {
         const Variant condition = Expression<Lex>(s, 0);
         ExpectToken(s, TokenCode::tkThen, ErrorCode::MissingThen);
-        thenPos = s.Pos;
+        then = Lex::Here(s);
         block = Lex::IfBlock(s, keywordPos);
         holds = Holds(s, keywordPos, conditionPos, condition);
     }
     if (holds)
-        RunFrom<Lex>(s, thenPos);
+        RunFrom<Lex>(s, then);
     else if (block.ElsePos != 0)
         RunFrom<Lex>(s, block.ElsePos);
     ContinueAt<Lex>(s, block.EndPos);
@@ -81,17 +90,18 @@ template <class Lex> void WhileStatement(State& s) {
     const int32_t keywordPos = KeywordStart(s);
     const int32_t conditionPos = s.Pos;
     bool holds;
-    int32_t bodyPos, endPos;
+    typename Lex::Mark body;
+    int32_t endPos;
     {
         const Variant condition = Expression<Lex>(s, 0);
         ExpectToken(s, TokenCode::tkLoop, ErrorCode::MissingLoop);
-        bodyPos = s.Pos;
-        endPos = Lex::LoopEnd(s, bodyPos);
+        body = Lex::Here(s);
+        endPos = Lex::LoopEnd(s, Lex::PositionOf(body));
         holds = Holds(s, keywordPos, conditionPos, condition);
     }
     while (holds) {
         CheckInterrupt(s);
-        RunFrom<Lex>(s, bodyPos);
+        RunFrom<Lex>(s, body);
         s.Pos = conditionPos;
         StatementPoint(s, keywordPos, true, true); // each round comes back to the ПОКА
         holds = Holds(s, keywordPos, conditionPos, Expression<Lex>(s, 0));
