@@ -141,10 +141,12 @@ struct ScanningLexer {
 
     // Operands and expressions read whole: never here.
     static bool FirstOperand(State&, Variant&) { return false; }
+    static bool AssignKnown(State&, Variant&) { return false; }
     static Known KnownExpression(State&, int32_t, Variant&, const Variant*&, double&) {
         return Known::None;
     }
     static bool SimpleExpression(State&, int32_t, Variant&) { return false; }
+    static bool PureExpression(State&, int32_t, Variant&) { return false; }
 
     // Entered with ТОГДА current (the conditional's ЕСЛИ at `ifPos`) or ЦИКЛ current (its body
     // at `bodyPos`); returns the block's ends with its closing keyword current.
@@ -257,15 +259,27 @@ struct RecallingLexer {
         }
         if (operand.Token() != TokenCode::tkInt && operand.Token() != TokenCode::tkAbs)
             return nullptr;
-        Lexeme* closing = KnownFunction(s, operand, level, computed);
-        if (!closing) return nullptr;
-        var = &computed;
-        return After(*closing);
+        Lexeme* after = KnownFunction(s, operand, level, computed);
+        after = after ? After(*after) : PureOperand(s, operand, level, computed);
+        if (after) var = &computed;
+        return after;
     }
     // ЦЕЛ or АБС, "(", an operand, perhaps an operator and an operand, ")", read at `level`:
     // the function of the argument as CallFunction computes it, into `value` (empty); the
     // record of the ")", or null.
     static Lexeme* KnownFunction(const State& s, Lexeme& function, int32_t level, Variant& value);
+    // A number that reading the text from `from` on would give, at nesting level `level`,
+    // without a fault to raise and without a string: an operand (a variable, a number, ЦЕЛ or
+    // АБС, НЕ or "-", an expression in parentheses) into `value`, the record after it; and
+    // an expression, taking the binary operators of a priority above `minPriority` as
+    // Evaluate does. Null when the memo does not know it all, or a level on the way would be a
+    // checked one. Nothing in the state changes.
+    static Lexeme* PureOperand(const State& s, Lexeme& from, int32_t level, Variant& value);
+    static Lexeme* Pure(const State& s, Lexeme& from, int32_t level, int32_t minPriority,
+                        Variant& value);
+    // The expression that Expression(minPriority) would read from here when Pure knows it, its
+    // value into `value`, the token after it current; false: nothing read.
+    static bool PureExpression(State& s, int32_t minPriority, Variant& value);
 
     // The first operand of an expression, into `value` (empty), when the memo knows it whole:
     // what reading it would give, which leaves the token after it current.
@@ -341,6 +355,44 @@ struct RecallingLexer {
     // is applied, then each applied where the calls would apply it.
     static Known KnownChain(State& s, int32_t minPriority, Variant& value, const KnownStart& start);
     static constexpr int kKnownSteps = 4;
+
+    // An expression that Expression(0) would read from here, when the memo knows it whole as
+    // one operand or two that give a number in place, computed straight into `target`, which
+    // holds no string: what evaluating it and assigning the value would give. False: nothing
+    // read, nothing changed.
+    [[gnu::always_inline]] static bool AssignKnown(State& s, Variant& target) {
+        Lexeme* first = Following(s);
+        if (!first || (first->Token() != TokenCode::tkIdent && !(first->Flags & kHasValue)))
+            return false;
+        const Variant* var = nullptr;
+        double number = 0;
+        Lexeme* op = KnownOperand(s, *first, s.Depth + 1, var, number, s.Computed[0]);
+        if (!op) return false;
+        if (BinaryPriority(op->Token()) == 0) {
+            if (IsCheckedLevel(s.Depth + 1)) return false;
+            Recall(s, *op);
+            if (var)
+                target.SetCopyOf(*var);
+            else
+                target.SetNumberReal(number);
+            return true;
+        }
+        if (!NextTwoLevelsUnchecked(s.Depth)) return false;
+        Lexeme* second = After(*op);
+        const Variant* rightVar = nullptr;
+        double rightNumber = 0;
+        Lexeme* after =
+            second ? KnownOperand(s, *second, s.Depth + 2, rightVar, rightNumber, s.Computed[1])
+                   : nullptr;
+        double a, b;
+        if (!after || BinaryPriority(after->Token()) != 0 || !RealOf(var, number, a) ||
+            !RealOf(rightVar, rightNumber, b))
+            return false;
+        CountTowardsPoll(s);
+        if (!ApplyToReals(target, op->Token(), a, b)) return false; // `target` as it was
+        Recall(s, *after);
+        return true;
+    }
 
     // The same, its value into `value` (empty) in either case.
     [[gnu::always_inline]] static bool SimpleExpression(State& s, int32_t minPriority,

@@ -48,12 +48,14 @@ template <class Lex> [[gnu::always_inline]] inline void AssignStatement(State& s
     typename Lex::HeldName name(s);
     Lex::Next(s);
     ExpectToken(s, TokenCode::tkEq, ErrorCode::ExpectedAssignment);
-    const Variant value = Expression<Lex>(s, 0);
     int32_t& slot = name.Slot();
-    if (slot >= 0) // SetVarAt, the name's text needed only to make the variable
-        rtl::VarCopy(s.Vars[static_cast<size_t>(slot)].Value, value);
-    else
-        CreateVarAt(s, name.Text(), value, slot);
+    if (slot >= 0) { // SetVarAt, the name's text needed only to make the variable
+        Variant& target = s.Vars[static_cast<size_t>(slot)].Value;
+        if (!s.Pausing && !target.IsString() && Lex::AssignKnown(s, target)) return;
+        rtl::VarCopy(target, Expression<Lex>(s, 0));
+    } else {
+        CreateVarAt(s, name.Text(), Expression<Lex>(s, 0), slot);
+    }
 }
 
 template <class Lex> void MessageStatement(State& s) {
