@@ -237,122 +237,43 @@ void RecallingLexer::ReadAndRemember(State& s) {
     if (Lexeme* record = s.Memo.Offer(from, token)) Recall(s, *record);
 }
 
-Lexeme* RecallingLexer::KnownFunction(const State& s, Lexeme& function, int32_t level,
+Lexeme* RecallingLexer::KnownArgument(const State& s, Lexeme& open, int32_t level,
                                       Variant& value) {
-    Lexeme* open = After(function);
-    if (!open || open->Token() != TokenCode::tkLParen || IsCheckedLevel(level + 1)) return nullptr;
-    Lexeme* first = After(*open);
+    if (open.Token() != TokenCode::tkLParen || IsCheckedLevel(level + 1)) return nullptr;
+    Lexeme* first = After(open);
     const Variant* var = nullptr;
     double number = 0;
-    Variant unused;
-    Lexeme* next = first ? KnownOperand(s, *first, level + 1, var, number, unused) : nullptr;
-    if (!next || var == &unused) return nullptr; // one function inside another: not here
-    Variant argument;
+    Variant inner;
+    Lexeme* next = first ? KnownOperand(s, *first, level + 1, var, number, inner, true) : nullptr;
+    if (!next || (var && var->IsString())) return nullptr;
     if (next->Token() == TokenCode::tkRParen) {
-        SetValue(argument, var, number);
-        return FunctionOfNumber(value, function.Token(), argument) ? next : nullptr;
+        SetValue(value, var, number);
+        return next;
     }
     const TokenCode op = next->Token();
     if (BinaryPriority(op) == 0 || IsCheckedLevel(level + 2)) return nullptr;
     Lexeme* second = After(*next);
     const Variant* rightVar = nullptr;
     double rightNumber = 0;
-    next = second ? KnownOperand(s, *second, level + 2, rightVar, rightNumber, unused) : nullptr;
-    if (!next || rightVar == &unused || next->Token() != TokenCode::tkRParen) return nullptr;
+    Variant innerRight;
+    next = second ? KnownOperand(s, *second, level + 2, rightVar, rightNumber, innerRight, true)
+                  : nullptr;
+    if (!next || next->Token() != TokenCode::tkRParen || (rightVar && rightVar->IsString()))
+        return nullptr;
     double a, b;
-    if (RealOf(var, number, a) && RealOf(rightVar, rightNumber, b)) {
-        if (!ApplyToReals(argument, op, a, b)) return nullptr;
-    } else {
-        if ((var && var->IsString()) || (rightVar && rightVar->IsString())) return nullptr;
-        SetValue(argument, var, number);
-        if (!ApplyToNumbers(argument, op, rightVar ? *rightVar : Variant::Real(rightNumber)))
-            return nullptr;
-    }
-    return FunctionOfNumber(value, function.Token(), argument) ? next : nullptr;
+    if (RealOf(var, number, a) && RealOf(rightVar, rightNumber, b))
+        return ApplyToReals(value, op, a, b) ? next : nullptr;
+    SetValue(value, var, number);
+    return ApplyToNumbers(value, op, rightVar ? *rightVar : Variant::Real(rightNumber)) ? next
+                                                                                       : nullptr;
 }
 
-Lexeme* RecallingLexer::PureOperand(const State& s, Lexeme& from, int32_t level, Variant& value) {
-    const TokenCode token = from.Token();
-    if (token == TokenCode::tkIdent || from.Flags & kHasValue) {
-        const Variant* var = nullptr;
-        double number = 0;
-        Lexeme* after = KnownOperand(s, from, level, var, number, value);
-        if (!after || (var && var->IsString())) return nullptr;
-        SetValue(value, var, number);
-        return after;
-    }
-    Lexeme* next = After(from);
-    if (!next || IsCheckedLevel(level + 1)) return nullptr;
-    switch (token) {
-    case TokenCode::tkInt:
-    case TokenCode::tkAbs: {
-        if (next->Token() != TokenCode::tkLParen) return nullptr;
-        Lexeme* inner = After(*next);
-        Variant argument;
-        Lexeme* closing = inner ? Pure(s, *inner, level + 1, 0, argument) : nullptr;
-        if (!closing || closing->Token() != TokenCode::tkRParen ||
-            !FunctionOfNumber(value, token, argument))
-            return nullptr;
-        return After(*closing);
-    }
-    case TokenCode::tkNot:
-    case TokenCode::tkMinus: {
-        Variant operand;
-        const int32_t priority = token == TokenCode::tkNot ? kNotPriority : BinaryPriority(token);
-        Lexeme* after = Pure(s, *next, level + 1, priority, operand);
-        return after && UnaryOfNumber(value, token, operand) ? after : nullptr;
-    }
-    case TokenCode::tkLParen: {
-        Lexeme* closing = Pure(s, *next, level + 1, 0, value);
-        return closing && closing->Token() == TokenCode::tkRParen ? After(*closing) : nullptr;
-    }
-    default: return nullptr;
-    }
-}
-
-Lexeme* RecallingLexer::Pure(const State& s, Lexeme& from, int32_t level, int32_t minPriority,
-                             Variant& value) {
-    Lexeme* next = PureOperand(s, from, level, value);
-    while (next) {
-        const TokenCode op = next->Token();
-        const int32_t priority = BinaryPriority(op);
-        if (priority <= minPriority) return next;
-        Lexeme* right = IsCheckedLevel(level + 1) ? nullptr : After(*next);
-        if (!right) return nullptr;
-        // A right operand of one token, which the operator after it does not take: no call.
-        const Variant* var = nullptr;
-        double number = 0;
-        Lexeme* after = nullptr;
-        if (right->Token() == TokenCode::tkIdent || right->Flags & kHasValue) {
-            after = KnownOperand(s, *right, level + 1, var, number, value);
-            if (!after || (var && var->IsString())) return nullptr;
-        }
-        if (after && BinaryPriority(after->Token()) <= priority) {
-            double a, b;
-            if (value.Type() == rtl::VarType::VT_R8 && RealOf(var, number, b)) {
-                a = value.RealPayload();
-                if (!ApplyToReals(value, op, a, b)) return nullptr;
-            } else if (!ApplyToNumbers(value, op, var ? *var : Variant::Real(number))) {
-                return nullptr;
-            }
-            next = after;
-            continue;
-        }
-        Variant operand;
-        next = Pure(s, *right, level + 1, priority, operand);
-        if (!next || !ApplyToNumbers(value, op, operand)) return nullptr;
-    }
-    return nullptr;
-}
-
-bool RecallingLexer::PureExpression(State& s, int32_t minPriority, Variant& value) {
-    Lexeme* first = Following(s);
-    if (!first || IsCheckedLevel(s.Depth + 1)) return false;
-    Lexeme* after = Pure(s, *first, s.Depth + 1, minPriority, value);
-    if (!after) return false;
-    CountTowardsPoll(s);
-    Recall(s, *after);
-    return true;
+Lexeme* RecallingLexer::KnownFunction(const State& s, Lexeme& function, int32_t level,
+                                      Variant& value) {
+    Lexeme* open = After(function);
+    Variant argument;
+    Lexeme* closing = open ? KnownArgument(s, *open, level, argument) : nullptr;
+    return closing && FunctionOfNumber(value, function.Token(), argument) ? closing : nullptr;
 }
 
 Known RecallingLexer::KnownChain(State& s, int32_t minPriority, Variant& value,

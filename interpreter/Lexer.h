@@ -146,7 +146,6 @@ struct ScanningLexer {
         return Known::None;
     }
     static bool SimpleExpression(State&, int32_t, Variant&) { return false; }
-    static bool PureExpression(State&, int32_t, Variant&) { return false; }
 
     // Entered with ТОГДА current (the conditional's ЕСЛИ at `ifPos`) or ЦИКЛ current (its body
     // at `bodyPos`); returns the block's ends with its closing keyword current.
@@ -235,13 +234,15 @@ struct RecallingLexer {
 
     // An operand that the memo knows whole, from its record `operand` on, read at nesting
     // level `level`: a variable that exists (`var`), a number whose value is known (`number`,
-    // `var` null), or ЦЕЛ or АБС of one such operand or of two joined by an operator, computed
-    // into `computed` (`var`) when that cannot fail and the levels of its argument are not
-    // checked ones. What reading it would give, without a fault to raise; the record of the
+    // `var` null), or ЦЕЛ or АБС of one such operand or of two joined by an operator (each of
+    // them also one in parentheses), and with `groups` one in parentheses itself, computed into
+    // `computed` (`var`) when that cannot fail and the levels of its argument are not checked
+    // ones. What reading it would give, without a fault to raise; the record of the
     // token after it, or null.
     [[gnu::always_inline]] static Lexeme* KnownOperand(const State& s, Lexeme& operand,
                                                        int32_t level, const Variant*& var,
-                                                       double& number, Variant& computed) {
+                                                       double& number, Variant& computed,
+                                                       bool groups = false) {
         if (operand.Token() == TokenCode::tkIdent) {
             int32_t slot = operand.Slot;
             if (slot < 0) [[unlikely]] {
@@ -257,29 +258,21 @@ struct RecallingLexer {
             number = operand.Value;
             return After(operand);
         }
-        if (operand.Token() != TokenCode::tkInt && operand.Token() != TokenCode::tkAbs)
-            return nullptr;
-        Lexeme* after = KnownFunction(s, operand, level, computed);
-        after = after ? After(*after) : PureOperand(s, operand, level, computed);
-        if (after) var = &computed;
-        return after;
+        Lexeme* closing = nullptr;
+        if (operand.Token() == TokenCode::tkInt || operand.Token() == TokenCode::tkAbs)
+            closing = KnownFunction(s, operand, level, computed);
+        else if (groups && operand.Token() == TokenCode::tkLParen)
+            closing = KnownArgument(s, operand, level, computed);
+        if (!closing) return nullptr;
+        var = &computed;
+        return After(*closing);
     }
-    // ЦЕЛ or АБС, "(", an operand, perhaps an operator and an operand, ")", read at `level`:
-    // the function of the argument as CallFunction computes it, into `value` (empty); the
-    // record of the ")", or null.
+    // "(" at `open`, read at `level`, an operand, perhaps an operator and an operand, ")": the
+    // value inside, into `value` (empty), when the calls would compute a number without a fault
+    // and the levels inside are not checked ones; the record of the ")", or null.
+    static Lexeme* KnownArgument(const State& s, Lexeme& open, int32_t level, Variant& value);
+    // ЦЕЛ or АБС and its argument so: the function's value as CallFunction computes it.
     static Lexeme* KnownFunction(const State& s, Lexeme& function, int32_t level, Variant& value);
-    // A number that reading the text from `from` on would give, at nesting level `level`,
-    // without a fault to raise and without a string: an operand (a variable, a number, ЦЕЛ or
-    // АБС, НЕ or "-", an expression in parentheses) into `value`, the record after it; and
-    // an expression, taking the binary operators of a priority above `minPriority` as
-    // Evaluate does. Null when the memo does not know it all, or a level on the way would be a
-    // checked one. Nothing in the state changes.
-    static Lexeme* PureOperand(const State& s, Lexeme& from, int32_t level, Variant& value);
-    static Lexeme* Pure(const State& s, Lexeme& from, int32_t level, int32_t minPriority,
-                        Variant& value);
-    // The expression that Expression(minPriority) would read from here when Pure knows it, its
-    // value into `value`, the token after it current; false: nothing read.
-    static bool PureExpression(State& s, int32_t minPriority, Variant& value);
 
     // The first operand of an expression, into `value` (empty), when the memo knows it whole:
     // what reading it would give, which leaves the token after it current.
