@@ -78,8 +78,7 @@ template <class Lex, bool Stepping> void CallFunction(State& s, TokenCode code, 
     ExpectToken(s, TokenCode::tkLParen, ErrorCode::ExpectedOpenParen);
     Variant argument;
     Operand<Lex, Stepping>(s, 0, argument);
-    if (!FunctionOfNumber(value, code, argument))
-        value = FunctionValue(s, namePos, code, argument);
+    if (!FunctionOfNumber(value, code, argument)) value = FunctionValue(s, namePos, code, argument);
     ExpectToken(s, TokenCode::tkRParen, ErrorCode::ExpectedCloseParen);
 }
 

@@ -237,8 +237,7 @@ void RecallingLexer::ReadAndRemember(State& s) {
     if (Lexeme* record = s.Memo.Offer(from, token)) Recall(s, *record);
 }
 
-Lexeme* RecallingLexer::KnownArgument(const State& s, Lexeme& open, int32_t level,
-                                      Variant& value) {
+Lexeme* RecallingLexer::KnownArgument(const State& s, Lexeme& open, int32_t level, Variant& value) {
     if (open.Token() != TokenCode::tkLParen || IsCheckedLevel(level + 1)) return nullptr;
     Lexeme* first = After(open);
     const Variant* var = nullptr;
@@ -265,7 +264,7 @@ Lexeme* RecallingLexer::KnownArgument(const State& s, Lexeme& open, int32_t leve
         return ApplyToReals(value, op, a, b) ? next : nullptr;
     SetValue(value, var, number);
     return ApplyToNumbers(value, op, rightVar ? *rightVar : Variant::Real(rightNumber)) ? next
-                                                                                       : nullptr;
+                                                                                        : nullptr;
 }
 
 Lexeme* RecallingLexer::KnownFunction(const State& s, Lexeme& function, int32_t level,
@@ -293,8 +292,8 @@ Known RecallingLexer::KnownChain(State& s, int32_t minPriority, Variant& value,
         Lexeme* operand = After(*op);
         step = {op, nullptr, nullptr, 0};
         if (operand)
-            step.after = KnownOperand(s, *operand, s.Depth + 2, step.var, step.number,
-                                      s.Computed[count]);
+            step.after =
+                KnownOperand(s, *operand, s.Depth + 2, step.var, step.number, s.Computed[count]);
         if (!step.after) return Known::None;
         const int32_t next = BinaryPriority(step.after->Token());
         if (next > BinaryPriority(op->Token())) return Known::None; // the operand goes on

@@ -7,9 +7,10 @@
 // A run reads its text through one of two lexers, chosen once for the run: ScanningLexer
 // scans every token from the text each time it is read; RecallingLexer gives a token that it
 // has read before from its memo (TokenMemo.h, which says why nothing changes). The statements
-// and expressions are written once for both: they ask the lexer for the next token, for the
-// slot of the current variable, for a number literal's value, for the ends of a block and for
-// the shortcut of a right operand, and never see how it knows.
+// and expressions are written once for both: they ask the lexer for the next token, for a mark
+// of a saved position to read on from, for the slot of the current variable, for a number
+// literal's value, for the ends of a block and for the shortcuts of an operand, an expression or
+// an assignment that it knows whole, and never see how it knows.
 #pragma once
 
 #include <array>
@@ -293,8 +294,8 @@ struct RecallingLexer {
     // after it ends, which is now current. Whole: operands joined by operators taken left to
     // right (each ending the right operand of the one before: of no higher priority; more than
     // two in KnownChain), which the token after them ends, or one computed operand, its value
-    // into `value` (empty) as Apply computes it, the token after them current. None: neither, and nothing is read. A level
-    // that the depth guard would check is left to the calls.
+    // into `value` (empty) as Apply computes it, the token after them current. None: neither, and
+    // nothing is read. A level that the depth guard would check is left to the calls.
     [[gnu::always_inline]] static Known KnownExpression(State& s, int32_t minPriority,
                                                         Variant& value, const Variant*& var,
                                                         double& number) {
@@ -312,13 +313,13 @@ struct RecallingLexer {
         if (!second) return Known::None;
         const Variant* rightVar = nullptr;
         double rightNumber = 0;
-        Lexeme* after =
-            KnownOperand(s, *second, s.Depth + 2, rightVar, rightNumber, s.Computed[0]);
+        Lexeme* after = KnownOperand(s, *second, s.Depth + 2, rightVar, rightNumber, s.Computed[0]);
         if (!after) return Known::None;
         const int32_t next = BinaryPriority(after->Token());
         if (next > minPriority) {
             if (next > BinaryPriority(op->Token())) return Known::None; // the operand goes on
-            return KnownChain(s, minPriority, value, {var, number, op, after, rightVar, rightNumber});
+            return KnownChain(s, minPriority, value,
+                              {var, number, op, after, rightVar, rightNumber});
         }
         CountTowardsPoll(s);
         Recall(s, *after);

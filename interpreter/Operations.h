@@ -111,12 +111,13 @@ double PowerOfReals(double a, double b);
 [[gnu::always_inline]] inline bool ApplyToNumbers(Variant& left, TokenCode code,
                                                   const Variant& right) {
     if (left.IsString() || right.IsString()) return false;
-    const bool integers =
-        left.Type() != rtl::VarType::VT_R8 && right.Type() != rtl::VarType::VT_R8;
-    if (integers && (code == TokenCode::tkPlus || code == TokenCode::tkMinus ||
-                     code == TokenCode::tkMul)) {
+    const bool integers = left.Type() != rtl::VarType::VT_R8 && right.Type() != rtl::VarType::VT_R8;
+    if (integers &&
+        (code == TokenCode::tkPlus || code == TokenCode::tkMinus || code == TokenCode::tkMul)) {
         const int64_t a = IntegerOf(left), b = IntegerOf(right);
-        const int64_t r = code == TokenCode::tkPlus ? a + b : code == TokenCode::tkMinus ? a - b : a * b;
+        const int64_t r = code == TokenCode::tkPlus    ? a + b
+                          : code == TokenCode::tkMinus ? a - b
+                                                       : a * b;
         if (r >= INT32_MIN && r <= INT32_MAX)
             left.SetNumberInteger(static_cast<int32_t>(r));
         else

@@ -56,8 +56,8 @@ struct State {
     std::array<Lexeme, 4> Own{};
     Lexeme& Scratch() { return Own[0]; }
     Lexeme& Closing(TokenCode closing) { return Own[closing == TokenCode::tkEndLoop ? 2 : 1]; }
-    int32_t LongLength = 0; // the current token's length when its Length is kLongToken
-    std::array<Variant, 4> Computed; // numbers that a shortcut of the lexer computes (Lexer.h)
+    int32_t LongLength = 0;             // the current token's length when its Length is kLongToken
+    std::array<Variant, 4> Computed;    // numbers that a shortcut of the lexer computes (Lexer.h)
     std::array<char, 32> ShortIdent{};  // a scanned identifier's upper-case text, when it fits
     std::string IdentText;              // or when it does not (CP1251 bytes)
     int32_t ScratchSlot = kUnknownSlot; // the slot of an identifier that has none of its own
