@@ -270,8 +270,26 @@ Lexeme* RecallingLexer::KnownArgument(const State& s, Lexeme& open, int32_t leve
 Lexeme* RecallingLexer::KnownFunction(const State& s, Lexeme& function, int32_t level,
                                       Variant& value) {
     Lexeme* open = After(function);
+    if (!open) return nullptr;
+    // The common argument first: two reals joined by an operator (the quotient of a remainder).
+    Lexeme* first = open->Token() == TokenCode::tkLParen ? After(*open) : nullptr;
+    if (first && (first->Token() == TokenCode::tkIdent || first->Flags & kHasValue) &&
+        NextTwoLevelsUnchecked(level)) {
+        const Variant *var = nullptr, *rightVar = nullptr;
+        double number = 0, rightNumber = 0, a, b;
+        Lexeme* op = KnownOperand(s, *first, level + 1, var, number, value);
+        Lexeme* second = op && BinaryPriority(op->Token()) > 0 ? After(*op) : nullptr;
+        Lexeme* closing =
+            second && (second->Token() == TokenCode::tkIdent || second->Flags & kHasValue)
+                ? KnownOperand(s, *second, level + 2, rightVar, rightNumber, value)
+                : nullptr;
+        Variant argument;
+        if (closing && closing->Token() == TokenCode::tkRParen && RealOf(var, number, a) &&
+            RealOf(rightVar, rightNumber, b) && ApplyToReals(argument, op->Token(), a, b))
+            return FunctionOfNumber(value, function.Token(), argument) ? closing : nullptr;
+    }
     Variant argument;
-    Lexeme* closing = open ? KnownArgument(s, *open, level, argument) : nullptr;
+    Lexeme* closing = KnownArgument(s, *open, level, argument);
     return closing && FunctionOfNumber(value, function.Token(), argument) ? closing : nullptr;
 }
 
