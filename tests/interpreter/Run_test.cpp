@@ -220,7 +220,7 @@ TEST(RunLimits, AStopRequestEndsARunInsideALongExpressionOrBlockScan) {
         void Message(const rtl::AnsiString& text) override {
             RecordingHost::Message(text);
             stopper_ = std::thread([this] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 StopRequested.store(true);
             });
         }
