@@ -11,28 +11,24 @@ shift
 BENCH_RUNNER=${1#*=} source bench/common.sh
 programs=${BENCH_PROGRAMS:-$all_programs}
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
-/usr/bin/python3 - "$runs" "$programs" "$@" <<'PY'
-import math, statistics, subprocess, sys, time
-runs, programs, builds = int(sys.argv[1]), sys.argv[2].split(), [b.split("=", 1) for b in sys.argv[3:]]
-print("%-9s" % "program" + "".join("%12s %6s" % (name[:12], "ratio") for name, _ in builds))
-logs = [0.0] * len(builds)
-for prog in programs:
-    cmds = [[path, "-q", "bench/programs/%s.rus" % prog] for _, path in builds]
-    times = [[] for _ in cmds]
-    for c in cmds:  # one warm-up each
-        subprocess.run(c, stdout=subprocess.DEVNULL, check=True)
-    for r in range(runs):
-        for k in range(len(cmds)):
-            i = (r + k) % len(cmds)
-            start = time.perf_counter()
-            subprocess.run(cmds[i], stdout=subprocess.DEVNULL, check=True)
-            times[i].append(time.perf_counter() - start)
-    medians = [statistics.median(t) for t in times]
-    row = "%-9s" % prog
-    for i, m in enumerate(medians):
-        logs[i] += math.log(m / medians[0])
-        row += "%10.1fms %6.3f" % (m * 1e3, m / medians[0])
-    print(row, flush=True)
-print("%-9s" % "geomean" + "".join("%12s %6.3f" % ("", math.exp(l / len(programs))) for l in logs))
-PY
+printf '%-9s' program
+for build in "$@"; do printf '%12s %6s' "${build%%=*}" ratio; done
+echo
+all=""
+for prog in $programs; do
+    cmds=()
+    for build in "$@"; do cmds+=("${build#*=} -q bench/programs/$prog.rus"); done
+    medians=$(time_alternately "${cmds[@]}")
+    all+="$medians;"
+    /usr/bin/python3 -c '
+import sys
+m = [float(x) for x in sys.argv[2].split()]
+print("%-9s" % sys.argv[1] + "".join("%10.1fms %6.3f" % (x * 1e3, x / m[0]) for x in m))' \
+        "$prog" "$medians"
+done
+/usr/bin/python3 -c '
+import math, sys
+rows = [[float(x) for x in r.split()] for r in sys.argv[1].split(";") if r]
+means = [math.exp(sum(math.log(r[i] / r[0]) for r in rows) / len(rows)) for i in range(len(rows[0]))]
+print("%-9s" % "geomean" + "".join("%12s %6.3f" % ("", x) for x in means))' "$all"
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -43,6 +43,25 @@ if [ -z "${BENCH_RUNNER:-}" ] &&
         -DRUSCRIPT_TESTS=OFF >/dev/null
 fi
 
+# Medians of the commands' times, RUNS each (the variable runs), their runs alternated round by
+# round (each round starts one command further on); the commands' standard output is discarded.
+time_alternately() {
+    /usr/bin/python3 - "$runs" "$@" <<'PY'
+import shlex, statistics, subprocess, sys, time
+runs, cmds = int(sys.argv[1]), [shlex.split(c) for c in sys.argv[2:]]
+times = [[] for _ in cmds]
+for c in cmds:  # one warm-up each
+    subprocess.run(c, stdout=subprocess.DEVNULL, check=True)
+for r in range(runs):
+    for k in range(len(cmds)):
+        i = (r + k) % len(cmds)
+        start = time.perf_counter()
+        subprocess.run(cmds[i], stdout=subprocess.DEVNULL, check=True)
+        times[i].append(time.perf_counter() - start)
+print(" ".join("%.6f" % statistics.median(t) for t in times))
+PY
+}
+
 in_function() { # the Python twin FILE with its body inside a function, into FILE2
     { echo "def main():"; sed 's/^/    /' "$1"; echo "main()"; } > "$2"
 }

@@ -36,25 +36,6 @@ scaled() { # copies a program with its iteration count multiplied by the scale
     sed "s/\b${iterations[$1]}\b/$((iterations[$1] * scale))/" "$2" > "$3"
 }
 
-# Medians of the commands' times, their runs alternated round by round (each round starts one
-# command further on); the commands' standard output is discarded.
-time_alternately() {
-    /usr/bin/python3 - "$runs" "$@" <<'PY'
-import shlex, statistics, subprocess, sys, time
-runs, cmds = int(sys.argv[1]), [shlex.split(c) for c in sys.argv[2:]]
-times = [[] for _ in cmds]
-for c in cmds:  # one warm-up each
-    subprocess.run(c, stdout=subprocess.DEVNULL, check=True)
-for r in range(runs):
-    for k in range(len(cmds)):
-        i = (r + k) % len(cmds)
-        start = time.perf_counter()
-        subprocess.run(cmds[i], stdout=subprocess.DEVNULL, check=True)
-        times[i].append(time.perf_counter() - start)
-print(" ".join("%.6f" % statistics.median(t) for t in times))
-PY
-}
-
 name_peers
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
 printf '%-9s %-9s %10s %10s %8s %10s\n' program language median_ms ns_round ratio peak_kb

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The release build, as the package ships it and scripts/run.sh starts it: CMake's Release (-O2,
-# CMakeLists.txt) with Debian's hardening flags and link-time optimisation, and with GCC
+# The release build, as the package ships it and scripts/run.sh starts it: CMake's Release
+# (-O3, the faster here) with Debian's hardening flags and link-time optimisation, and with GCC
 # trained on our own programs: an instrumented runner first runs the bench programs and the
 # examples, then everything is built again with the profile that they left (bench/README says
 # what each step gains). The tests and development use a plain build (scripts/test.sh).
