@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "interpreter/Recording.h"
 #include "interpreter/State.h"
 #include "rtl/RuntimeError.h"
 
@@ -99,8 +100,6 @@ inline void ArmChecks(State& s) {
 
 // What CheckInterrupt and CheckStatement do when the quick test says there may be more to do.
 void CheckSlowly(State& s, bool statement);
-// A recorded run's statement step, taken otherwise (Stepping.cpp).
-void RecordStep(State& s);
 
 // R8 when the run has been asked to stop or has used up its steps; at every round of a loop.
 inline void CheckInterrupt(State& s) {
@@ -113,8 +112,8 @@ inline void CheckInterrupt(State& s) {
 inline void CheckStatement(State& s) {
     if (--s.Countdown < 0 || StopWanted(s)) [[unlikely]]
         CheckSlowly(s, true);
-    else if (s.Record) [[unlikely]]
-        RecordStep(s);
+    else if (s.Record && StartsStatement(s.Token)) [[unlikely]]
+        s.Record->Statement(TokenStart(s), s.Vars, s.Depth); // a recorded run's step
 }
 
 // Within one statement, where a long expression or a long block scan takes its time: R8 when

@@ -15,18 +15,6 @@ namespace {
 
 constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
 
-// Whether a statement starts at this token of a statement list: not at a ";" nor at the token
-// that ends the list.
-bool StartsStatement(TokenCode token) {
-    switch (token) {
-    case TokenCode::tkIdent:
-    case TokenCode::tkMessage:
-    case TokenCode::tkIf:
-    case TokenCode::tkWhile: return true;
-    default: return false;
-    }
-}
-
 bool IsBreakpoint(const State& s, int32_t line) {
     return LineMarked(s.Pauses.Breakpoints, line);
 }
@@ -127,15 +115,6 @@ void CheckSlowly(State& s, bool statement) {
     const int32_t position = TokenStart(s);
     if (s.Record) s.Record->Statement(position, s.Vars, s.Depth);
     if (s.Pausing) PauseAtStatement(s, position, s.Token == TokenCode::tkWhile, false);
-}
-
-void RecordStep(State& s) {
-    if (StartsStatement(s.Token)) s.Record->Statement(TokenStart(s), s.Vars, s.Depth);
-}
-
-void StatementStep(State& s, int32_t position, bool loop, bool again) {
-    if (s.Record) s.Record->Statement(position, s.Vars, s.Depth);
-    if (s.Pausing) PauseAtStatement(s, position, loop, again);
 }
 
 void EndStepping(State& s) {
