@@ -36,7 +36,7 @@ TForm1::TForm1(QWidget* Owner)
       btnOpen(QStringLiteral("Открыть"), app::kOpenPicture, &client_),
       btnSave(QStringLiteral("Сохранить"), app::kSavePicture, &client_),
       btnStop(QStringLiteral("Стоп"), app::kStopPicture, &client_), btnStep(&client_),
-      lblStatus(&client_), Output(&editorArea_), Variables(&client_),
+      lblStatus(&client_), lblCopyNote(&editorPane_), Output(&editorArea_), Variables(&client_),
       HelpDock(QStringLiteral("Справка по языку"), this), Help(&HelpDock),
       actNew(QStringLiteral("Новый"), this), actOpen(QStringLiteral("Открыть…"), this),
       actSave(QStringLiteral("Сохранить"), this), actSaveAs(QStringLiteral("Сохранить как…"), this),
@@ -148,6 +148,9 @@ void TForm1::PlaceControls() {
     pane->addWidget(&Memo1, 1);
     pane->addWidget(&TimelineBar);
     TimelineBar.hide();
+    pane->addWidget(&lblCopyNote);
+    lblCopyNote.setWordWrap(true);
+    lblCopyNote.hide();
     editorArea_.addWidget(&editorPane_);
     editorArea_.addWidget(&Output);
     editorArea_.setChildrenCollapsible(false);

@@ -61,6 +61,7 @@ public:
     vcl::TBitBtn btnStop;
     QToolButton btnStep; // "Шаг", its menu holds the other stepping commands
     QLabel lblStatus;    // the line under the editor
+    QLabel lblCopyNote;  // under the editor while the copy of unsaved text cannot be written
     app::OutputPanel Output;
     app::VariablesPanel Variables;
     vcl::TSaveDialog ExportDialog1; // "Экспорт в PDF"

@@ -39,7 +39,10 @@ void TForm1::ConnectFile() {
     file_.Used = [this](const QString& fileName) { recent_.Add(fileName); };
     connect(Memo1.document(), &QTextDocument::modificationChanged, this,
             &QWidget::setWindowModified);
-    autosave_.Note = [this](const QString& note) { lblStatus.setText(note); };
+    autosave_.Note = [this](const QString& note) { // stands until a copy is written
+        lblCopyNote.setText(note);
+        lblCopyNote.setVisible(!note.isEmpty());
+    };
     Memo1.FilesDropped = [this](const QString& fileName) {
         QTimer::singleShot(0, this, [this, fileName] { OpenFromOutside(fileName); });
     };

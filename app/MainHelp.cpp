@@ -139,7 +139,8 @@ void TForm1::SetUpThemes() {
         action->setChecked(choice == themeChoice_);
         themeGroup_.addAction(action);
         menuTheme.addAction(action);
-        connect(action, &QAction::triggered, this, [this, choice] { ChooseTheme(choice); });
+        connect(action, &QAction::triggered, this,
+                [this, chosen = choice] { ChooseTheme(chosen); }); // clang 14 captures no binding
     }
     actThemeSystem.setToolTip(QStringLiteral("Светлая или тёмная, как палитра системы"));
     menuView.addSeparator();

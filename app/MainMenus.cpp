@@ -24,6 +24,13 @@ const QString kSaveFolderKey = QStringLiteral("dialogs/saveFolder");
 const QString kExportFolderKey = QStringLiteral("dialogs/exportFolder");
 const QString kMessageBoxesKey = QStringLiteral("run/messageBoxes");
 
+// The font as the editor takes it: its weight and slant without the style's name, which would
+// overrule the highlighter's bold keywords and italic comments.
+QFont ForTheEditor(QFont font) {
+    font.setStyleName(QString());
+    return font;
+}
+
 } // namespace
 
 void TForm1::SetUpFileMenu() {
@@ -247,9 +254,9 @@ void TForm1::Present(bool large) {
 }
 
 void TForm1::SetEditorFont(const QFont& font) {
-    editorFont_ = font;
-    Memo1.SetBaseFont(font);
-    app::SetSetting(kFontKey, font.toString());
+    editorFont_ = ForTheEditor(font);
+    Memo1.SetBaseFont(editorFont_);
+    app::SetSetting(kFontKey, editorFont_.toString());
 }
 
 // ---- settings ----
@@ -266,7 +273,7 @@ void TForm1::RestoreSettings() {
     QFont font = app::CodeFont(Memo1.font().pointSize()); // the form's size, monospace
     if (const QString saved = app::SettingText(kFontKey); !saved.isEmpty()) {
         QFont chosen;
-        if (chosen.fromString(saved)) font = chosen;
+        if (chosen.fromString(saved)) font = ForTheEditor(chosen);
     }
     editorFont_ = font;
     Memo1.SetBaseFont(font);
@@ -320,6 +327,8 @@ void TForm1::SetUpAccessibility() {
         {btnStop, "Стоп", "Остановить выполнение, Escape"},
         {btnStep, "Шаг", "Выполнить следующий оператор, F7; стрелка открывает меню шагов"},
         {lblStatus, "Строка состояния", "Ошибка или значение под курсором, ход выполнения"},
+        {lblCopyNote, "Копия несохранённого текста",
+         "Почему копия несохранённого текста на случай сбоя не записана"},
         {Output.View(), "Вывод", "Что выводит программа: сообщения, ошибка и результат"},
         {Variables, "Переменные", "Переменные программы, их значения и типы"},
         {*menuBar(), "Главное меню", "Файл, правка, выполнение, вид и справка"},

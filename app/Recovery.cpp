@@ -2,14 +2,19 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QUrl>
 #include <QUuid>
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/RunTexts.h"
 #include "app/VclMemo.h"
+#include "rtl/TextFile.h"
 
 namespace app {
 namespace {
@@ -122,40 +127,77 @@ QString Autosave::CopyPath() const {
     return RecoveryFolder() + u'/' + id_ + kCopySuffix;
 }
 
+QString Autosave::LockPath() const {
+    return RecoveryFolder() + u'/' + id_ + kLockSuffix;
+}
+
 void Autosave::CopyNow() {
     if (!memo_.document()->isModified()) return Drop();
     if (copied_ == changes_) return;
-    const RecoveryCopy copy{file_.FileName(),
-                            {memo_.PlainText(), file_.Encoding(), file_.Breaks()},
-                            QDateTime::currentDateTime()};
-    QString failure;
-    if (copy.file.text.size() > kLargestCopy / 3) { // at most three UTF-8 bytes a unit
-        failure = QStringLiteral("текст длиннее %1").arg(SizeText(kLargestCopy / 3));
-    } else {
-        QDir().mkpath(RecoveryFolder());
-        if (!lock_) { // before the copy exists, so that no other window ever takes it
-            lock_ = std::make_unique<QLockFile>(RecoveryFolder() + u'/' + id_ + kLockSuffix);
-            lock_->setStaleLockTime(0); // held for as long as this window lives
-            lock_->tryLock(0);
-        }
-        QSaveFile out(CopyPath());
-        const QByteArray bytes = CopyBytes(copy);
-        if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit()) {
-            copied_ = changes_;
-            failed_ = false;
-            return;
-        }
-        failure = out.errorString();
+    const QString failure = Write({file_.FileName(),
+                                   {memo_.PlainText(), file_.Encoding(), file_.Breaks()},
+                                   QDateTime::currentDateTime()});
+    if (failure.isEmpty()) {
+        copied_ = changes_;
+        copyKept_ = true;
+        return SetNote({});
     }
-    if (!std::exchange(failed_, true) && Note)
-        Note(QStringLiteral("Копия несохранённого текста не записана: ") + failure);
+    SetNote(QStringLiteral("Копия несохранённого текста не записана: ") + failure +
+            (copyKept_ ? QStringLiteral("; прежняя копия цела") : QString()));
+}
+
+// The copy takes the place of the previous one only once it is whole on the disk: written,
+// synced and renamed, each step checked.
+QString Autosave::Write(const RecoveryCopy& copy) {
+    if (copy.file.text.size() > kLargestCopy / 3) // at most three UTF-8 bytes a unit
+        return QStringLiteral("текст длиннее %1").arg(SizeText(kLargestCopy / 3));
+    std::error_code made;
+    std::filesystem::create_directories(RecoveryFolder().toStdString(), made);
+    if (made == std::errc::file_exists || made == std::errc::not_a_directory)
+        return RecoveryFolder() + QStringLiteral(" — это не папка");
+    if (made) return QString::fromStdString(rtl::FileErrorCause(made.value()));
+    if (QString failure = Lock(); !failure.isEmpty()) return failure;
+    const QByteArray bytes = CopyBytes(copy);
+    try {
+        rtl::WriteFileAtomically(CopyPath().toStdString(),
+                                 {bytes.constData(), size_t(bytes.size())});
+    } catch (const rtl::EFileError& e) {
+        return QString::fromStdString(e.Cause);
+    }
+    return {};
+}
+
+// The lock goes before the copy exists, so that no other window ever takes the copy; one that
+// could not be made is tried again with the next copy.
+QString Autosave::Lock() {
+    if (lock_) return {};
+    auto lock = std::make_unique<QLockFile>(LockPath());
+    lock->setStaleLockTime(0); // held for as long as this window lives
+    if (lock->tryLock(0)) {
+        lock_ = std::move(lock);
+        return {};
+    }
+    const QString why = QStringLiteral("файл блокировки не создан");
+    if (::access(QFile::encodeName(RecoveryFolder()).constData(), W_OK) != 0)
+        return why + QStringLiteral(": ") + QString::fromStdString(rtl::FileErrorCause(errno));
+    if (lock->error() == QLockFile::PermissionError)
+        return why + QStringLiteral(": нет прав доступа");
+    return why;
+}
+
+void Autosave::SetNote(const QString& note) {
+    if (note == note_) return;
+    note_ = note;
+    if (Note) Note(note_);
 }
 
 void Autosave::Drop() {
     copied_ = -1;
     QFile::remove(CopyPath());
+    copyKept_ = false;
     if (lock_) lock_->unlock(); // and its file goes
     lock_.reset();
+    SetNote({}); // no copy is needed
 }
 
 // ---- copies left behind ----
@@ -163,17 +205,35 @@ void Autosave::Drop() {
 LeftCopy::LeftCopy(QString path, std::unique_ptr<QLockFile> lock)
     : path_(std::move(path)), lock_(std::move(lock)) {}
 
+// Opened without following a link and without waiting for a pipe's writer, and read only
+// when it is a regular file: a link to /dev/zero or to a pipe is no copy.
 std::optional<RecoveryCopy> LeftCopy::Read(QString& why) const {
-    QFile file(path_);
-    if (file.size() > Autosave::kLargestCopy + 4096) { // its text, and a header
-        why = QStringLiteral("она слишком велика (%1)").arg(SizeText(file.size()));
+    const int fd = ::open(QFile::encodeName(path_).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = errno == ELOOP ? QStringLiteral("это ссылка, а не файл")
+                             : QString::fromStdString(rtl::FileErrorCause(errno));
         return std::nullopt;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        why = file.errorString();
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        why = QStringLiteral("её нельзя прочитать");
         return std::nullopt;
     }
-    return ParseCopy(file.readAll(), why);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        why = QStringLiteral("это не обычный файл");
+        return std::nullopt;
+    }
+    const qint64 largest = Autosave::kLargestCopy + 4096; // its text, and a header
+    const QByteArray bytes = info.st_size > largest ? QByteArray() : file.read(largest + 1);
+    if (info.st_size > largest || bytes.size() > largest) {
+        why = QStringLiteral("она слишком велика (%1)")
+                  .arg(SizeText(std::max<qint64>(info.st_size, bytes.size())));
+        return std::nullopt;
+    }
+    return ParseCopy(bytes, why);
 }
 
 void LeftCopy::Remove() {
@@ -192,8 +252,8 @@ QString LeftCopy::SetAside() {
 std::vector<std::unique_ptr<LeftCopy>> LeftCopies() {
     std::vector<std::unique_ptr<LeftCopy>> left;
     const QDir folder(RecoveryFolder());
-    for (const QFileInfo& copy :
-         folder.entryInfoList({u'*' + kCopySuffix}, QDir::Files, QDir::Time)) {
+    const QDir::Filters kinds = QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot;
+    for (const QFileInfo& copy : folder.entryInfoList({u'*' + kCopySuffix}, kinds, QDir::Time)) {
         auto lock =
             std::make_unique<QLockFile>(folder.filePath(copy.completeBaseName() + kLockSuffix));
         lock->setStaleLockTime(0); // only a lock whose process is gone is taken over

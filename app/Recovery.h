@@ -3,7 +3,9 @@
 // encoding and line breaks; the copy goes once the text has no unsaved changes (saved, or
 // dropped) and when the window ends cleanly. Each window holds a lock file beside its copy, so
 // a copy whose lock no live process holds is the text of a window that ended uncleanly (a
-// crash, a power cut, a killed desktop): the next start offers it back.
+// crash, a power cut, a killed desktop): the next start offers it back. A copy that cannot be
+// written (no lock, a full or read-only disk) leaves the previous one whole, and is tried
+// again each time until one is written; meanwhile a note says so.
 #pragma once
 
 #include <QDateTime>
@@ -54,10 +56,16 @@ public:
     // Writes the copy if the text has unsaved changes that it does not hold yet.
     void CopyNow();
     QString CopyPath() const;
-    // A copy that could not be written, said once until one is written again.
+    QString LockPath() const;
+    // Why the latest copy could not be written, in Russian; empty once one is written or none
+    // is needed. Note is told each change of it.
+    const QString& CurrentNote() const { return note_; }
     std::function<void(const QString& note)> Note;
 
 private:
+    QString Write(const RecoveryCopy& copy); // why it failed; empty when written
+    QString Lock();                          // the same for the lock file
+    void SetNote(const QString& note);
     void Drop();
 
     vcl::TMemo& memo_;
@@ -66,7 +74,8 @@ private:
     QTimer timer_;
     std::unique_ptr<QLockFile> lock_;
     int changes_ = 0, copied_ = -1; // edits of the text, and how many of them the copy holds
-    bool failed_ = false;
+    bool copyKept_ = false;         // a copy of this window's is on the disk
+    QString note_;
 };
 
 // A copy left by a window that ended uncleanly, held by this window while it is offered.
@@ -74,7 +83,8 @@ class LeftCopy {
 public:
     LeftCopy(QString path, std::unique_ptr<QLockFile> lock);
     const QString& Path() const { return path_; }
-    // The copy; nothing when it cannot be read whole (too long, damaged), with `why` set.
+    // The copy; nothing when it cannot be read whole (too long, damaged, no regular file: a
+    // link, a pipe or a device is not opened), with `why` set.
     std::optional<RecoveryCopy> Read(QString& why) const;
     void Remove();
     // Renamed, so that no start offers it again, and kept: its new name.
@@ -85,7 +95,8 @@ private:
     std::unique_ptr<QLockFile> lock_;
 };
 
-// The copies that no live window holds, the latest first.
+// The copies that no live window holds, the latest first: every entry named as a copy, of
+// whatever kind, for Read to refuse what is no regular file.
 std::vector<std::unique_ptr<LeftCopy>> LeftCopies();
 
 } // namespace app

@@ -123,6 +123,12 @@ void TMessageBox::AddButtons(const BoxRequest& request) {
         });
         return button;
     };
+    if (request.kind == BoxKind::Question && request.yesOrNo) {
+        add(QStringLiteral("&Да"), QDialogButtonBox::YesRole, BoxAnswer::Yes);
+        add(QStringLiteral("&Нет"), QDialogButtonBox::NoRole, BoxAnswer::No)->setDefault(true);
+        answer_ = BoxAnswer::No; // Esc and the window's close button
+        return;
+    }
     if (request.kind == BoxKind::Question) {
         // Each with its letter: Alt+Д, Alt+Н, Alt+Т (or the letter alone, as in Qt's boxes).
         add(QStringLiteral("&Да"), QDialogButtonBox::YesRole, BoxAnswer::Yes)->setDefault(true);

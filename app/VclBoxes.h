@@ -1,7 +1,8 @@
 // Modal boxes: a text with OK (and "Стоп" while a run can be stopped), an error with its icon
-// (and "Подробнее" when the help speaks of it), or the question "Да / Нет / Отмена". Esc and the
-// close button answer OK, or "Отмена" to the question, whose buttons have their letters ("&Да",
-// "&Нет", "О&тмена"). They go through a presenter that tests can replace.
+// (and "Подробнее" when the help speaks of it), or the question "Да / Нет / Отмена" (or only
+// "Да / Нет"). Esc and the close button answer OK, or "Отмена" to the question ("Нет" where it
+// has no "Отмена"), whose buttons have their letters ("&Да", "&Нет", "О&тмена"). They go
+// through a presenter that tests can replace.
 #pragma once
 
 #include <QDialog>
@@ -19,6 +20,7 @@ struct BoxRequest {
     QString text;
     bool offerStop = false;    // a "СООБЩИТЬ" box shown during a run also has "Стоп"
     bool offerDetails = false; // a fault's box has "Подробнее", which opens its help entry
+    bool yesOrNo = false; // a question with only "Да" and "Нет", "Нет" first and for Esc
 };
 using BoxPresenter = std::function<BoxAnswer(const BoxRequest&)>;
 void SetBoxPresenter(BoxPresenter presenter); // an empty one restores the real boxes

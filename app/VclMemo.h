@@ -28,8 +28,12 @@ public:
     // The text as the editor holds it, lines ended by LF.
     QString PlainText() const;
     // Replaces the whole text, as a file's text comes in (lines ended by LF): laid out once,
-    // wrapping anywhere when a line is long.
+    // wrapping anywhere when a line is long. Every mark of the old text goes first, its
+    // breakpoints and line counts too.
     void SetText(const QString& text);
+    // QPlainTextEdit's own, hidden: they replace the text the same way.
+    void setPlainText(const QString& text) { SetText(text); }
+    void clear() { SetText(QString()); }
 
     // Between 1-based positions of Text() and indexes of the editor's text.
     int IndexOf(int32_t position) const;
@@ -115,6 +119,7 @@ protected:
 
 private:
     class LineNumberArea;
+    void DropMarks();
     void ClickOnLineNumbers(QPoint where);
     void WrapFor(int longestLine);
     void PlaceLineNumbers();

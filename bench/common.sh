@@ -35,12 +35,11 @@ name_peers() {
 
 # BENCH_RUNNER measures another build; without it, build-bench/ is brought up to date, built
 # as the package builds it (scripts/release-build.sh).
+# The grader is built beside it (bench/grade.sh).
 runner=${BENCH_RUNNER:-build-bench/cli/ruscript-run}
-if [ -z "${BENCH_RUNNER:-}" ] &&
-    { [ ! -x "$runner" ] || [ -n "$(find cli interpreter rtl scripts/release-build.sh CMakeLists.txt \
-        -newer "$runner" -name '*.*' | head -1)" ]; }; then
-    RELEASE_TARGETS=ruscript-run scripts/release-build.sh build-bench -DRUSCRIPT_APP=OFF \
-        -DRUSCRIPT_TESTS=OFF >/dev/null
+if [ -z "${BENCH_RUNNER:-}" ]; then
+    RELEASE_TARGETS="ruscript-run ruscript-grade" scripts/release-build.sh build-bench \
+        -DRUSCRIPT_APP=OFF -DRUSCRIPT_TESTS=OFF >/dev/null
 fi
 
 # Medians of the commands' times, RUNS each (the variable runs), their runs alternated round by

@@ -188,6 +188,19 @@ void Recording::Finish(const std::vector<TVar>& vars, const std::optional<RunFau
     count_.store(steps_ + 1, std::memory_order_release);
 }
 
+namespace {
+
+// A block's positions, which its steps write before anything reads them: left uninitialised.
+std::unique_ptr<int32_t[]> UninitialisedPositions(size_t count) {
+#if defined(__cpp_lib_smart_ptr_for_overwrite)
+    return std::make_unique_for_overwrite<int32_t[]>(count);
+#else // a library without it (emscripten's libc++): the same array, by new
+    return std::unique_ptr<int32_t[]>(new int32_t[count]);
+#endif
+}
+
+} // namespace
+
 // The next block starts with a snapshot; the block that is full goes into the counts once the
 // next one is there (one that cannot get its memory leaves the full one the latest, which
 // LineCounts counts itself).
@@ -196,7 +209,7 @@ void Recording::Seal(const std::vector<TVar>& vars) {
     Block block;
     block.First = steps_ + 1;
     block.MessagesBefore = messages_;
-    block.Positions = std::make_unique_for_overwrite<int32_t[]>(kBlockSteps);
+    block.Positions = UninitialisedPositions(kBlockSteps);
     block.Snapshot = vars;
     block.SnapshotBytes = BytesOf(*block.Snapshot);
     blocks_.push_back(std::move(block));

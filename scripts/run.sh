@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 # Built as the package is, trained on our programs (scripts/release-build.sh).
-scripts/release-build.sh build-release -DRUSCRIPT_TESTS=OFF
+scripts/release-build.sh build-release -DRUSCRIPT_APP=ON -DRUSCRIPT_TESTS=OFF
 if [ -x build-release/app/ruscript ]; then
     exec build-release/app/ruscript "$@"
 fi

@@ -5,6 +5,7 @@
 #include <QTextBlock>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <atomic>
 
 #include "WindowSupport.h"
 #include "app/Help.h"
@@ -22,11 +23,7 @@ protected:
         return Texts(vcl::TMemo::MarkKind::Check);
     }
     void WaitForCheck() {
-        QElapsedTimer clock;
-        clock.start();
-        do
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        while (form->Checking().Busy() && clock.elapsed() < 10000);
+        EXPECT_TRUE(Until([&] { return !form->Checking().Busy(); })) << "the check did not end";
     }
     std::vector<std::string> Texts(vcl::TMemo::MarkKind kind) const {
         std::vector<std::string> texts;
@@ -55,9 +52,9 @@ using T = std::vector<std::string>;
 
 TEST_F(EditingTest, FaultsAreMarkedAfterAPauseInTypingAndGoWhenFixed) {
     QTest::keyClicks(&form->Memo1, "x = (1 + 2");
-    LetItRun(app::LiveCheck::kPauseMs + 300);
-    WaitForCheck();
-    EXPECT_EQ(Texts(vcl::TMemo::MarkKind::Check), T{"2"}) << "at the end: the character before";
+    EXPECT_EQ(Texts(vcl::TMemo::MarkKind::Check), T{}) << "not while typing";
+    EXPECT_TRUE(Until([&] { return Texts(vcl::TMemo::MarkKind::Check) == T{"2"}; }))
+        << "at the end: the character before";
     QTest::keyClicks(&form->Memo1, ")");
     EXPECT_EQ(Underlined(), T{});
 
@@ -127,22 +124,24 @@ TEST_F(EditingTest, WarningsAreUnderlinedInTheirOwnColourWithTheirOwnTooltip) {
 }
 
 TEST_F(EditingTest, ACheckThatFailsSaysSoOnceAndTheNextEditChecksAgain) {
-    form->Checking().Checker = [](std::string_view) -> ruscript::CheckResult {
+    std::atomic<int> tried{0};
+    form->Checking().Checker = [&](std::string_view) -> ruscript::CheckResult {
+        ++tried;
         throw std::bad_alloc();
     };
     Type("x = (1");
     EXPECT_EQ(Underlined(), T{});
     EXPECT_EQ(form->lblStatus.text().toStdString(),
               "Проверка текста не удалась: недостаточно памяти");
-    LetItRun(app::LiveCheck::kPauseMs + 200);
-    EXPECT_FALSE(form->Checking().Busy()) << "a failed check is not tried again by itself";
+    // Longer than the pause after which a check starts by itself.
+    QTest::qWait(2 * app::LiveCheck::kPauseMs);
+    WaitForCheck();
+    EXPECT_EQ(tried, 1) << "a failed check is not tried again by itself";
     EXPECT_EQ(form->Checking().Current(), nullptr) << "nothing is known of the text";
     form->Checking().Checker = ruscript::CheckText;
     form->Memo1.moveCursor(QTextCursor::End);
     QTest::keyClicks(&form->Memo1, " + 2");
-    LetItRun(app::LiveCheck::kPauseMs + 300);
-    WaitForCheck();
-    EXPECT_EQ(Texts(vcl::TMemo::MarkKind::Check), T{"2"});
+    EXPECT_TRUE(Until([&] { return Texts(vcl::TMemo::MarkKind::Check) == T{"2"}; }));
 }
 
 TEST_F(EditingTest, TheCursorOnABlockKeywordLightsUpItsPartners) {

@@ -112,8 +112,7 @@ TEST_F(WindowTest, ACharacterWithoutACodePageByteIsNotRun) {
 
 TEST_F(WindowTest, StopEndsAnEndlessLoop) {
     Type("РЕЗУЛЬТАТ = 'до'\nПОКА 1 ЦИКЛ КОНЕЦЦИКЛА");
-    form->btnRun.click();
-    LetItRun();
+    StartRunning();
     EXPECT_TRUE(form->Running());
     EXPECT_FALSE(form->btnRun.isEnabled());
     EXPECT_FALSE(form->btnOpen.isEnabled());
@@ -131,8 +130,7 @@ TEST_F(WindowTest, EscapeStopsTheRun) {
     form->show();
     QApplication::setActiveWindow(form.get());
     Type("ПОКА 1 ЦИКЛ КОНЕЦЦИКЛА");
-    form->btnRun.click();
-    LetItRun();
+    StartRunning();
     QTest::keyClick(&form->Memo1, Qt::Key_Escape);
     WaitForRunEnd();
     EXPECT_EQ(boxes, (Boxes{Fault("Выполнение прервано"), Result("")}));
@@ -148,8 +146,7 @@ TEST_F(WindowTest, TheStopButtonOfAMessageBoxEndsTheRun) {
 TEST_F(WindowTest, ClosingDuringARunStopsItAndCloses) {
     form->show();
     Type("ПОКА 1 ЦИКЛ СООБЩИТЬ 1 КОНЕЦЦИКЛА");
-    form->btnRun.click();
-    LetItRun();
+    StartRunning();
     EXPECT_FALSE(form->close()); // not yet: the run is stopped first
     WaitForRunEnd();
     EXPECT_FALSE(form->isVisible());
@@ -158,12 +155,21 @@ TEST_F(WindowTest, ClosingDuringARunStopsItAndCloses) {
     EXPECT_EQ(boxes.back(), (Box{vcl::BoxKind::Question, "Сохранить изменения?", false}));
 }
 
+// The run is stopped and waited for: nothing of it reaches a window made after, whose own run
+// goes as any other.
 TEST_F(WindowTest, DestroyingTheWindowDuringARunEndsCleanly) {
     Type("ПОКА 1 ЦИКЛ СООБЩИТЬ 1 КОНЕЦЦИКЛА");
-    form->btnRun.click();
-    LetItRun();
+    StartRunning();
+    ASSERT_TRUE(Until([&] { return !boxes.empty(); }));
     form.reset();
-    SUCCEED();
+    const size_t shown = boxes.size();
+    form = std::make_unique<TForm1>();
+    Type("РЕЗУЛЬТАТ = 2");
+    RunAndWait();
+    ASSERT_EQ(boxes.size(), shown + 1);
+    EXPECT_EQ(boxes.back(), Result("2"));
+    for (size_t i = 0; i < shown; ++i)
+        EXPECT_EQ(boxes[i], Message("1"));
 }
 
 TEST_F(WindowTest, ClosePromptOnlyWithUnsavedChanges) {
@@ -217,6 +223,51 @@ TEST_F(WindowTest, OpenThenSaveWritesThatFile) {
     EXPECT_EQ(proposals[1], std::make_pair(vcl::DialogMode::Save, file.string()));
     EXPECT_EQ(form->OpenDialog1.FileName, Q(file)); // saving leaves the open dialog alone
     EXPECT_TRUE(boxes.empty());
+}
+
+// Two windows on one file: the second save asks before it writes over what the first saved;
+// a file only touched, or saved by this window itself, asks nothing.
+TEST_F(WindowTest, ASaveAsksBeforeWritingOverAFileAnotherProgramChanged) {
+    const Box question{vcl::BoxKind::Question, "Файл изменён другой программой. Записать поверх?",
+                       false};
+    auto file = WriteFile("prog.txt", "x = 1");
+    names = {Q(file), Q(file)};
+    form->btnOpen.click();
+    TForm1 other;
+    other.btnOpen.click();
+    other.Memo1.appendPlainText(QStringLiteral("y = 'другое окно'"));
+    other.btnSave.click();
+    ASSERT_EQ(ReadFile(file), Cp("x = 1\r\ny = 'другое окно'"));
+    struct Row {
+        vcl::BoxAnswer answer;
+        std::string onDisk;
+        bool saved;
+    } rows[] = {
+        {vcl::BoxAnswer::No, Cp("x = 1\r\ny = 'другое окно'"), false},
+        {vcl::BoxAnswer::Cancel, Cp("x = 1\r\ny = 'другое окно'"), false},
+        {vcl::BoxAnswer::Yes, Cp("x = 1\r\nz = 'это окно'"), true},
+    };
+    form->Memo1.appendPlainText(QStringLiteral("z = 'это окно'"));
+    for (const Row& row : rows) {
+        boxes.clear();
+        answers = {row.answer};
+        form->btnSave.click();
+        EXPECT_EQ(boxes, std::vector<Box>{question});
+        EXPECT_EQ(ReadFile(file), row.onDisk);
+        EXPECT_EQ(form->isWindowModified(), !row.saved);
+    }
+    // Its own save, then the same bytes written anew (a later time): no question.
+    boxes.clear();
+    form->Memo1.appendPlainText(QStringLiteral("w = 1"));
+    form->btnSave.click();
+    const std::string own = ReadFile(file);
+    WriteFile("prog.txt", own);
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() +
+                                               std::chrono::hours(1));
+    form->Memo1.appendPlainText(QStringLiteral("v = 2"));
+    form->btnSave.click();
+    EXPECT_EQ(boxes, std::vector<Box>{});
+    EXPECT_EQ(ReadFile(file), Cp("x = 1\r\nz = 'это окно'\r\nw = 1\r\nv = 2"));
 }
 
 TEST_F(WindowTest, CancellingEitherDialogChangesNothing) {

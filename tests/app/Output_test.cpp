@@ -2,6 +2,7 @@
 // indicator, the boxes' answers, and the fault that stays with its line after the run.
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -186,7 +187,7 @@ TEST_F(OutputTest, AnEndlessPrinterLeavesTheWindowAnsweringAndThePanelBounded) {
     PanelOnly();
     Type("ПОКА 1 ЦИКЛ СООБЩИТЬ 'ещё' КОНЕЦЦИКЛА");
     form->btnRun.click();
-    LetItRun(1000);
+    ASSERT_TRUE(Until([&] { return form->Output.Dropped() > 0; })) << "more than it keeps";
     // Typing goes on in the find dialog, the window's own events come between the lines.
     form->actFind.trigger();
     form->FindDialog1.What.clear();
@@ -195,11 +196,7 @@ TEST_F(OutputTest, AnEndlessPrinterLeavesTheWindowAnsweringAndThePanelBounded) {
     for (int i = 0; i < 3; ++i) {
         bool came = false;
         QTimer::singleShot(0, [&] { came = true; });
-        QElapsedTimer clock;
-        clock.start();
-        while (!came && clock.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        EXPECT_TRUE(came);
+        EXPECT_TRUE(Until([&] { return came; }));
         EXPECT_TRUE(form->Running());
     }
     EXPECT_LE(form->Output.Lines().size(), static_cast<qsizetype>(app::OutputPanel::kMostLines));
@@ -216,17 +213,24 @@ TEST_F(OutputTest, AnEndlessPrinterLeavesTheWindowAnsweringAndThePanelBounded) {
 
 TEST_F(OutputTest, ALongRunSaysUnderTheEditorThatItIsRunning) {
     Type("ПОКА 1 ЦИКЛ КОНЕЦЦИКЛА");
+    QElapsedTimer clock;
+    clock.start(); // the run's own time is never more than this
     form->btnRun.click();
-    LetItRun(200);
-    EXPECT_EQ(Status(), "") << "not in the first half second";
-    LetItRun(900);
-    const QString status = form->lblStatus.text();
-    const auto match =
-        QRegularExpression(QStringLiteral("^Выполняется… ([\\d\u00A0]+) шаг(а|ов)?, (\\d+),\\d с$"))
-            .match(status);
-    ASSERT_TRUE(match.hasMatch()) << status.toStdString();
-    EXPECT_GT(match.captured(1).remove(QChar(0x00A0)).toLongLong(), 1000);
-    EXPECT_GE(match.captured(3).toInt(), 1);
+    ASSERT_TRUE(Until([&] { return Status().rfind("Выполняется… ", 0) == 0; })) << Status();
+    EXPECT_GE(clock.elapsed(), app::RunController::kProgressAfterMs)
+        << "not in the first half second";
+    // Its steps and time count on, in Russian; the time to a tenth of a second, rounded.
+    const QRegularExpression progress(
+        QStringLiteral("^Выполняется… ([\\d\u00A0]+) шаг(а|ов)?, (\\d+),(\\d) с$"));
+    ASSERT_TRUE(Until([&] {
+        const auto match = progress.match(form->lblStatus.text());
+        return match.hasMatch() && match.captured(3).toInt() >= 1;
+    })) << Status();
+    const auto match = progress.match(form->lblStatus.text());
+    EXPECT_GE(clock.elapsed(),
+              match.captured(3).toInt() * 1000 + match.captured(4).toInt() * 100 - 50)
+        << Status();
+    EXPECT_GT(match.captured(1).remove(QChar(0x00A0)).toLongLong(), 0) << Status();
     form->btnStop.click();
     WaitForRunEnd();
     EXPECT_EQ(Status().rfind("Выполняется", 0), std::string::npos) << Status();
@@ -238,7 +242,8 @@ TEST_F(OutputTest, TheIndicatorStopsAtABoxAndAtTheFault) {
     std::vector<std::string> statuses;
     vcl::SetBoxPresenter([&](const vcl::BoxRequest& request) {
         boxes.push_back({request.kind, request.text.toStdString(), request.offerStop});
-        LetItRun(800);
+        // Open for longer than the indicator waits: a clock that went on would show it.
+        QTest::qWait(app::RunController::kProgressAfterMs + 300);
         statuses.push_back(Status());
         return vcl::BoxAnswer::Ok;
     });

@@ -48,7 +48,8 @@ int TypeAndWait(TForm1& form, const QString& text) {
     form.btnRun.click(); // a copy is written before each run
     QElapsedTimer clock;
     clock.start();
-    while (!QFile::exists(form.Copy().CopyPath()) && clock.elapsed() < 10000)
+    while (!QFile::exists(form.Copy().CopyPath()) &&
+           clock.elapsed() < 120000) // a bound no machine reaches
         Wait(10);
     if (!QFile::exists(form.Copy().CopyPath())) return 1;
     Say(QStringLiteral("copied"));

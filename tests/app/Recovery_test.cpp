@@ -3,7 +3,13 @@
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTextCursor>
 #include <csignal>
+#include <cstring>
+#include <optional>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "WindowSupport.h"
 
@@ -23,6 +29,12 @@ protected:
         QDir(app::RecoveryFolder()).removeRecursively();
     }
 
+    // The text replaced by an edit, as the user types over it: still unsaved, its copy kept.
+    void Edit(const std::string& utf8) {
+        QTextCursor all(form->Memo1.document());
+        all.select(QTextCursor::Document);
+        all.insertText(QString::fromStdString(utf8));
+    }
     static QStringList Files() {
         return QDir(app::RecoveryFolder()).entryList(QDir::Files, QDir::Name);
     }
@@ -196,21 +208,210 @@ TEST_F(RecoveryTest, DamagedCopiesAreKeptAndSaidSo) {
     EXPECT_TRUE(boxes.empty()) << "each is told once";
 }
 
-TEST_F(RecoveryTest, ACopyThatCannotBeWrittenIsSaidOnce) {
-    QDir().mkpath(QFileInfo(app::RecoveryFolder()).path());
-    QFile blocker(app::RecoveryFolder()); // a file where the folder should be
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+// ---- a copy that cannot be written ----
+
+// Until one is written, the note under the editor says why in Russian, a run's start does not
+// take it away, and each copy tries again, the lock too.
+TEST_F(RecoveryTest, ACopyThatCannotBeWrittenIsSaidUntilOneIsWritten) {
+    const QString folder = app::RecoveryFolder();
+    struct Row {
+        std::string how;
+        std::function<void()> spoil, mend;
+        std::string note;
+    } rows[] = {
+        {"a file where the folder should be",
+         [&] {
+             QDir().mkpath(QFileInfo(folder).path());
+             QFile blocker(folder);
+             ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+         },
+         [&] { QFile::remove(folder); },
+         "Копия несохранённого текста не записана: " + folder.toStdString() + " — это не папка"},
+        {"a folder where the lock should be", [&] { QDir().mkpath(form->Copy().LockPath()); },
+         [&] { QDir().rmdir(form->Copy().LockPath()); },
+         "Копия несохранённого текста не записана: файл блокировки не создан"},
+    };
+    for (const Row& row : rows) {
+        form = std::make_unique<TForm1>();
+        row.spoil();
+        Type("x = 1");
+        form->Copy().CopyNow();
+        EXPECT_EQ(form->lblCopyNote.text().toStdString(), row.note) << row.how;
+        EXPECT_FALSE(form->lblCopyNote.isHidden()) << row.how;
+        form->btnRun.click(); // a run's start tries again, and takes no note away
+        WaitForRunEnd();
+        EXPECT_EQ(form->lblCopyNote.text().toStdString(), row.note) << row.how;
+        EXPECT_FALSE(QFile::exists(form->Copy().CopyPath())) << row.how;
+        row.mend();
+        form->Copy().CopyNow(); // the same text: still to be copied
+        EXPECT_EQ(form->lblCopyNote.text().toStdString(), "") << row.how;
+        EXPECT_TRUE(form->lblCopyNote.isHidden()) << row.how;
+        EXPECT_EQ(CopyIn(form->Copy().CopyPath()).file.text, "x = 1") << row.how;
+        // The lock is held: another window takes no copy of a live one.
+        EXPECT_TRUE(app::LeftCopies().empty()) << row.how;
+    }
+}
+
+namespace {
+
+// A file system mounted over a folder for one test, taken away at its end; `why` says why it
+// could not be (only root can mount).
+class TestMount {
+public:
+    // A tmpfs of `size` ("64k"), or (no size) the folder itself again, read-only.
+    TestMount(const QString& folder, const char* size, std::string& why)
+        : path_(QFile::encodeName(folder).toStdString()) {
+        QDir().mkpath(folder);
+        const std::string options = size ? std::string("size=") + size : std::string();
+        const bool made =
+            size ? ::mount("tmpfs", path_.c_str(), "tmpfs", 0, options.c_str()) == 0
+                 : ::mount(path_.c_str(), path_.c_str(), "none", MS_BIND, nullptr) == 0;
+        if (!made) {
+            why = "cannot mount over " + path_ + ": " + std::strerror(errno);
+            return;
+        }
+        mounted_ = true;
+        if (!size && ::mount("none", path_.c_str(), "none", MS_REMOUNT | MS_BIND | MS_RDONLY,
+                             nullptr) != 0)
+            why = std::string("cannot make the bind read-only: ") + std::strerror(errno);
+    }
+    ~TestMount() { Unmount(); }
+    TestMount(const TestMount&) = delete;
+    TestMount& operator=(const TestMount&) = delete;
+    void Unmount() {
+        if (std::exchange(mounted_, false)) ::umount2(path_.c_str(), MNT_DETACH);
+    }
+
+private:
+    std::string path_;
+    bool mounted_ = false;
+};
+
+} // namespace
+
+// A full disk: the new copy is not written (a short one too, whose bytes fail only when they
+// are flushed), the one before stays whole and is said to; once there is room, it is written.
+TEST_F(RecoveryTest, AFullDiskKeepsThePreviousCopy) {
+    std::string why;
+    TestMount small(app::RecoveryFolder(), "64k", why);
+    if (!why.empty()) GTEST_SKIP() << why;
+    form = std::make_unique<TForm1>();
+    Type("x = 'первая'");
+    form->Copy().CopyNow();
+    ASSERT_EQ(CopyIn(form->Copy().CopyPath()).file.text, "x = 'первая'");
+    const QString filler = app::RecoveryFolder() + QStringLiteral("/filler");
+    {
+        QFile fill(filler);
+        ASSERT_TRUE(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'f');
+        while (fill.write(block) == block.size()) {
+        }
+    }
+    Edit("x = 'вторая'");
+    form->Copy().CopyNow();
+    EXPECT_EQ(form->lblCopyNote.text().toStdString(),
+              "Копия несохранённого текста не записана: на диске нет места; прежняя копия цела");
+    EXPECT_EQ(CopyIn(form->Copy().CopyPath()).file.text, "x = 'первая'");
+    EXPECT_EQ(Files().size(), 3) << "the copy, the lock and the filler: nothing half written";
+    QFile::remove(filler);
+    form->Copy().CopyNow();
+    EXPECT_EQ(form->lblCopyNote.text().toStdString(), "");
+    EXPECT_EQ(CopyIn(form->Copy().CopyPath()).file.text, "x = 'вторая'");
+    form.reset();
+}
+
+// A folder that cannot be written: said in Russian (no system text in English), kept under the
+// editor through a run, gone once a copy is written again.
+TEST_F(RecoveryTest, AReadOnlyFolderIsSaidInRussianThroughARun) {
+    form = std::make_unique<TForm1>();
     Type("x = 1");
+    form->Copy().CopyNow(); // the folder, the lock and a copy
+    ASSERT_TRUE(QFile::exists(form->Copy().CopyPath()));
+    std::string why;
+    std::optional<TestMount> readOnly;
+    const bool root = ::geteuid() == 0;
+    if (root)
+        readOnly.emplace(app::RecoveryFolder(), nullptr, why);
+    else // the rights of the folder and the copy stop all but root
+        for (const QString& path : {app::RecoveryFolder(), form->Copy().CopyPath()})
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (!why.empty()) GTEST_SKIP() << why;
+    Edit("x = 2");
+    form->btnRun.click(); // the copy before the run fails
+    WaitForRunEnd();
+    const std::string cause = root ? "диск доступен только для чтения" : "нет прав на запись";
+    EXPECT_EQ(form->lblCopyNote.text().toStdString(),
+              "Копия несохранённого текста не записана: " + cause + "; прежняя копия цела");
+    EXPECT_FALSE(form->lblCopyNote.isHidden()) << "the run's start left it";
+    EXPECT_EQ(CopyIn(form->Copy().CopyPath()).file.text, "x = 1");
+    if (readOnly) readOnly->Unmount();
+    for (const QString& path : {app::RecoveryFolder(), form->Copy().CopyPath()})
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                        QFileDevice::ExeOwner);
     form->Copy().CopyNow();
-    EXPECT_TRUE(form->lblStatus.text().startsWith("Копия несохранённого текста не записана: "))
-        << form->lblStatus.text().toStdString();
-    form->lblStatus.clear();
-    form->Memo1.appendPlainText(QStringLiteral("y = 2"));
-    form->Copy().CopyNow();
-    EXPECT_EQ(form->lblStatus.text(), "") << "said once";
-    EXPECT_EQ(form->Memo1.PlainText(), "x = 1\ny = 2");
-    QFile::remove(app::RecoveryFolder());
+    EXPECT_TRUE(form->lblCopyNote.isHidden());
+    EXPECT_EQ(CopyIn(form->Copy().CopyPath()).file.text, "x = 2");
+}
+
+// Only a regular file is read as a copy: a link (to /dev/zero, to a pipe, to a copy, dangling),
+// a pipe or a folder named as a copy is set aside, and said so, without a read that would not
+// end; a copy among them is still offered.
+TEST_F(RecoveryTest, EntriesThatAreNoRegularFileAreSetAside) {
+    const QString folder = app::RecoveryFolder();
+    const QString real = Leave(Copy(QString(), QStringLiteral("x = 'настоящая'")), "real");
+    const QString fifo = folder + QStringLiteral("/fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    struct Row {
+        QString name;
+        std::function<bool(const QString& path)> make;
+        std::string why;
+    } rows[] = {
+        {"zero", [](const QString& p) { return QFile::link("/dev/zero", p); },
+         "это ссылка, а не файл"},
+        {"to-fifo", [&](const QString& p) { return QFile::link(fifo, p); },
+         "это ссылка, а не файл"},
+        {"to-copy", [&](const QString& p) { return QFile::link(real, p); },
+         "это ссылка, а не файл"},
+        {"dangling", [&](const QString& p) { return QFile::link(folder + "/none", p); },
+         "это ссылка, а не файл"},
+        {"pipe",
+         [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; },
+         "это не обычный файл"},
+        {"folder", [](const QString& p) { return QDir().mkdir(p); }, "это не обычный файл"},
+    };
+    std::vector<Box> expected;
+    for (const Row& row : rows) {
+        const QString path = folder + u'/' + row.name + QStringLiteral(".copy");
+        ASSERT_TRUE(row.make(path)) << row.name.toStdString();
+        expected.push_back(Error("Копию несохранённого текста нельзя восстановить: " + row.why +
+                                 ". Она оставлена в файле " + path.toStdString() + ".damaged."));
+    }
+    form->Begin({}); // each box answered OK, the question "Нет": every copy is looked at
+    ASSERT_EQ(boxes.size(), std::size(rows) + 1);
+    const auto question = std::find_if(boxes.begin(), boxes.end(), [](const Box& box) {
+        return box.kind == vcl::BoxKind::Question;
+    });
+    ASSERT_NE(question, boxes.end()) << "the regular copy is offered";
+    EXPECT_NE(question->text.find("Восстановить несохранённый текст?"), std::string::npos);
+    boxes.erase(question);
+    auto byText = [](const Box& a, const Box& b) { return a.text < b.text; };
+    std::sort(boxes.begin(), boxes.end(), byText);
+    std::sort(expected.begin(), expected.end(), byText);
+    EXPECT_EQ(boxes, expected);
+    for (const Row& row : rows) {
+        const QFileInfo kept(folder + u'/' + row.name + QStringLiteral(".copy.damaged"));
+        EXPECT_TRUE(kept.isSymLink() || kept.exists()) << row.name.toStdString();
+    }
+}
+
+// The README names the folder where the copies are.
+TEST_F(RecoveryTest, TheReadmeNamesTheFolderOfTheCopies) {
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    ASSERT_TRUE(app::RecoveryFolder().startsWith(data + u'/'));
+    const std::string within = app::RecoveryFolder().mid(data.size()).toStdString() + "/";
+    const std::string readme = ReadFile(RUSCRIPT_SOURCE_DIR "/README.md");
+    EXPECT_NE(readme.find("`~/.local/share" + within + "`"), std::string::npos) << within;
+    EXPECT_NE(readme.find("`$XDG_DATA_HOME" + within + "`"), std::string::npos) << within;
 }
 
 // A window in a process of its own is typed into, copies its text and is killed; the next
@@ -219,19 +420,19 @@ TEST_F(RecoveryTest, AKilledWindowsTextComesBack) {
     QProcess typing;
     typing.start(QStringLiteral(RUSCRIPT_RECOVERY_CHILD),
                  {QStringLiteral("type"), QStringLiteral("СООБЩИТЬ 'не пропало'")});
-    ASSERT_TRUE(typing.waitForStarted());
+    ASSERT_TRUE(typing.waitForStarted(kPatienceMs));
     QByteArray said;
-    while (!said.contains("copied") && typing.waitForReadyRead(20000))
+    while (!said.contains("copied") && typing.waitForReadyRead(kPatienceMs))
         said += typing.readAllStandardOutput();
     ASSERT_TRUE(said.contains("copied"))
         << said.toStdString() << typing.readAllStandardError().toStdString();
     ::kill(static_cast<pid_t>(typing.processId()), SIGKILL);
-    ASSERT_TRUE(typing.waitForFinished());
+    ASSERT_TRUE(typing.waitForFinished(kPatienceMs));
     EXPECT_EQ(typing.exitStatus(), QProcess::CrashExit);
 
     QProcess starting;
     starting.start(QStringLiteral(RUSCRIPT_RECOVERY_CHILD), {QStringLiteral("start")});
-    ASSERT_TRUE(starting.waitForFinished(30000));
+    ASSERT_TRUE(starting.waitForFinished(kPatienceMs));
     const QStringList lines = QString::fromUtf8(starting.readAllStandardOutput()).split(u'\n');
     ASSERT_EQ(lines.size(), 5) << lines.join(u'|').toStdString();
     EXPECT_TRUE(QRegularExpression(

@@ -50,13 +50,7 @@ public:
 
 class ControllerTest : public WindowTest {
 protected:
-    void WaitFor(const std::function<bool()>& done) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        ASSERT_TRUE(done());
-    }
+    void WaitFor(const std::function<bool()>& done) { ASSERT_TRUE(Until(done)); }
 };
 
 } // namespace
@@ -92,7 +86,7 @@ TEST_F(ControllerTest, ClosingWithNoRunIsReadyAtOnceAndWithOneAfterItsEnd) {
     EXPECT_EQ(recorder.said, Said{"close ready"});
     recorder.said.clear();
     run.Start(testing_support::Cp("ПОКА 1 ЦИКЛ СООБЩИТЬ 1 КОНЕЦЦИКЛА"), false, {});
-    QTest::qWait(50);
+    WaitFor([&] { return !boxes.empty(); }); // under way
     boxes.clear();
     run.Close();
     WaitFor([&] { return !run.Running(); });
@@ -123,6 +117,10 @@ TEST_F(ControllerTest, ClosingWithAMessageBoxOpenStopsAfterItAndCloses) {
 // and what the run said waits behind it.
 TEST_F(ControllerTest, TheCloseQuestionOpenWhileTheRunEnds) {
     form->show();
+    // The steps a run takes up to its message, where it waits for the box.
+    Type("i = 0 ПОКА i < 200000 ЦИКЛ i = i + 1 КОНЕЦЦИКЛА СООБЩИТЬ 'конец'");
+    RunAndWait();
+    const uint64_t toMessage = form->Run().RecordedSteps() - 1; // the end is a step too
     for (vcl::BoxAnswer answer : {vcl::BoxAnswer::Cancel, vcl::BoxAnswer::No}) {
         boxes.clear();
         Type("i = 0 ПОКА i < 200000 ЦИКЛ i = i + 1 КОНЕЦЦИКЛА СООБЩИТЬ 'конец'");
@@ -130,8 +128,8 @@ TEST_F(ControllerTest, TheCloseQuestionOpenWhileTheRunEnds) {
             boxes.push_back({request.kind, request.text.toStdString(), request.offerStop});
             if (request.kind != vcl::BoxKind::Question) return vcl::BoxAnswer::Ok;
             form->close(); // a second close asks nothing more
-
-            LetItRun(500); // the run reaches its message and its end meanwhile
+            // The run reaches its message meanwhile.
+            EXPECT_TRUE(Until([&] { return form->Run().RecordedSteps() >= toMessage; }));
             return answer;
         });
         form->btnRun.click();

@@ -174,8 +174,7 @@ TEST_F(SteppingTest, BreakpointsChangedDuringARunCountAtOnce) {
 
     // A run that started without breakpoints stops at one set while it goes on.
     Type("i = 0\nПОКА 1 ЦИКЛ\n  i = i + 1\nКОНЕЦЦИКЛА");
-    form->btnRun.click();
-    LetItRun(200);
+    StartRunning(100);
     ASSERT_TRUE(form->Running());
     EXPECT_FALSE(form->Paused());
     form->Memo1.ToggleBreakpoint(3);

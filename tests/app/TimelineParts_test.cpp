@@ -200,9 +200,10 @@ TEST(HistoryPlotSummary, NoSpikeIsLostAmongTenMillionPoints) {
     for (int width : {97, 640, 1920}) {
         const auto columns = summary.Columns(width);
         EXPECT_LE(columns.size(), static_cast<size_t>(width));
-        for (const auto& [row, value] : odd) {
+        for (const auto& [row, spike] : odd) {
             const double at = static_cast<double>(2 * row) / static_cast<double>(2 * 9'999'999);
             const int x = static_cast<int>(std::lround(at * (width - 1)));
+            const double value = spike; // a lambda of clang 14 takes no structured binding
             const bool shown = std::any_of(columns.begin(), columns.end(), [&](const auto& c) {
                 return std::abs(c.x - x) <= 1 && (value > 0 ? c.high : c.low) == value;
             });

@@ -5,10 +5,13 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -16,6 +19,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -97,11 +101,14 @@ void CloseDialogs() {
     }
 }
 
-// Runs `step` once a modal dialog of type Dialog is open.
-template <typename Dialog> void WhenOpen(std::function<void(Dialog&)> step) {
-    QTimer::singleShot(150, [step] {
+// Runs `step` once a modal dialog of type Dialog is open (looked for until `bound`).
+template <typename Dialog>
+void WhenOpen(std::function<void(Dialog&)> step,
+              QDeadlineTimer bound = QDeadlineTimer(kPatienceMs)) {
+    QTimer::singleShot(10, [step, bound] {
         if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget()))
             return step(*dialog);
+        if (!bound.hasExpired()) return WhenOpen(step, bound);
         ADD_FAILURE() << "the dialog expected is not open";
         CloseDialogs();
     });
@@ -557,7 +564,8 @@ TEST_F(ShownWindowTest, ADroppedFileOpens) {
         QApplication::sendEvent(target, &enter);
         QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &drop);
-        LetItRun(50);
+        EXPECT_TRUE(Until([&] { return !form->Memo1.document()->isModified(); }))
+            << "opens after the drop has ended";
         EXPECT_EQ(boxes, Boxes{kSaveQuestion});
         EXPECT_EQ(form->Memo1.PlainText(), "x = 1");
         EXPECT_EQ(form->windowTitle(), "dropped.txt[*] — RuScript");
@@ -669,10 +677,13 @@ TEST_F(ShownWindowTest, TheFileDialogsSpeakRussian) {
         QString title;
         bool wide = false;
         WhenOpen<QFileDialog>([&](QFileDialog& qt) {
-            LetItRun(300); // the folder is read
+            auto* tree = qt.findChild<QTreeView*>(QStringLiteral("treeView"));
+            EXPECT_TRUE(Until([&] { // the folder is read: the file and the folder
+                return tree && tree->model()->rowCount(tree->rootIndex()) == 2 &&
+                       !tree->model()->index(0, 3, tree->rootIndex()).data().toString().isEmpty();
+            }));
             title = qt.windowTitle();
             texts = ShownTexts(qt);
-            auto* tree = qt.findChild<QTreeView*>(QStringLiteral("treeView"));
             for (int row = 0; tree && row < tree->model()->rowCount(tree->rootIndex()); ++row) {
                 types << tree->model()->index(row, 2, tree->rootIndex()).data().toString();
                 sizes << tree->model()->index(row, 1, tree->rootIndex()).data().toString();
@@ -714,6 +725,44 @@ TEST_F(ShownWindowTest, ThePrintAndFontDialogsSpeakRussian) {
     QCoreApplication::processEvents();
     EXPECT_EQ(English(ShownTexts(font)), QStringList{});
     font.reject();
+}
+
+// The font dialog starts from the editor's font in the style it is drawn in, so that OK
+// changes nothing, and names the styles in Russian.
+TEST_F(ShownWindowTest, TheFontDialogStartsFromTheEditorsFontAndNamesItsStylesInRussian) {
+    const QFontInfo before(form->Memo1.font());
+    ASSERT_FALSE(before.italic());
+    QStringList styles, field;
+    WhenOpen<QFontDialog>([&](QFontDialog& dialog) {
+        for (const QListView* list : dialog.findChildren<QListView*>()) {
+            QStringList own;
+            for (int row = 0; row < list->model()->rowCount(); ++row)
+                own << list->model()->index(row, 0).data().toString();
+            if (own != QFontDatabase::styles(before.family())) continue;
+            auto* shown = dynamic_cast<QStyledItemDelegate*>(list->itemDelegate());
+            for (const QString& style : own)
+                styles << (shown ? shown->displayText(style, QLocale()) : style);
+        }
+        for (const QLineEdit* edit : dialog.findChildren<QLineEdit*>())
+            field << edit->text();
+        dialog.accept();
+    });
+    form->actFont.trigger();
+    styles.sort();
+    EXPECT_EQ(styles, (QStringList{"Жирный", "Жирный наклонный", "Наклонный", "Обычный"}));
+    EXPECT_TRUE(field.contains("Обычный")) << field.join(u'|').toStdString();
+    EXPECT_EQ(English(field), (QStringList{before.family(), "AaBbYyZz"}))
+        << "the font's name and Qt's sample";
+    for (int start = 0; start < 2; ++start) {
+        EXPECT_EQ(form->Memo1.font().styleName(), "")
+            << "a style's name would overrule the highlighter's bold keywords";
+        const QFontInfo after(form->Memo1.font());
+        EXPECT_FALSE(after.italic()) << start;
+        EXPECT_EQ(after.styleName(), before.styleName()) << start;
+        EXPECT_EQ(after.family(), before.family()) << start;
+        EXPECT_EQ(after.pointSize(), before.pointSize()) << start;
+        form = std::make_unique<TForm1>(); // as the settings keep it
+    }
 }
 
 // The question's buttons have their letters; the letter alone answers.
