@@ -24,9 +24,12 @@ if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$made_as" ] &&
 fi
 rm -f "$stamp"
 
+# GCC 12 warns, with link-time optimisation only, that std::string's operator+ may copy past
+# its buffer (a false positive of its analysis of string copies, on std::string itself): left out
+# here, kept in every other build.
 options=(-G Ninja -DCMAKE_BUILD_TYPE=Release
     "-DCMAKE_INTERPROCEDURAL_OPTIMIZATION=${RELEASE_LTO:-ON}"
-    "-DCMAKE_CXX_FLAGS=-D_FORTIFY_SOURCE=2 -fstack-protector-strong"
+    "-DCMAKE_CXX_FLAGS=-D_FORTIFY_SOURCE=2 -fstack-protector-strong -Wno-stringop-overflow"
     "-DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,relro,-z,now" "$@")
 
 if [ "${RELEASE_TRAIN:-1}" = 0 ] || ! "${CXX:-c++}" --version | grep -q 'Free Software Foundation'; then
