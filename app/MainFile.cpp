@@ -120,7 +120,7 @@ void TForm1::FillRecentMenu() {
     }
     if (files.isEmpty()) menuRecent.addAction(QStringLiteral("(пусто)"))->setEnabled(false);
     menuRecent.addSeparator();
-    QAction* clear = menuRecent.addAction(QStringLiteral("Очистить список"));
+    QAction* clear = menuRecent.addAction(QStringLiteral("&Очистить список"));
     clear->setEnabled(!files.isEmpty());
     connect(clear, &QAction::triggered, this, [this] { recent_.Clear(); });
 }

@@ -25,6 +25,7 @@ using rtl::Variant;
 
 class RunHost;
 class Recording;
+class VarIndex;
 
 // One variable: its name as the lexer gave it (upper case) and its value.
 struct TVar {
@@ -74,6 +75,7 @@ struct State {
     // In order of creation; empty between runs. The records lie side by side in one heap
     // block, so the linear scan of a lookup walks memory in order.
     std::vector<TVar> Vars;
+    VarIndex* Index = nullptr; // a name index of Vars, kept up to date while set (VarTable.h)
 
     // What the lexer remembers during a run (TokenMemo.h); only the lexer reads it.
     TokenMemo Memo;

@@ -106,15 +106,16 @@ void PrepareStepping(State& s, bool startPaused, const std::vector<int32_t>& bre
     Rearm(s);
 }
 
-void CheckSlowly(State& s, bool statement) {
+void StepSlowly(State& s, int32_t position, bool loop, bool again) {
     SyncSteps(s);
     ArmChecks(s);
-    if (StopWanted(s) || s.Steps > s.StepLimit) RaiseAtCurrentToken(s, rtl::RtlError::Interrupted);
-    if (s.Steps >= s.PollAt) PollHost(s);
-    if (!statement || !StartsStatement(s.Token)) return;
-    const int32_t position = TokenStart(s);
+    if (StopWanted(s) || s.Steps > s.StepLimit) {
+        --s.Steps; // not taken
+        RaiseAt(s, position, rtl::RtlError::Interrupted);
+    }
     if (s.Record) s.Record->Statement(position, s.Vars, s.Depth);
-    if (s.Pausing) PauseAtStatement(s, position, s.Token == TokenCode::tkWhile, false);
+    if (s.Pausing) PauseAtStatement(s, position, loop, again); // a pause polls the host
+    if (s.Steps >= s.PollAt) PollHost(s); // what it answers counts from the next step on
 }
 
 void EndStepping(State& s) {

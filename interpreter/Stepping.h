@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "interpreter/Recording.h"
 #include "interpreter/State.h"
 
 namespace ruscript {
@@ -30,14 +29,6 @@ inline bool LineMarked(const std::vector<bool>& lines, int32_t line) {
 // A statement starts at `position` (its first token); `loop` when it is a ПОКА, and
 // `again` when its condition is about to be read once more.
 void PauseAtStatement(State& s, int32_t position, bool loop, bool again);
-// The same step recorded, when the run is (Recording.h), then paused at, when it pauses. A
-// run that is recorded passes here at every statement too.
-inline void StatementPoint(State& s, int32_t position, bool loop, bool again = false) {
-    if (s.Pausing || s.Record) [[unlikely]] {
-        if (s.Record) s.Record->Statement(position, s.Vars, s.Depth);
-        if (s.Pausing) PauseAtStatement(s, position, loop, again);
-    }
-}
 
 // An operation produced `value` from the text [start, end).
 void PauseAtValue(State& s, int32_t start, int32_t end, const Variant& value);

@@ -51,15 +51,6 @@ constexpr bool IsKeyword(TokenCode token) {
     return token >= TokenCode::tkInt && token <= TokenCode::tkSemicolon;
 }
 
-// Whether a statement starts at this token of a statement list: an identifier, СООБЩИТЬ, ЕСЛИ
-// or ПОКА, not a ";" nor the token that ends the list.
-constexpr bool StartsStatement(TokenCode token) {
-    constexpr uint32_t kStarts = 1u << CodeOf(TokenCode::tkIdent) |
-                                 1u << CodeOf(TokenCode::tkMessage) |
-                                 1u << CodeOf(TokenCode::tkIf) | 1u << CodeOf(TokenCode::tkWhile);
-    return (kStarts >> CodeOf(token) & 1u) != 0;
-}
-
 // Priorities of the operators that join two operands (ИЛИ and И 1, comparisons 3, + and - 4,
 // * and / 5, ^ 6); 0 for every other token, НЕ included, which is a prefix only (its operand
 // is read at priority 2).

@@ -96,7 +96,7 @@ TEST_F(RecoveryTest, ACopyIsKeptWhileTheTextHasUnsavedChanges) {
     WaitForRunEnd();
     form.reset(); // the window ends cleanly
     EXPECT_EQ(Files(), QStringList{});
-    EXPECT_EQ(boxes, (Boxes{Fault("Выполнение прервано"), Result("")}));
+    EXPECT_EQ(boxes, (Boxes{Result("")}));
 }
 
 TEST_F(RecoveryTest, TwoWindowsKeepTheirOwnCopies) {
