@@ -90,7 +90,7 @@ Seen RunOnce(const rtl::AnsiString& program, bool remember, bool stepping = fals
         Check(fault.Position >= 1 && fault.Position <= static_cast<int32_t>(program.size()) + 1);
         Check(fault.Line == ruscript::LineOfPos(program.View(), fault.Position));
     }
-    Check(s.Vars.empty() && s.Depth == 0 && s.Host == nullptr && s.Memo.IsEmpty());
+    Check(s.Vars.empty() && s.Depth == 0 && s.Host == nullptr && !s.Memory);
     Seen seen{std::move(host.messages),
               std::move(host.faults),
               std::move(host.statements),

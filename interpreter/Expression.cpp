@@ -2,6 +2,7 @@
 
 #include "interpreter/Errors.h"
 #include "interpreter/Guards.h"
+#include "interpreter/InPlace.h"
 #include "interpreter/Operations.h"
 #include "interpreter/Stepping.h"
 #include "interpreter/VarTable.h"
@@ -43,14 +44,6 @@ template <class Lex, bool Stepping>
         Produced<Stepping>(s, TokenStart(s), s.Pos, value);
         Lex::Next(s);
         return;
-    case TokenCode::tkInt:
-    case TokenCode::tkAbs: {
-        const int32_t start = KeywordStart(s);
-        CallFunction<Lex, Stepping>(s, s.Token, value);
-        Produced<Stepping>(s, start, s.Pos, value);
-        Lex::Next(s);
-        return;
-    }
     case TokenCode::tkNot:
     case TokenCode::tkMinus: {
         const int32_t start = KeywordStart(s);
@@ -67,11 +60,18 @@ template <class Lex, bool Stepping>
         if constexpr (Stepping) s.Pauses.ValueEnd = s.Pos; // the value's text takes the ")"
         Lex::Next(s);
         return;
-    default: RaiseInterpError(s, ErrorCode::ExpectedExpression, TokenStart(s));
+    default: {
+        if (!IsFunction(s.Token)) RaiseInterpError(s, ErrorCode::ExpectedExpression, TokenStart(s));
+        const int32_t start = KeywordStart(s);
+        CallFunction<Lex, Stepping>(s, s.Token, value);
+        Produced<Stepping>(s, start, s.Pos, value);
+        Lex::Next(s);
+        return;
+    }
     }
 }
 
-// Entered on ЦЕЛ or АБС; returns with the closing ")" current.
+// Entered on a built-in function's name; returns with the closing ")" current.
 template <class Lex, bool Stepping> void CallFunction(State& s, TokenCode code, Variant& value) {
     const int32_t namePos = KeywordStart(s);
     Lex::Next(s);
@@ -87,7 +87,7 @@ template <class Lex, bool Stepping> void CallFunction(State& s, TokenCode code, 
 template <class Lex, bool Stepping> void Evaluate(State& s, int32_t minPriority, Variant& value) {
     DepthGuard guard(s);
     int32_t start = 0;
-    if (Stepping || !Lex::FirstOperand(s, value)) {
+    if (Stepping || !Shortcuts<Lex>::FirstOperand(s, value)) {
         Lex::Next(s);
         start = TokenStart(s);
         Primary<Lex, Stepping>(s, value);
@@ -102,7 +102,7 @@ template <class Lex, bool Stepping> void Evaluate(State& s, int32_t minPriority,
         } else {
             const Variant* var = nullptr;
             double number = 0;
-            switch (Lex::KnownExpression(s, priority, right, var, number)) {
+            switch (Shortcuts<Lex>::KnownExpression(s, priority, right, var, number)) {
             case Known::Operand:
                 if (var)
                     Apply(s, OperatorStart(operatorEnd, code), value, code, *var);

@@ -9,6 +9,7 @@
 
 #include "interpreter/Errors.h"
 #include "interpreter/StepCommand.h"
+#include "interpreter/TVar.h"
 #include "rtl/RuntimeError.h"
 
 namespace ruscript {

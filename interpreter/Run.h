@@ -7,8 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "interpreter/Guards.h"
 #include "interpreter/Host.h"
+#include "interpreter/Nesting.h"
+#include "interpreter/TVar.h"
 #include "rtl/Stack.h"
 
 namespace ruscript {

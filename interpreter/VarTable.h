@@ -40,11 +40,6 @@ void CreateVarAt(State& s, std::string_view name, const Variant& value, int32_t&
 // Frees every record in table order, then leaves the table empty.
 void FreeVars(State& s);
 
-// A copy with bytes of its own: a string's copy shares its buffer, and the count of its
-// sharers is one thread's to keep, so what another thread holds on to is copied so.
-Variant OwnCopy(const Variant& value);
-std::vector<TVar> OwnCopy(const std::vector<TVar>& vars);
-
 // The records of a table by name, for a table of many variables whose names have no slots:
 // the recording's replays from a snapshot, which find each name once or a few times. While a
 // state has one (State::Index), lookups ask it and new records are added to it.

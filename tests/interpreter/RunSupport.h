@@ -8,6 +8,7 @@
 
 #include "TestSupport.h"
 #include "interpreter/Run.h"
+#include "interpreter/State.h"
 
 namespace testing_support {
 

@@ -343,6 +343,5 @@ TEST(Remembering, NothingOutlivesARun) {
     ASSERT_EQ(first.size(), second.size());
     EXPECT_EQ(RunTextOn(s, first).result, "real 13");
     EXPECT_EQ(RunTextOn(s, second).result, "real 24");
-    EXPECT_TRUE(s.Memo.IsEmpty());
-    EXPECT_TRUE(s.Blocks.IsEmpty());
+    EXPECT_EQ(s.Memory, nullptr); // neither the tokens nor the blocks
 }
