@@ -224,7 +224,6 @@ void VariablesAtScale(int count) {
 } // namespace
 
 int main(int argc, char** argv) {
-    ruscript::InterpreterTables tables;
     vcl::TApplication application;
     application.Initialize(argc, argv);
     if (argc > 1 && std::string_view(argv[1]) == "--variables") {

@@ -161,7 +161,6 @@ void WriteCheck(Output& out, const std::string& file, std::string_view text,
 
 // --check: nothing runs; 1 when the check marks a fault (with --strict, a warning as well).
 int CheckProgramFile(const cli::Options& options, const rtl::AnsiString& program, Output& out) {
-    ruscript::InterpreterTables tables;
     ruscript::CheckResult result;
     try {
         rtl::StackThread thread(ruscript::kCheckStackBytes,
@@ -184,7 +183,6 @@ int RunStatus(const ruscript::RunOutcome& outcome, Output& out) {
 
 int RunProgramFile(const cli::Options& options, rtl::AnsiString program, RunnerHost& host,
                    Output& out) {
-    ruscript::InterpreterTables tables;
     ruscript::RunLimits limits;
     limits.StartPaused = options.trace; // every statement is a pause, answered at once
     limits.StepLimit = options.stepLimit;

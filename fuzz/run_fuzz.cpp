@@ -149,12 +149,6 @@ bool SameRun(const Seen& a, const Seen& b) {
 
 } // namespace
 
-// The tables are built once the program's globals exist.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    static const ruscript::InterpreterTables tables;
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const rtl::AnsiString program(std::string(reinterpret_cast<const char*>(data), size));
     const Seen remembered = RunOnce(program, true);
