@@ -5,7 +5,7 @@
 
 #include "app/QtText.h"
 #include "app/VclMemo.h"
-#include "interpreter/Lexer.h"
+#include "interpreter/Scan.h"
 
 namespace app {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "interpreter/Lexer.h"
+#include "interpreter/Scan.h"
 #include "rtl/CodePage.h"
 
 namespace app::help {
@@ -50,19 +50,15 @@ private:
     size_t pos_ = 1; // 1-based, as the lexer counts
 };
 
-bool IsWordKeyword(TokenCode token) {
-    return token >= TokenCode::tkInt && token <= TokenCode::tkNot;
-}
-
 // Whether `piece` is part of a word that the lexer cuts after a keyword: a keyword with a
 // letter right after it, or the letters right after a keyword.
 bool InGluedWord(std::string_view text, const Piece& piece, const std::optional<Piece>& before,
                  const std::optional<Piece>& after) {
     auto letterAt = [&](size_t at) { return at < text.size() && ruscript::IsLetter(text[at]); };
-    const bool afterKeyword = before && IsWordKeyword(before->Token) &&
+    const bool afterKeyword = before && ruscript::IsWordKeyword(before->Token) &&
                               before->End == piece.Start && letterAt(piece.Start);
-    const bool beforeLetters =
-        IsWordKeyword(piece.Token) && after && after->Start == piece.End && letterAt(after->Start);
+    const bool beforeLetters = ruscript::IsWordKeyword(piece.Token) && after &&
+                               after->Start == piece.End && letterAt(after->Start);
     return afterKeyword || beforeLetters;
 }
 

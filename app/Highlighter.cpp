@@ -5,7 +5,7 @@
 
 #include "app/QtText.h"
 #include "app/VclMemo.h"
-#include "interpreter/Lexer.h"
+#include "interpreter/Scan.h"
 
 namespace app {
 namespace {
@@ -14,8 +14,8 @@ constexpr int kInsideBraceComment = 1;
 
 std::optional<TokenClass> ClassOf(ruscript::TokenCode token) {
     using ruscript::TokenCode;
-    if (token >= TokenCode::tkInt && token <= TokenCode::tkNot) return TokenClass::Keyword;
-    if (token >= TokenCode::tkEq && token <= TokenCode::tkSemicolon) return TokenClass::Operator;
+    if (ruscript::IsWordKeyword(token)) return TokenClass::Keyword;
+    if (ruscript::IsKeyword(token)) return TokenClass::Operator;
     switch (token) {
     case TokenCode::tkString: return TokenClass::String;
     case TokenCode::tkNumber: return TokenClass::Number;

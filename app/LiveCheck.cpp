@@ -10,7 +10,7 @@
 #include "app/Help.h"
 #include "app/QtText.h"
 #include "app/VclMemo.h"
-#include "interpreter/Lexer.h"
+#include "interpreter/Scan.h"
 
 namespace app {
 namespace {

@@ -1,4 +1,4 @@
-// The program's start-up: the interpreter's tables, the application, the window, the loop.
+// The program's start-up: the application, the window, the loop.
 //   ruscript [FILE...]   the first file opened in the window, each other one in a window of its
 //                        own (as a file manager or a terminal gives them)
 #include <QApplication>
@@ -8,11 +8,9 @@
 #include "app/Main.h"
 #include "app/Pictures.h"
 #include "app/Vcl.h"
-#include "interpreter/Run.h"
 #include "rtl/Exception.h"
 
 int main(int argc, char** argv) {
-    ruscript::InterpreterTables tables;
     vcl::TApplication application;
     try {
         vcl::Application->Initialize(argc, argv);

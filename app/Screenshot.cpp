@@ -30,7 +30,6 @@
 
 #include "app/Main.h"
 #include "app/Pictures.h"
-#include "interpreter/Run.h"
 
 namespace {
 
@@ -201,7 +200,6 @@ int main(int argc, char** argv) {
                    stderr);
         return 2;
     }
-    ruscript::InterpreterTables tables;
     vcl::TApplication application;
     application.Initialize(argc, argv);
     QApplication::setWindowIcon(QIcon(QPixmap(app::kAppIcon)));

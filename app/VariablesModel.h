@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "interpreter/State.h"
+#include "interpreter/TVar.h"
 
 namespace app {
 

@@ -2,8 +2,8 @@
 
 #include "app/QtText.h"
 #include "app/RunTexts.h"
-#include "interpreter/Lexer.h"
-#include "interpreter/VarTable.h"
+#include "interpreter/Scan.h"
+#include "interpreter/TVar.h"
 
 namespace app {
 

@@ -17,6 +17,7 @@
 
 #include "app/VariablesPanel.h"
 #include "interpreter/Host.h"
+#include "interpreter/LineIndex.h"
 
 namespace app {
 

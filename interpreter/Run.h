@@ -68,9 +68,4 @@ private:
 // first token is read leaves as EInterpError. Nothing of the run outlives it.
 Variant RunProgram(AnsiString text);
 
-// What every front end held around its work while KeyWords and ErrorMessages were built at
-// start-up. They are constants now, so there is nothing to build; it stays for the front ends
-// that still hold one.
-class [[maybe_unused]] InterpreterTables {};
-
 } // namespace ruscript

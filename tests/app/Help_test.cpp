@@ -14,8 +14,8 @@
 #include "app/HelpFormat.h"
 #include "app/HelpLookup.h"
 #include "interpreter/Check.h"
-#include "interpreter/Lexer.h"
 #include "interpreter/Run.h"
+#include "interpreter/Scan.h"
 
 using namespace testing_support;
 using app::LanguageHelp;
@@ -245,9 +245,9 @@ TEST(Help, EveryWarningOfTheCheckLeadsToItsTrap) {
 }
 
 TEST(Help, EveryKeywordAndOperatorHasItsEntry) {
-    for (int code = int(ruscript::TokenCode::tkInt); code <= int(ruscript::TokenCode::tkSemicolon);
-         ++code) {
-        const std::string word = Utf(ruscript::KeyWords[code]);
+    for (std::string_view text : ruscript::KeyWords) {
+        if (text.empty()) continue;
+        const std::string word = Utf(text);
         EXPECT_NE(LanguageHelp().ForKey(word), nullptr) << word;
     }
 }

@@ -15,7 +15,6 @@
 #include <cstring>
 
 #include "app/Main.h"
-#include "interpreter/Run.h"
 
 namespace {
 
@@ -69,7 +68,6 @@ int Start(TForm1& form) {
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
-    ruscript::InterpreterTables tables;
     vcl::TApplication application;
     application.Initialize(argc, argv);
     application.CreateForm(Form1);
