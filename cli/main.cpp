@@ -13,7 +13,6 @@
 #include "interpreter/Check.h"
 #include "interpreter/Recording.h"
 #include "interpreter/Run.h"
-#include "interpreter/Stepping.h"
 #include "rtl/CodePage.h"
 #include "rtl/RuntimeError.h"
 #include "rtl/TextFile.h"

@@ -8,7 +8,6 @@
 
 #include "TestSupport.h"
 #include "interpreter/Run.h"
-#include "interpreter/State.h"
 
 namespace testing_support {
 

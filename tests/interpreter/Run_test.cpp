@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "RunSupport.h"
+#include "interpreter/State.h"
 #include "rtl/Message.h"
 
 using namespace ruscript;
