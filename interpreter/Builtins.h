@@ -1,9 +1,9 @@
 // The language's built-in functions, one function each, named by a row of the words' table
 // (Words.h). A function of one argument writes its value into `value`, which holds no string.
 // Each works in two ways, with the same value wherever both give one: Quietly, where it must not
-// fail (the expression's quick path, and the lexer's shortcuts, which may not raise), it gives
-// its value only where that cannot fail, and false elsewhere; Loudly, the value operations'
-// way, it raises the run-time error there (the caller has recorded where it stands).
+// fail (the expression's quick path, and the shortcuts of KnownExpression.h, which may not
+// raise), it gives its value only where that cannot fail, and false elsewhere; Loudly, the value
+// operations' way, it raises the run-time error there (the caller has recorded where it stands).
 #pragma once
 
 #include <cstdint>

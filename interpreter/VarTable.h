@@ -1,4 +1,4 @@
-// The variable table: variables by name, in order of creation. A name's slot (Tokens.h) finds
+// The variable table: variables by name, in order of creation. A name's slot (Lexeme.h) finds
 // its record in one step once known; a name without one is found by a linear scan.
 #pragma once
 
