@@ -84,7 +84,7 @@ template <> struct Shortcuts<RecallingLexer> {
     [[gnu::always_inline]] static Known KnownExpression(State& s, int32_t minPriority,
                                                         Variant& value, const Variant*& var,
                                                         double& number) {
-        Lexeme* first = Lexer::Following(s);
+        Lexeme* first = Lexer::Upcoming(s);
         if (!first) return Known::None;
         Lexeme* op = KnownOperand(s, *first, s.Depth + 1, var, number, value);
         if (!op) return Known::None;

@@ -230,6 +230,10 @@ void RecallingLexer::Reach(State& s) {
     ReadAndRemember(s);
 }
 
+Lexeme* RecallingLexer::RecordAt(const State& s, int32_t pos) {
+    return s.Memory->Tokens.Find(pos);
+}
+
 void RecallingLexer::ReadAndRemember(State& s) {
     const int32_t from = s.Pos;
     NextToken(s);

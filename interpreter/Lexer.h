@@ -89,6 +89,13 @@ struct RecallingLexer {
         Lexeme* next = s.Current + 1;
         return next->From == s.Pos ? next : nullptr;
     }
+    // The record of the token read from Pos, if the memo holds one: the step above, else the
+    // one that the index finds (where Pos was set back, as to a loop's condition).
+    [[gnu::always_inline]] static Lexeme* Upcoming(const State& s) {
+        if (Lexeme* next = Following(s)) [[likely]]
+            return next;
+        return RecordAt(s, s.Pos);
+    }
     // The same after a record of the memo: the one next to it, when it was read from where
     // `record` ends.
     [[gnu::always_inline]] static Lexeme* After(Lexeme& record) {
@@ -123,9 +130,11 @@ struct RecallingLexer {
         s.Pos = record.End;
     }
     // The record of the token read from Pos found by its position; else a scan from Pos,
-    // offered to the memo, its name kept.
+    // offered to the memo, its name kept (out of line, so that the search takes no frame).
     static void Reach(State& s);
-    static void ReadAndRemember(State& s);
+    [[gnu::noinline]] static void ReadAndRemember(State& s);
+    // The record of the token read from `pos`, if the memo holds one.
+    static Lexeme* RecordAt(const State& s, int32_t pos);
 
     // The slot of the kept name; a name that could not be kept is looked up by its text.
     [[gnu::always_inline]] static int32_t& VarSlot(State& s) {
