@@ -20,11 +20,6 @@ template <bool Stepping> void Produced(State& s, int32_t start, int32_t end, con
     }
 }
 
-// Where the operator that ends just before `end` begins: an operator's text is its table entry.
-int32_t OperatorStart(int32_t end, TokenCode code) {
-    return end - static_cast<int32_t>(KeyWords[CodeOf(code)].size());
-}
-
 // Step 2 of an expression: one operand, starting at the current token, into `value` (empty).
 template <class Lex, bool Stepping>
 [[gnu::always_inline]] inline void Primary(State& s, Variant& value) {
@@ -105,15 +100,15 @@ template <class Lex, bool Stepping> void Evaluate(State& s, int32_t minPriority,
             switch (Shortcuts<Lex>::KnownExpression(s, priority, right, var, number)) {
             case Known::Operand:
                 if (var)
-                    Apply(s, OperatorStart(operatorEnd, code), value, code, *var);
+                    Apply(s, operatorEnd, value, code, *var);
                 else
-                    Apply(s, OperatorStart(operatorEnd, code), value, code, number);
+                    Apply(s, operatorEnd, value, code, number);
                 continue;
             case Known::Whole: break;
             case Known::None: Evaluate<Lex, false>(s, priority, right); break;
             }
         }
-        Apply(s, OperatorStart(operatorEnd, code), value, code, right);
+        Apply(s, operatorEnd, value, code, right);
         Produced<Stepping>(s, start, s.Pauses.ValueEnd, value);
     }
 }

@@ -44,7 +44,7 @@ template <size_t K>
 [[gnu::always_inline]] inline bool ApplyToReals(Variant& left, TokenCode code, double a, double b) {
     double r;
     switch (code) {
-    case TokenCode::tkPower: r = PowerOfReals(a, b); break;
+    case TokenCode::tkPower: r = b == 2 ? a * a : PowerOfReals(a, b); break; // a square at once
     case TokenCode::tkPlus: r = a + b; break;
     case TokenCode::tkMinus: r = a - b; break;
     case TokenCode::tkMul: r = a * b; break;
@@ -110,24 +110,30 @@ template <size_t K>
     return ApplyToReals(left, code, NumberOf(left), NumberOf(right));
 }
 
-// `left` op `right` in place, the operator's text at `position`.
-[[gnu::always_inline]] inline void Apply(State& s, int32_t position, Variant& left, TokenCode code,
-                                         const Variant& right) {
+// Where an operator's text begins, from where it ends: its text is its row's.
+constexpr int32_t OperatorStart(int32_t end, TokenCode code) {
+    return end - static_cast<int32_t>(KeyWords[CodeOf(code)].size());
+}
+
+// `left` op `right` in place, the operator's text ending at `operatorEnd` (its start is found
+// only where the value operations take over).
+[[gnu::always_inline]] inline void Apply(State& s, int32_t operatorEnd, Variant& left,
+                                         TokenCode code, const Variant& right) {
     if (left.Type() == rtl::VarType::VT_R8 && right.Type() == rtl::VarType::VT_R8) {
         if (ApplyToReals(left, code, left.RealPayload(), right.RealPayload())) return;
     } else if (ApplyToNumbers(left, code, right)) {
         return;
     }
-    ApplyBinary(s, position, left, code, right);
+    ApplyBinary(s, OperatorStart(operatorEnd, code), left, code, right);
 }
-[[gnu::always_inline]] inline void Apply(State& s, int32_t position, Variant& left, TokenCode code,
-                                         double right) {
+[[gnu::always_inline]] inline void Apply(State& s, int32_t operatorEnd, Variant& left,
+                                         TokenCode code, double right) {
     if (left.Type() == rtl::VarType::VT_R8) {
         if (ApplyToReals(left, code, left.RealPayload(), right)) return;
     } else if (!left.IsString()) {
         if (ApplyToReals(left, code, static_cast<double>(IntegerOf(left)), right)) return;
     }
-    ApplyBinary(s, position, left, code, Variant::Real(right));
+    ApplyBinary(s, OperatorStart(operatorEnd, code), left, code, Variant::Real(right));
 }
 
 // НЕ or "-" of an operand that is not a string, into `value` (empty), when it cannot fail:

@@ -90,11 +90,10 @@ Known Shortcuts<RecallingLexer>::KnownChain(State& s, int32_t minPriority, Varia
         const Step& step = steps[k];
         CountTowardsPoll(s);
         Lexer::Recall(s, *step.after);
-        const int32_t operatorPos = Lexer::StartOf(*step.op);
         if (step.var)
-            Apply(s, operatorPos, value, step.op->Token(), *step.var);
+            Apply(s, step.op->End, value, step.op->Token(), *step.var);
         else
-            Apply(s, operatorPos, value, step.op->Token(), step.number);
+            Apply(s, step.op->End, value, step.op->Token(), step.number);
     }
     return Known::Whole;
 }

@@ -113,11 +113,10 @@ template <> struct Shortcuts<RecallingLexer> {
             ApplyToReals(value, op->Token(), a, b))
             return Known::Whole; // two reals, as Apply would compute them
         if (var != &value) SetValue(value, var, number);
-        const int32_t operatorPos = Lexer::StartOf(*op);
         if (rightVar)
-            Apply(s, operatorPos, value, op->Token(), *rightVar);
+            Apply(s, op->End, value, op->Token(), *rightVar);
         else
-            Apply(s, operatorPos, value, op->Token(), rightNumber);
+            Apply(s, op->End, value, op->Token(), rightNumber);
         return Known::Whole;
     }
     // The first two operands of a longer expression, as KnownExpression read them.

@@ -195,8 +195,6 @@ struct RecallingLexer {
         }
         return nullptr;
     }
-    // Where the operator that the record holds begins.
-    static int32_t StartOf(const Lexeme& op) { return op.End - op.Length; }
 
     // The ends kept in the entry of the current ТОГДА or ЦИКЛ, else found out of line.
     [[gnu::always_inline]] static BlockEnds IfBlock(State& s, int32_t ifPos) {
