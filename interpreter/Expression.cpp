@@ -35,7 +35,7 @@ template <class Lex, bool Stepping>
         Lex::Next(s);
         return;
     case TokenCode::tkNumber:
-        value.SetNumberReal(Lex::Number(s, TokenStart(s)));
+        value.SetNumberReal(Lex::Number(s));
         Produced<Stepping>(s, TokenStart(s), s.Pos, value);
         Lex::Next(s);
         return;
@@ -84,7 +84,7 @@ template <class Lex, bool Stepping> void Evaluate(State& s, int32_t minPriority,
     int32_t start = 0;
     if (Stepping || !Shortcuts<Lex>::FirstOperand(s, value)) {
         Lex::Next(s);
-        start = TokenStart(s);
+        if constexpr (Stepping) start = TokenStart(s);
         Primary<Lex, Stepping>(s, value);
     }
     for (int32_t priority; (priority = BinaryPriority(s.Token)) > minPriority;) {

@@ -72,8 +72,8 @@ struct ScanningLexer {
         int32_t slot_ = kUnknownSlot;
     };
 
-    // The current number literal's value; R1 or R3 at `start` when it is malformed.
-    static double Number(State& s, int32_t start) { return NumberValue(s, start, TokenText(s)); }
+    // The current number literal's value; R1 or R3 at its start when it is malformed.
+    static double Number(State& s) { return NumberValue(s, TokenStart(s), TokenText(s)); }
 
     // Entered with ТОГДА current (the conditional's ЕСЛИ at `ifPos`) or ЦИКЛ current (its body
     // at `bodyPos`); returns the block's ends with its closing keyword current.
@@ -158,10 +158,10 @@ struct RecallingLexer {
         std::unique_ptr<ScanningLexer::HeldName> copy_; // of a name that could not be kept
     };
 
-    static double Number(State& s, int32_t start) {
+    static double Number(State& s) {
         Lexeme& literal = *s.Current;
         if (literal.Flags & kHasValue) return literal.Value;
-        const double value = NumberValue(s, start, TokenText(s));
+        const double value = NumberValue(s, TokenStart(s), TokenText(s));
         if (literal.From != 0) { // converted once, the literal's record keeps its value
             literal.Value = value;
             literal.Flags |= kHasValue;
