@@ -38,6 +38,11 @@ template <size_t K>
     return detail::FunctionOfNumberFrom<0>(value, function, argument);
 }
 
+// Whether the real's whole part is an integer (false for NaN).
+[[gnu::always_inline]] inline bool IsWholeInteger(double real) {
+    return real > -2147483649.0 && real < 2147483648.0;
+}
+
 // The language's common case, every number literal being a real: any operator on two reals `a`
 // and `b`, stored in `left` (a number), when it cannot fail. False leaves `left` to ApplyBinary,
 // which gives the same value, or the error at its place.
@@ -60,11 +65,11 @@ template <size_t K>
     case TokenCode::tkGe: left.SetNumberBoolean(!(a < b)); return true;
     case TokenCode::tkOr:
     case TokenCode::tkAnd: {
-        // Each converted to an integer, which fails past the integers (R4).
-        const double x = std::trunc(a), y = std::trunc(b);
-        if (!(x >= -2147483648.0 && x <= 2147483647.0 && y >= -2147483648.0 && y <= 2147483647.0))
-            return false;
-        left.SetNumberInteger(code == TokenCode::tkOr ? (x != 0 || y != 0) : (x != 0 && y != 0));
+        // Each converted to an integer, which fails past the integers (R4): a real whose whole
+        // part is one; that part is not 0 where the real is 1 or more in size.
+        if (!(IsWholeInteger(a) && IsWholeInteger(b))) return false;
+        const bool x = std::fabs(a) >= 1, y = std::fabs(b) >= 1;
+        left.SetNumberInteger(code == TokenCode::tkOr ? (x || y) : (x && y));
         return true;
     }
     default: return false;
@@ -89,12 +94,18 @@ template <size_t K>
 
 // Any operator on two values that are not strings, computed in place as the value operations
 // compute it, when that cannot fail: two integers' sum, difference and product as an integer
-// where it fits (a real where it does not), everything else as two reals. False otherwise,
+// where it fits (a real where it does not), И and ИЛИ of two integers at once, everything else
+// as two reals. False otherwise,
 // `left` unchanged.
 [[gnu::always_inline]] inline bool ApplyToNumbers(Variant& left, TokenCode code,
                                                   const Variant& right) {
     if (left.IsString() || right.IsString()) return false;
     const bool integers = left.Type() != rtl::VarType::VT_R8 && right.Type() != rtl::VarType::VT_R8;
+    if (integers && (code == TokenCode::tkOr || code == TokenCode::tkAnd)) {
+        const bool x = IntegerOf(left) != 0, y = IntegerOf(right) != 0;
+        left.SetNumberInteger(code == TokenCode::tkOr ? (x || y) : (x && y));
+        return true;
+    }
     if (integers &&
         (code == TokenCode::tkPlus || code == TokenCode::tkMinus || code == TokenCode::tkMul)) {
         const int64_t a = IntegerOf(left), b = IntegerOf(right);
@@ -141,10 +152,14 @@ constexpr int32_t OperatorStart(int32_t end, TokenCode code) {
 [[gnu::always_inline]] inline bool UnaryOfNumber(Variant& value, TokenCode code,
                                                  const Variant& operand) {
     if (operand.IsString()) return false;
-    if (code == TokenCode::tkNot) {
-        const double whole = std::trunc(NumberOf(operand)); // converted to an integer
-        if (!(whole >= -2147483648.0 && whole <= 2147483647.0)) return false;
-        value.SetNumberInteger(whole == 0);
+    if (code == TokenCode::tkNot) { // the operand converted to an integer (R4 past them)
+        if (operand.Type() != rtl::VarType::VT_R8) {
+            value.SetNumberInteger(IntegerOf(operand) == 0);
+        } else {
+            const double real = operand.RealPayload();
+            if (!IsWholeInteger(real)) return false;
+            value.SetNumberInteger(std::fabs(real) < 1);
+        }
     } else if (operand.Type() == rtl::VarType::VT_R8) {
         value.SetNumberReal(-operand.RealPayload());
     } else {
