@@ -60,18 +60,45 @@ Lexeme* Shortcuts<RecallingLexer>::KnownFunction(const State& s, Lexeme& functio
     return closing && FunctionOfNumber(value, function.Token(), argument) ? closing : nullptr;
 }
 
-Known Shortcuts<RecallingLexer>::KnownChain(State& s, int32_t minPriority, Variant& value,
+Known Shortcuts<RecallingLexer>::KnownThree(State& s, int32_t minPriority, Variant& value,
                                             const KnownStart& start) {
-    struct Step {
-        Lexeme* op;
-        Lexeme* after;
-        const Variant* var;
-        double number;
-    };
+    Lexeme* const op = start.after;
+    Lexeme* third = Lexer::After(*op);
+    const Variant* var = nullptr;
+    double number = 0;
+    Lexeme* end =
+        third ? KnownOperand(s, *third, s.Depth + 2, var, number, s.Computed[1]) : nullptr;
+    if (!end) return Known::None;
+    const int32_t next = BinaryPriority(end->Token());
+    if (next > minPriority) {
+        if (next > BinaryPriority(op->Token())) return Known::None; // the operand goes on
+        return KnownChain(s, minPriority, value, start, {op, end, var, number});
+    }
+    // Applied as KnownChain applies its steps.
+    if (start.var != &value) SetValue(value, start.var, start.number);
+    CountTowardsPoll(s);
+    Lexer::Recall(s, *op);
+    if (start.rightVar)
+        Apply(s, start.op->End, value, start.op->Token(), *start.rightVar);
+    else
+        Apply(s, start.op->End, value, start.op->Token(), start.rightNumber);
+    CountTowardsPoll(s);
+    Lexer::Recall(s, *end);
+    if (var)
+        Apply(s, op->End, value, op->Token(), *var);
+    else
+        Apply(s, op->End, value, op->Token(), number);
+    return Known::Whole;
+}
+
+Known Shortcuts<RecallingLexer>::KnownChain(State& s, int32_t minPriority, Variant& value,
+                                            const KnownStart& start, const KnownStep& third) {
+    using Step = KnownStep;
     std::array<Step, std::tuple_size_v<decltype(State::Computed)>> steps;
     steps[0] = {start.op, start.after, start.rightVar, start.rightNumber};
-    size_t count = 1;
-    for (Lexeme* op = start.after;; op = steps[count - 1].after) {
+    steps[1] = third;
+    size_t count = 2;
+    for (Lexeme* op = third.after;; op = steps[count - 1].after) {
         if (count == steps.size()) return Known::None;
         Step& step = steps[count];
         Lexeme* operand = Lexer::After(*op);

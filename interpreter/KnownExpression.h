@@ -103,7 +103,7 @@ template <> struct Shortcuts<RecallingLexer> {
         const int32_t next = BinaryPriority(after->Token());
         if (next > minPriority) {
             if (next > BinaryPriority(op->Token())) return Known::None; // the operand goes on
-            return KnownChain(s, minPriority, value,
+            return KnownThree(s, minPriority, value,
                               {var, number, op, after, rightVar, rightNumber});
         }
         CountTowardsPoll(s);
@@ -128,11 +128,20 @@ template <> struct Shortcuts<RecallingLexer> {
         const Variant* rightVar;
         double rightNumber;
     };
+    // An operator after the first two operands, and the operand after it.
+    struct KnownStep {
+        Lexeme* op;
+        Lexeme* after; // the record of the token after the operand
+        const Variant* var;
+        double number;
+    };
     // KnownExpression of three operands and more: their operators taken left to right, each
     // ending the right operand of the one before (of no higher priority), all read before any
-    // is applied, then each applied where the calls would apply it.
-    static Known KnownChain(State& s, int32_t minPriority, Variant& value, const KnownStart& start);
-    static constexpr int kKnownSteps = 4;
+    // is applied, then each applied where the calls would apply it. Three operands, the common
+    // case, in a small frame; more in KnownChain, which goes on from the third.
+    static Known KnownThree(State& s, int32_t minPriority, Variant& value, const KnownStart& start);
+    static Known KnownChain(State& s, int32_t minPriority, Variant& value, const KnownStart& start,
+                            const KnownStep& third);
 
     // An expression that Expression(0) would read from here, when the records show it whole as
     // one operand or two that give a number in place, computed straight into `target`, which
