@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Main.h"
+#include "app/window/Main.h"
 #include "interpreter/Run.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Main.h"
+#include "app/window/Main.h"
 #include "interpreter/Run.h"
 
 namespace {

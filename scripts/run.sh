@@ -5,8 +5,8 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)"
-if [ -x build/app/ruscript ]; then
-    exec build/app/ruscript "$@"
+if [ -x build/app/window/ruscript ]; then
+    exec build/app/window/ruscript "$@"
 fi
 for example in examples/*.txt; do
     echo "== $example"

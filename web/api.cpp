@@ -10,9 +10,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/HelpFormat.h"
-#include "app/HelpLookup.h"
-#include "app/HelpText.h"
+#include "app/help/HelpFormat.h"
+#include "app/help/HelpLookup.h"
+#include "app/help/HelpText.h"
 #include "interpreter/Check.h"
 #include "interpreter/Lexer.h"
 #include "interpreter/LineIndex.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/Vcl.h"
+#include "app/vcl/Vcl.h"
 #include "interpreter/Run.h"
 
 int main(int argc, char** argv) {

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "app/Main.h"
+#include "app/window/Main.h"
 #include "rtl/CodePage.h"
 
 // Qt's strings as gtest shows them: their text.
