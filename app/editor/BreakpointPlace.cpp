@@ -3,7 +3,7 @@
 #include <QTextBlock>
 #include <algorithm>
 
-#include "app/editor/CodeEditor.h"
+#include "app/vcl/TMemo.h"
 #include "interpreter/Check.h"
 
 namespace app {

@@ -1,6 +1,6 @@
-// The memo: a plain text editor with line numbers and breakpoints beside them, which shows marks
-// over its text (a fault's place, for one), how often each line ran, and a scroll bar when the
-// text is taller than it.
+// The code editor: the memo with line numbers and breakpoints beside them, marks over its text
+// (a fault's place, a paused run's statement, the check's underlines), how often each line ran,
+// the theme's colours and a zoom.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -9,39 +9,21 @@
 #include <memory>
 #include <vector>
 
-#include "rtl/AnsiString.h"
+#include "app/vcl/TMemo.h"
 
 namespace app {
+
 struct Theme;
-}
 
-namespace vcl {
-
-class TMemo : public QPlainTextEdit {
+class CodeEditor : public vcl::TMemo {
 public:
-    explicit TMemo(QWidget* parent = nullptr);
-    ~TMemo() override;
-
-    // The whole text in CP1251 with CR LF line breaks, as a run takes it; throws
-    // rtl::EEncodingError for a character with no CP1251 byte.
-    rtl::AnsiString Text() const;
-    // The text as the editor holds it, lines ended by LF.
-    QString PlainText() const;
-    // Replaces the whole text, as a file's text comes in (lines ended by LF): laid out once,
-    // wrapping anywhere when a line is long. Every mark of the old text goes first, its
-    // breakpoints and line counts too.
-    void SetText(const QString& text);
-    // QPlainTextEdit's own, hidden: they replace the text the same way.
-    void setPlainText(const QString& text) { SetText(text); }
-    void clear() { SetText(QString()); }
-
-    // Between 1-based positions of Text() and indexes of the editor's text.
-    int IndexOf(int32_t position) const;
-    int32_t PositionOf(int index) const;
+    explicit CodeEditor(QWidget* parent = nullptr);
+    ~CodeEditor() override;
 
     // Marks over the text, by what they show; each kind is replaced as a whole. The check's
     // faults (Check) and its warnings (Warning) are underlined in colours of their own. Each
-    // kind is drawn over those before it: the partners' light (Match) under the rest.
+    // kind is drawn over those before it: the partners' light (Match) under the rest. A text
+    // replaced whole takes every mark away first, its breakpoints and line counts too.
     enum class MarkKind { Match, Check, Warning, Fault, Step, Count };
     void SetMarks(MarkKind kind, QList<QTextEdit::ExtraSelection> marks);
     const QList<QTextEdit::ExtraSelection>& Marks(MarkKind kind) const;
@@ -81,8 +63,8 @@ public:
     bool ShowsLineCounts() const { return mostCount_ > 0; }
     // The colours of the text's background, the line numbers, the fault and pause marks and
     // the breakpoints' dots; the marks on show take the new ones at once.
-    void SetTheme(const app::Theme& theme);
-    const app::Theme& Colours() const { return *theme_; }
+    void SetTheme(const Theme& theme);
+    const Theme& Colours() const { return *theme_; }
 
     // Zoom: `steps` points larger (negative: smaller), 0 back to the base font's size; the
     // line numbers follow. Ctrl with the wheel zooms as well. ZoomChanged follows each.
@@ -93,36 +75,16 @@ public:
     // The font of the text at zoom 0; the zoom stays as it was.
     void SetBaseFont(const QFont& font);
 
-    // A local file dropped on the editor is not inserted as text: it is handed here.
-    std::function<void(const QString& fileName)> FilesDropped;
-
-    // What the program adds to the keys: BeforeKey may take a key (true: the memo does
-    // nothing more with it), AfterKey sees every key the memo has handled. Ctrl+Tab and
-    // Ctrl+Shift+Tab move the focus on and back (Tab itself is the program's to take).
-    std::function<bool(QKeyEvent*)> BeforeKey;
-    std::function<void(QKeyEvent*)> AfterKey;
-    // The program's commands, added to the memo's own context menu.
-    QList<QAction*> MenuActions;
-
-    // Lines wrap at word boundaries. Lines longer than this are laid out by Qt in time that
-    // grows with their length: they are left uncoloured, and while the text has one, lines
-    // wrap anywhere (Qt finds word boundaries in time that grows with the square of the
-    // length).
-    static constexpr int kLongLine = 5000;
-
 protected:
+    void ReplacingText() override;
+    void TextReplaced() override;
     void resizeEvent(QResizeEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void insertFromMimeData(const QMimeData* source) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     class LineNumberArea;
     void DropMarks();
     void ClickOnLineNumbers(QPoint where);
-    void WrapFor(int longestLine);
     void PlaceLineNumbers();
     void PaintLineNumbers(QPaintEvent* event);
     void UpdateLineNumberArea(const QRect& rect, int dy);
@@ -133,7 +95,8 @@ private:
     std::vector<uint64_t> counts_; // by line, from line 1
     uint64_t mostCount_ = 0;
     int zoom_ = 0;
-    const app::Theme* theme_; // one of the two sets, which live as long as the program
+    bool hadBreakpoints_ = false; // the text being replaced had some
+    const Theme* theme_;          // one of the two sets, which live as long as the program
 };
 
-} // namespace vcl
+} // namespace app

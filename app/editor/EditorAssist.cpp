@@ -3,8 +3,8 @@
 #include <QKeyEvent>
 #include <QTextBlock>
 
-#include "app/editor/CodeEditor.h"
 #include "app/look/QtText.h"
+#include "app/vcl/TMemo.h"
 #include "interpreter/Lexer.h"
 
 namespace app {

@@ -3,8 +3,8 @@
 #include <QGridLayout>
 #include <QTextDocument>
 
-#include "app/editor/CodeEditor.h"
 #include "app/vcl/TBitBtn.h"
+#include "app/vcl/TMemo.h"
 
 namespace app {
 

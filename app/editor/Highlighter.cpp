@@ -3,8 +3,8 @@
 #include <QTextDocument>
 #include <optional>
 
-#include "app/editor/CodeEditor.h"
 #include "app/look/QtText.h"
+#include "app/vcl/TMemo.h"
 #include "interpreter/Lexer.h"
 
 namespace app {

@@ -76,14 +76,14 @@ struct LiveCheck::Job {
     std::unique_ptr<rtl::StackThread> thread;
 };
 
-LiveCheck::LiveCheck(vcl::TMemo& memo, QLabel& status, const Theme& theme)
+LiveCheck::LiveCheck(CodeEditor& memo, QLabel& status, const Theme& theme)
     : memo_(memo), status_(status), faultColour_(theme.FaultUnderline),
       warningColour_(theme.WarningUnderline), partnersColour_(theme.PartnersMark) {
     pause_.setSingleShot(true);
     pause_.setInterval(kPauseMs);
     connect(&pause_, &QTimer::timeout, this, &LiveCheck::Start);
     connect(memo_.document(), &QTextDocument::contentsChanged, this, [this] {
-        memo_.SetMarks(vcl::TMemo::MarkKind::Match, {});
+        memo_.SetMarks(CodeEditor::MarkKind::Match, {});
         pause_.start(); // again from now: the check waits for a pause in typing
     });
     connect(&memo_, &QPlainTextEdit::cursorPositionChanged, this, [this] {
@@ -181,8 +181,8 @@ void LiveCheck::ShowMarks() {
         }
         return list;
     };
-    memo_.SetMarks(vcl::TMemo::MarkKind::Check, underlines(result_.Marks, faultColour_));
-    memo_.SetMarks(vcl::TMemo::MarkKind::Warning, underlines(result_.Warnings, warningColour_));
+    memo_.SetMarks(CodeEditor::MarkKind::Check, underlines(result_.Marks, faultColour_));
+    memo_.SetMarks(CodeEditor::MarkKind::Warning, underlines(result_.Warnings, warningColour_));
 }
 
 int LiveCheck::LineOf(int32_t position) const {
@@ -213,7 +213,7 @@ QString LiveCheck::ToolTipAt(int index) const {
 
 void LiveCheck::ShowStatus() {
     // A run's pause uses the line, as does a step of a recorded run shown after its end.
-    if (memo_.isReadOnly() || !memo_.Marks(vcl::TMemo::MarkKind::Step).isEmpty()) return;
+    if (memo_.isReadOnly() || !memo_.Marks(CodeEditor::MarkKind::Step).isEmpty()) return;
     status_.setText(TextAt(memo_.textCursor().position()));
 }
 
@@ -231,7 +231,7 @@ void LiveCheck::ShowPartners() {
             lit.append(light);
         }
     }
-    memo_.SetMarks(vcl::TMemo::MarkKind::Match, lit);
+    memo_.SetMarks(CodeEditor::MarkKind::Match, lit);
 }
 
 bool LiveCheck::eventFilter(QObject* watched, QEvent* event) {

@@ -18,15 +18,13 @@
 
 class QLabel;
 
-namespace vcl {
-class TMemo;
-}
-
 namespace app {
+
+class CodeEditor;
 
 class LiveCheck : public QObject {
 public:
-    LiveCheck(vcl::TMemo& memo, QLabel& status, const Theme& theme = ThemeFor(ThemeChoice::System));
+    LiveCheck(CodeEditor& memo, QLabel& status, const Theme& theme = ThemeFor(ThemeChoice::System));
     ~LiveCheck() override;
 
     static constexpr int kPauseMs = 300;
@@ -63,7 +61,7 @@ private:
     void ShowStatus();
     int LineOf(int32_t position) const;
 
-    vcl::TMemo& memo_;
+    CodeEditor& memo_;
     QLabel& status_;
     QColor faultColour_, warningColour_, partnersColour_;
     QTimer pause_;

@@ -7,9 +7,9 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "app/editor/CodeEditor.h"
 #include "app/vcl/Dialogs.h"
 #include "app/vcl/TApplication.h"
+#include "app/vcl/TMemo.h"
 #include "app/vcl/TMessageBox.h"
 #include "rtl/CodePage.h"
 #include "rtl/TextFile.h"

@@ -12,8 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/editor/CodeEditor.h"
 #include "app/look/RunTexts.h"
+#include "app/vcl/TMemo.h"
 #include "rtl/Stack.h"
 #include "rtl/TextFile.h"
 

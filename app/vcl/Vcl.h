@@ -5,4 +5,5 @@
 #include "app/vcl/Dialogs.h"
 #include "app/vcl/TApplication.h"
 #include "app/vcl/TBitBtn.h"
+#include "app/vcl/TMemo.h"
 #include "app/vcl/TMessageBox.h"

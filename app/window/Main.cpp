@@ -327,7 +327,7 @@ void TForm1::StartRun(bool paused) {
 }
 
 void TForm1::ShowStart(const QDateTime& at) {
-    Memo1.SetMarks(vcl::TMemo::MarkKind::Fault, {});
+    Memo1.SetMarks(app::CodeEditor::MarkKind::Fault, {});
     Memo1.ClearStep();
     Variables.StartRun(run_.RunSpellings());
     lblStatus.clear();

@@ -55,7 +55,7 @@ public:
     explicit TForm1(QWidget* Owner = nullptr);
     ~TForm1() override;
 
-    vcl::TMemo Memo1;
+    app::CodeEditor Memo1;
     app::Timeline TimelineBar; // under the memo while a recorded run can be gone through
     vcl::TBitBtn btnRun;
     vcl::TBitBtn btnOpen;

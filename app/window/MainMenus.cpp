@@ -274,7 +274,7 @@ void TForm1::RestoreSettings() {
         setGeometry(FirstPlace(screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 800)));
     restoreState(app::SettingBytes(kStateKey));
     const int zoom =
-        app::SettingInt(kZoomKey, 0, vcl::TMemo::kSmallestZoom, vcl::TMemo::kLargestZoom);
+        app::SettingInt(kZoomKey, 0, app::CodeEditor::kSmallestZoom, app::CodeEditor::kLargestZoom);
     QFont font = app::CodeFont(Memo1.font().pointSize()); // the form's size, monospace
     if (const QString saved = app::SettingText(kFontKey); !saved.isEmpty()) {
         QFont chosen;
@@ -283,7 +283,7 @@ void TForm1::RestoreSettings() {
     editorFont_ = font;
     Memo1.SetBaseFont(font);
     zoomBeforePresenting_ =
-        app::SettingInt(kZoomBeforeKey, 0, vcl::TMemo::kSmallestZoom, vcl::TMemo::kLargestZoom);
+        app::SettingInt(kZoomBeforeKey, 0, app::CodeEditor::kSmallestZoom, app::CodeEditor::kLargestZoom);
     actPresentation.setChecked(app::SettingBool(kPresentingKey, false));
     Memo1.Zoom(zoom);
     if (app::SettingBool(kOutputKey, false)) ShowOutput(true);

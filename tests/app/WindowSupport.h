@@ -130,10 +130,10 @@ protected:
     int CursorAt() const { return form->Memo1.textCursor().selectionStart(); }
     // The text under the fault's mark, "" when there is none or it is empty.
     std::string Marked() const {
-        const auto& marks = form->Memo1.Marks(vcl::TMemo::MarkKind::Fault);
+        const auto& marks = form->Memo1.Marks(app::CodeEditor::MarkKind::Fault);
         return marks.isEmpty() ? "" : marks.first().cursor.selectedText().toStdString();
     }
-    bool HasFaultMark() const { return !form->Memo1.Marks(vcl::TMemo::MarkKind::Fault).isEmpty(); }
+    bool HasFaultMark() const { return !form->Memo1.Marks(app::CodeEditor::MarkKind::Fault).isEmpty(); }
     // Where the memo stands in the window's client area (it lies in the splitter with the
     // output panel).
     QRect MemoArea() const {
@@ -174,7 +174,7 @@ protected:
     }
     // The text the pause (or the step shown) marks.
     std::string Step() const {
-        const auto& marks = form->Memo1.Marks(vcl::TMemo::MarkKind::Step);
+        const auto& marks = form->Memo1.Marks(app::CodeEditor::MarkKind::Step);
         return marks.isEmpty() ? "" : marks.first().cursor.selectedText().toStdString();
     }
 };

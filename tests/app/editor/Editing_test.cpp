@@ -20,12 +20,12 @@ protected:
     std::vector<std::string> Underlined() {
         form->Checking().CheckNow();
         WaitForCheck();
-        return Texts(vcl::TMemo::MarkKind::Check);
+        return Texts(app::CodeEditor::MarkKind::Check);
     }
     void WaitForCheck() {
         EXPECT_TRUE(Until([&] { return !form->Checking().Busy(); })) << "the check did not end";
     }
-    std::vector<std::string> Texts(vcl::TMemo::MarkKind kind) const {
+    std::vector<std::string> Texts(app::CodeEditor::MarkKind kind) const {
         std::vector<std::string> texts;
         for (const auto& mark : form->Memo1.Marks(kind))
             texts.push_back(mark.cursor.selectedText().toStdString());
@@ -52,8 +52,8 @@ using T = std::vector<std::string>;
 
 TEST_F(EditingTest, FaultsAreMarkedAfterAPauseInTypingAndGoWhenFixed) {
     QTest::keyClicks(&form->Memo1, "x = (1 + 2");
-    EXPECT_EQ(Texts(vcl::TMemo::MarkKind::Check), T{}) << "not while typing";
-    EXPECT_TRUE(Until([&] { return Texts(vcl::TMemo::MarkKind::Check) == T{"2"}; }))
+    EXPECT_EQ(Texts(app::CodeEditor::MarkKind::Check), T{}) << "not while typing";
+    EXPECT_TRUE(Until([&] { return Texts(app::CodeEditor::MarkKind::Check) == T{"2"}; }))
         << "at the end: the character before";
     QTest::keyClicks(&form->Memo1, ")");
     EXPECT_EQ(Underlined(), T{});
@@ -102,15 +102,15 @@ TEST_F(EditingTest, AMarksTextGivesTheMarksOwnLineAndAMissingPieceStandsWhereItI
 TEST_F(EditingTest, WarningsAreUnderlinedInTheirOwnColourWithTheirOwnTooltip) {
     Type("сумма = 0\nиндекс = 1\nx = (1");
     EXPECT_EQ(Underlined(), T{"1"});
-    EXPECT_EQ(Texts(vcl::TMemo::MarkKind::Warning), T{"индекс"});
-    const auto& warning = form->Memo1.Marks(vcl::TMemo::MarkKind::Warning).first();
-    const auto& fault = form->Memo1.Marks(vcl::TMemo::MarkKind::Check).first();
+    EXPECT_EQ(Texts(app::CodeEditor::MarkKind::Warning), T{"индекс"});
+    const auto& warning = form->Memo1.Marks(app::CodeEditor::MarkKind::Warning).first();
+    const auto& fault = form->Memo1.Marks(app::CodeEditor::MarkKind::Check).first();
     const app::Theme& theme = app::ThemeFor(app::ThemeChoice::System);
     EXPECT_EQ(warning.format.underlineStyle(), QTextCharFormat::WaveUnderline);
     EXPECT_EQ(warning.format.underlineColor(), theme.WarningUnderline);
     EXPECT_EQ(fault.format.underlineColor(), theme.FaultUnderline);
     form->Checking().SetTheme(app::DarkTheme());
-    EXPECT_EQ(form->Memo1.Marks(vcl::TMemo::MarkKind::Warning).first().format.underlineColor(),
+    EXPECT_EQ(form->Memo1.Marks(app::CodeEditor::MarkKind::Warning).first().format.underlineColor(),
               app::DarkTheme().WarningUnderline);
     PutCursor(2, 3);
     EXPECT_EQ(form->lblStatus.text().toStdString(),
@@ -141,7 +141,7 @@ TEST_F(EditingTest, ACheckThatFailsSaysSoOnceAndTheNextEditChecksAgain) {
     form->Checking().Checker = ruscript::CheckText;
     form->Memo1.moveCursor(QTextCursor::End);
     QTest::keyClicks(&form->Memo1, " + 2");
-    EXPECT_TRUE(Until([&] { return Texts(vcl::TMemo::MarkKind::Check) == T{"2"}; }));
+    EXPECT_TRUE(Until([&] { return Texts(app::CodeEditor::MarkKind::Check) == T{"2"}; }));
 }
 
 // The "=" missing after a statement's first word, most often a misspelt statement word, is
@@ -164,7 +164,7 @@ TEST_F(EditingTest, AFaultsMarkIsDrawnOverThePartnersLight) {
     Type("x = 1\nЕСЛИ x > 0 ТОГДА\n  y = 2\n");
     EXPECT_EQ(Underlined(), T{"ЕСЛИ"});
     PutCursor(2, 1);
-    ASSERT_EQ(Texts(vcl::TMemo::MarkKind::Match), (T{"ЕСЛИ", "ТОГДА"}));
+    ASSERT_EQ(Texts(app::CodeEditor::MarkKind::Match), (T{"ЕСЛИ", "ТОГДА"}));
     const QList<QTextEdit::ExtraSelection> drawn = form->Memo1.extraSelections();
     std::vector<std::string> order; // the marks on ЕСЛИ in the order they are drawn
     for (const QTextEdit::ExtraSelection& mark : drawn)
@@ -179,13 +179,13 @@ TEST_F(EditingTest, TheCursorOnABlockKeywordLightsUpItsPartners) {
     Type("ЕСЛИ a ТОГДА\n  x = ЦЕЛ(1)\nИНАЧЕ\n  ПОКА b ЦИКЛ\n  КОНЕЦЦИКЛА\nКОНЕЦЕСЛИ");
     Underlined();
     PutCursor(3, 2); // inside ИНАЧЕ
-    EXPECT_EQ(Texts(vcl::TMemo::MarkKind::Match), (T{"ЕСЛИ", "ТОГДА", "ИНАЧЕ", "КОНЕЦЕСЛИ"}));
+    EXPECT_EQ(Texts(app::CodeEditor::MarkKind::Match), (T{"ЕСЛИ", "ТОГДА", "ИНАЧЕ", "КОНЕЦЕСЛИ"}));
     PutCursor(5, 2);
-    EXPECT_EQ(Texts(vcl::TMemo::MarkKind::Match), (T{"ПОКА", "ЦИКЛ", "КОНЕЦЦИКЛА"}));
+    EXPECT_EQ(Texts(app::CodeEditor::MarkKind::Match), (T{"ПОКА", "ЦИКЛ", "КОНЕЦЦИКЛА"}));
     PutCursor(2, 9); // after the "("
-    EXPECT_EQ(Texts(vcl::TMemo::MarkKind::Match), (T{"(", ")"}));
+    EXPECT_EQ(Texts(app::CodeEditor::MarkKind::Match), (T{"(", ")"}));
     PutCursor(2, 4);
-    EXPECT_EQ(Texts(vcl::TMemo::MarkKind::Match), T{});
+    EXPECT_EQ(Texts(app::CodeEditor::MarkKind::Match), T{});
 }
 
 TEST_F(EditingTest, EnterKeepsTheIndentationAndClosingKeywordsGoBack) {

@@ -12,7 +12,7 @@
 #include "WindowSupport.h"
 
 using namespace window_support;
-using Kind = vcl::TMemo::MarkKind;
+using Kind = app::CodeEditor::MarkKind;
 
 namespace {
 

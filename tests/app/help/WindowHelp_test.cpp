@@ -206,11 +206,11 @@ TEST_F(WindowHelpTest, TheThemeSwitchColoursEverything) {
                   theme->Keyword);
         ASSERT_TRUE(HasFaultMark()) << "new colours are no edit";
         EXPECT_EQ(
-            form->Memo1.Marks(vcl::TMemo::MarkKind::Fault).first().format.background().color(),
+            form->Memo1.Marks(app::CodeEditor::MarkKind::Fault).first().format.background().color(),
             theme->FaultMark);
-        ASSERT_FALSE(form->Memo1.Marks(vcl::TMemo::MarkKind::Match).isEmpty());
+        ASSERT_FALSE(form->Memo1.Marks(app::CodeEditor::MarkKind::Match).isEmpty());
         EXPECT_EQ(
-            form->Memo1.Marks(vcl::TMemo::MarkKind::Match).first().format.background().color(),
+            form->Memo1.Marks(app::CodeEditor::MarkKind::Match).first().format.background().color(),
             theme->PartnersMark);
         EXPECT_EQ(form->Output.View().palette().color(QPalette::Base), theme->Background);
         const QTextBlock fault =

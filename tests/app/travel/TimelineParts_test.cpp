@@ -312,7 +312,7 @@ TEST(TimelineBar, ARunLongerThanTheSliderCountsIsSpreadOverIt) {
 // ---- line counts ----
 
 TEST(LineCounts, TheyStandBesideTheNumbersAndShadeTheLines) {
-    vcl::TMemo memo;
+    app::CodeEditor memo;
     memo.setPlainText(QStringLiteral("i = 0\nПОКА i < 1000 ЦИКЛ\n  i = i + 1\nКОНЕЦЦИКЛА\n"));
     const int narrow = memo.LineNumberAreaWidth();
     memo.SetLineCounts({{1, 1}, {2, 1001}, {3, 1000}});

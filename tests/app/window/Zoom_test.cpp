@@ -81,7 +81,7 @@ TEST_F(ZoomTest, TheZoomReachesEveryPanelAndTheLineUnderTheEditorGrows) {
     EXPECT_GE(form->Memo1.width() + 20, form->Variables.width()) << "the editor keeps its half";
 
     form->lblStatus.setText(QStringLiteral("Строка 2: значение под курсором"));
-    for (int steps : {0, 8, 20, vcl::TMemo::kLargestZoom}) {
+    for (int steps : {0, 8, 20, app::CodeEditor::kLargestZoom}) {
         form->Memo1.Zoom(steps);
         for (QSize size : {TForm1::kDesignClient, QSize(100, 100)}) { // as small as it goes
             form->resize(size);
