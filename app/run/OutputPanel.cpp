@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/look/RunTexts.h"
+#include "app/run/RunController.h"
 #include "app/look/Theme.h"
 #include "app/vcl/ContextMenu.h"
 
@@ -159,6 +160,28 @@ OutputPanel::OutputPanel(QWidget* parent)
 }
 
 OutputPanel::~OutputPanel() = default;
+
+void OutputPanel::Follow(const RunController& run) {
+    using Run = RunController;
+    connect(&run, &Run::Started, this, &OutputPanel::StartRun);
+    connect(&run, &Run::Message, this, &OutputPanel::AddMessage);
+    connect(&run, &Run::Fault, this, [this](const FaultView& fault) {
+        AddFault(fault.text, fault.position, fault.line, fault.explanation);
+    });
+    connect(&run, &Run::Stopped, this, [this](const StopView& stop) {
+        AddStop(StoppedText(stop.line), stop.position, stop.line);
+    });
+    connect(&run, &Run::Finished, this, [this](const RunEnd& end) {
+        if (end.result) AddResult(*end.result);
+    });
+    connect(&run, &Run::StepShown, this, [this](const StepShownView& shown) {
+        ShowUpTo(shown.atEnd || shown.live ? std::nullopt : std::optional(shown.messagesSoFar));
+    });
+    // Every line as it came: the run goes on, or stands at its latest step, or is gone.
+    connect(&run, &Run::Resumed, this, [this] { ShowUpTo(std::nullopt); });
+    connect(&run, &Run::Lent, this, [this] { ShowUpTo(std::nullopt); });
+    connect(&run, &Run::RecordingDropped, this, [this] { ShowUpTo(std::nullopt); });
+}
 
 QPlainTextEdit& OutputPanel::View() {
     return *view_;

@@ -24,6 +24,7 @@
 
 namespace app {
 
+class RunController;
 struct Theme;
 
 class OutputPanel : public QWidget {
@@ -35,6 +36,8 @@ public:
 
     explicit OutputPanel(QWidget* parent);
     ~OutputPanel() override;
+    // The panel shows what `run` tells: each run's lines, greyed after the step shown.
+    void Follow(const RunController& run);
 
     void StartRun(const QDateTime& at);
     void AddMessage(const rtl::AnsiString& text, int32_t position, int32_t line);

@@ -45,7 +45,10 @@ void RunController::Start(const rtl::AnsiString& program, bool paused,
                           std::vector<int32_t> breakpoints) {
     if (session_) return;
     session_ = std::make_unique<Session>(program, [this] { Wake(); });
-    if (recording_) emit RecordingDropped();
+    if (recording_) {
+        TakeBack();
+        emit RecordingDropped();
+    }
     recording_ = std::make_unique<ruscript::Recording>(program);
     dropWhenEnded_ = false;
     past_.reset();
@@ -172,11 +175,13 @@ void RunController::On(PauseEvent& event) {
         live_ = {step, live_.Step == step ? live_.Value + 1 : 1};
     else
         live_ = {step, 0};
+    waitingLine_ = event.view.kind == ruscript::PausePoint::Kind::Statement ? event.view.line : 0;
     past_.reset();
     StopClock();
     SetState(State::Paused);
     event.view.variables.changed = ChangedBefore(event.view.variables.vars, live_.Step);
     emit Paused(event.view);
+    Lend();
 }
 
 void RunController::On(EndedEvent&) {
@@ -192,10 +197,13 @@ void RunController::On(EndedEvent&) {
     }
     ruscript::RunOutcome outcome = session->run->Wait(); // a fault of ours: the error box
     stepsRun_ = outcome.Steps;
-    const int changed = recording_ ? ChangedBefore(outcome.Vars, recording_->EndStep()) : -1;
-    RunEnd end{std::nullopt, {std::move(outcome.Vars), changed}};
+    waitingLine_ = 0;
+    std::vector<RunVariable> vars = TakeVariables(std::move(outcome.Vars));
+    const int changed = recording_ ? ChangedBefore(vars, recording_->EndStep()) : -1;
+    RunEnd end{std::nullopt, {std::move(vars), changed}};
     if (outcome.Result) end.result = PanelLine(rtl::VarToStr(*outcome.Result), kLongestBoxText);
     emit Finished(end);
+    Lend();
     if (end.result && boxes_)
         vcl::ShowBox({vcl::BoxKind::Message, QStringLiteral("Результат = ") + *end.result, false});
 }
@@ -241,13 +249,34 @@ ruscript::RunPlace RunController::LivePlace() const {
     return state_ == State::Paused ? live_ : ruscript::RunPlace{recording_->StepCount(), 0};
 }
 
-int RunController::ChangedBefore(const std::vector<ruscript::TVar>& vars, uint64_t step) const {
+int RunController::ChangedBefore(const std::vector<RunVariable>& vars, uint64_t step) const {
     if (recording_->CutAt()) return -1; // it no longer follows the run
     const std::optional<rtl::AnsiString> name = recording_->AssignedAt(step - 1);
     if (!name) return -1;
     for (size_t i = 0; i < vars.size(); ++i)
-        if (vars[i].Name == *name) return static_cast<int>(i);
+        if (vars[i].key == *name) return static_cast<int>(i);
     return -1;
+}
+
+std::vector<std::pair<int32_t, uint64_t>> RunController::LineCounts() const {
+    const ruscript::Recording* recording = Recorded();
+    if (!recording) return {};
+    const int32_t waiting = state_ == State::Paused ? waitingLine_ : 0;
+    std::vector<std::pair<int32_t, uint64_t>> counts;
+    for (const ruscript::LineCount& line : recording->LineCounts())
+        counts.emplace_back(line.Line, line.Count - (line.Line == waiting ? 1 : 0));
+    return counts;
+}
+
+void RunController::Lend() {
+    const ruscript::Recording* recording = Recorded();
+    if (!recording) return;
+    lent_ = true;
+    emit Lent(*recording);
+}
+
+void RunController::TakeBack() {
+    if (std::exchange(lent_, false)) emit TakenBack();
 }
 
 std::optional<ruscript::RunPlace> RunController::ShownPlace() const {
@@ -256,14 +285,14 @@ std::optional<ruscript::RunPlace> RunController::ShownPlace() const {
 }
 
 void RunController::Show(ruscript::RunPlace place) {
-    const ruscript::StepView step = recording_->At(place);
+    ruscript::StepView step = recording_->At(place);
     const ruscript::RunPlace live = LivePlace();
     StepShownView shown;
     shown.place = step.Place;
     shown.steps = recording_->StepCount();
     shown.ended = recording_->Ended();
     shown.view = {step.What, step.Start, step.End,
-                  step.Line, {},         {std::move(step.Vars), step.Changed}};
+                  step.Line, {},         {TakeVariables(std::move(step.Vars)), step.Changed}};
     if (step.Value) shown.view.value = PauseValueText(*step.Value, kLongestStatusText);
     shown.messagesSoFar = step.MessagesSoFar;
     shown.atEnd = step.AtEnd;
@@ -316,6 +345,7 @@ void RunController::ShowFault() {
 void RunController::DropRecording() {
     if (!recording_) return;
     past_.reset();
+    TakeBack();
     if (session_)
         dropWhenEnded_ = true; // the run still writes it
     else
@@ -346,6 +376,7 @@ void RunController::SetState(State state) {
     if (state_ == state) return;
     state_ = state;
     emit StateChanged(state);
+    if (!Recorded()) TakeBack(); // the run writes it again
 }
 
 void RunController::StartClock() {

@@ -1,9 +1,10 @@
-// The run controller: owns the run of the window's program and its states, and tells the
-// window what happens through its signals, on the window's thread, in the order the run said
-// it. It shows the run's boxes (a message's, the fault's with "Подробнее", the result's), lets the
-// events wait while the window's own question is open, and reports the run's progress while it goes
-// on. A stop by the user is no fault: it is told as Stopped, with no box of its own. The window
-// only asks (Start, Go, Stop, Close) and shows.
+// The run controller: owns the run of the window's program, its recording and its states, and
+// tells what happens through its signals, on the window's thread, in the order the run said
+// it: the panels and the form connect to them. It shows the run's boxes (a message's, the
+// fault's with "Подробнее", the result's), lets the events wait while the window's own question
+// is open, and reports the run's progress while it goes on. A stop by the user is no fault: it
+// is told as Stopped, with no box of its own. The recording is lent to its readers while the
+// run does not write it (Lent, TakenBack). The window only asks (Start, Go, Stop, Close).
 #pragma once
 
 #include <QDateTime>
@@ -90,6 +91,9 @@ public:
     // until the next run starts or the text is edited (DropRecording); none while the run
     // goes on. Its steps so far may be read at any time (RecordedSteps).
     const ruscript::Recording* Recorded() const;
+    // How often the statements of each line ran, as (line, count), as recorded; the statement
+    // a paused run waits at has not run yet and is not counted. Empty without a recording.
+    std::vector<std::pair<int32_t, uint64_t>> LineCounts() const;
     uint64_t RecordedSteps() const { return recording_ ? recording_->StepCount() : 0; }
     // The steps of the latest run so far, as the running indicator shows them (while the run
     // goes on, as of its latest poll): one count with the timeline, ruscript-run and
@@ -143,6 +147,10 @@ signals:
     void Progress(uint64_t steps, qint64 milliseconds);
     void Finished(const app::RunEnd& end);
     void StepShown(const app::StepShownView& view);
+    // The recording may be read from now on (after a pause, at the run's end), until
+    // TakenBack: the run goes on and writes it, or it is dropped (then RecordingDropped).
+    void Lent(const ruscript::Recording& recording);
+    void TakenBack();
     void RecordingDropped();
     void CloseReady();
 
@@ -166,12 +174,16 @@ private:
     bool Browsable() const;
     ruscript::RunPlace LivePlace() const;
     // The row of `vars` that the step before `step` changed, as the recording tells (-1: none).
-    int ChangedBefore(const std::vector<ruscript::TVar>& vars, uint64_t step) const;
+    int ChangedBefore(const std::vector<RunVariable>& vars, uint64_t step) const;
     void Show(ruscript::RunPlace place);
+    void Lend();
+    void TakeBack();
 
     std::unique_ptr<Session> session_;
     std::unique_ptr<ruscript::Recording> recording_; // outlives the run that writes it
     bool dropWhenEnded_ = false;
+    bool lent_ = false;
+    int32_t waitingLine_ = 0; // the line of the statement a paused run waits at, not yet run
     std::optional<ruscript::RunPlace> past_; // an earlier place shown
     ruscript::RunPlace live_;                // where the paused run waits
     std::vector<int32_t> breakpoints_;

@@ -11,14 +11,14 @@ namespace app {
 namespace {
 
 // Whether a row shows the same as before: its name, and its value of the same kind.
-bool Same(const ruscript::TVar& a, const ruscript::TVar& b) {
-    if (a.Name != b.Name || a.Value.Type() != b.Value.Type()) return false;
-    switch (a.Value.Type()) {
+bool Same(const RunVariable& a, const RunVariable& b) {
+    if (a.key != b.key || a.value.Type() != b.value.Type()) return false;
+    switch (a.value.Type()) {
     case rtl::VarType::VT_EMPTY: return true;
-    case rtl::VarType::VT_I4: return rtl::VarToInt(a.Value) == rtl::VarToInt(b.Value);
-    case rtl::VarType::VT_BOOL: return rtl::VarToBool(a.Value) == rtl::VarToBool(b.Value);
-    case rtl::VarType::VT_R8: return rtl::VarToReal(a.Value) == rtl::VarToReal(b.Value);
-    case rtl::VarType::varString: return a.Value.Text() == b.Value.Text();
+    case rtl::VarType::VT_I4: return rtl::VarToInt(a.value) == rtl::VarToInt(b.value);
+    case rtl::VarType::VT_BOOL: return rtl::VarToBool(a.value) == rtl::VarToBool(b.value);
+    case rtl::VarType::VT_R8: return rtl::VarToReal(a.value) == rtl::VarToReal(b.value);
+    case rtl::VarType::varString: return a.value.Text() == b.value.Text();
     }
     return false;
 }
@@ -44,7 +44,7 @@ void VariablesModel::SetSpellings(std::shared_ptr<const Spellings> spellings) {
     if (!vars_.empty()) TellChanged(0, static_cast<int>(vars_.size()) - 1);
 }
 
-void VariablesModel::Show(std::vector<ruscript::TVar> vars, int changed) {
+void VariablesModel::Show(std::vector<RunVariable> vars, int changed) {
     const size_t before = vars_.size(), after = vars.size();
     if (after < before) {
         beginRemoveRows({}, static_cast<int>(after), static_cast<int>(before) - 1);
@@ -90,27 +90,27 @@ void VariablesModel::SetChangedLook(const QFont& font, const QColor& background)
     if (changed_ >= 0) TellChanged(changed_, changed_);
 }
 
-QString VariablesModel::NameOf(const ruscript::TVar& var) const {
+QString VariablesModel::NameOf(const RunVariable& var) const {
     if (spellings_) {
-        const auto spelled = spellings_->find(var.Name);
+        const auto spelled = spellings_->find(var.key);
         if (spelled != spellings_->end()) return spelled->second;
     }
-    return ToQt(var.Name);
+    return ToQt(var.key);
 }
 
 VariableRow VariablesModel::Row(int row) const {
     if (row < 0 || row >= rowCount()) return {};
-    const ruscript::TVar& var = vars_[static_cast<size_t>(row)];
-    return {var.Name, NameOf(var), Text(row, ValueColumn), KindOf(var.Value)};
+    const RunVariable& var = vars_[static_cast<size_t>(row)];
+    return {var.key, NameOf(var), Text(row, ValueColumn), KindOf(var.value)};
 }
 
 QString VariablesModel::Text(int row, int column) const {
     if (row < 0 || row >= rowCount()) return {};
-    const ruscript::TVar& var = vars_[static_cast<size_t>(row)];
+    const RunVariable& var = vars_[static_cast<size_t>(row)];
     switch (column) {
     case NameColumn: return NameOf(var);
-    case ValueColumn: return PanelLine(rtl::VarToStr(var.Value), kLongestValue);
-    case KindColumn: return KindOf(var.Value);
+    case ValueColumn: return PanelLine(rtl::VarToStr(var.value), kLongestValue);
+    case KindColumn: return KindOf(var.value);
     default: return {};
     }
 }

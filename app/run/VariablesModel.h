@@ -11,12 +11,27 @@
 #include <memory>
 #include <vector>
 
-#include "interpreter/State.h"
+#include "rtl/AnsiString.h"
+#include "rtl/Variant.h"
 
 namespace app {
 
 // The names of a run's variables by their table name, as the program first writes them.
 using Spellings = std::map<rtl::AnsiString, QString>;
+
+// One variable of a place of a run, a copy of its own: its name as the variable table has it
+// (upper case) and its value.
+struct RunVariable {
+    rtl::AnsiString key;
+    rtl::Variant value;
+};
+
+// The variables of a place of a run in order of creation, and the one the place's step
+// changed (-1: none).
+struct VariablesView {
+    std::vector<RunVariable> vars;
+    int changed = -1;
+};
 
 // One variable as the panel shows it.
 struct VariableRow {
@@ -39,7 +54,7 @@ public:
     void SetSpellings(std::shared_ptr<const Spellings> spellings);
     // The variables of a place, copies of their own; `changed` the one its step changed (-1:
     // none). Only the rows that differ from those shown are told to the views.
-    void Show(std::vector<ruscript::TVar> vars, int changed);
+    void Show(std::vector<RunVariable> vars, int changed);
     void Clear() { Show({}, -1); }
     int Changed() const { return changed_; }
     VariableRow Row(int row) const;
@@ -54,10 +69,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    QString NameOf(const ruscript::TVar& var) const;
+    QString NameOf(const RunVariable& var) const;
     void TellChanged(int first, int last);
 
-    std::vector<ruscript::TVar> vars_;
+    std::vector<RunVariable> vars_;
     int changed_ = -1;
     std::shared_ptr<const Spellings> spellings_;
     QFont bold_;

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "app/look/Theme.h"
+#include "app/run/RunController.h"
 #include "app/vcl/ContextMenu.h"
 
 namespace app {
@@ -41,6 +42,15 @@ VariablesPanel::VariablesPanel(QWidget* parent)
         if (!sizing_ && column == VariablesModel::NameColumn) userSized_ = true;
     });
     SizeColumns();
+}
+
+void VariablesPanel::Follow(const RunController& run) {
+    using Run = RunController;
+    connect(&run, &Run::Started, this, [this, &run] { StartRun(run.RunSpellings()); });
+    connect(&run, &Run::Paused, this, [this](const PauseView& view) { Show(view.variables); });
+    connect(&run, &Run::StepShown, this,
+            [this](const StepShownView& shown) { Show(shown.view.variables); });
+    connect(&run, &Run::Finished, this, [this](const RunEnd& end) { Show(end.variables); });
 }
 
 void VariablesPanel::StartRun(std::shared_ptr<const Spellings> spellings) {

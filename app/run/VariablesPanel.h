@@ -15,18 +15,15 @@
 
 namespace app {
 
+class RunController;
 struct Theme;
-
-// The variables of a place of a run: copies of their own, in order of creation, and the one
-// the place's step changed (-1: none).
-struct VariablesView {
-    std::vector<ruscript::TVar> vars;
-    int changed = -1;
-};
 
 class VariablesPanel : public QTableView {
 public:
     explicit VariablesPanel(QWidget* parent);
+    // The panel shows the variables of each place of `run` shown: a pause, a step gone back
+    // to, the end.
+    void Follow(const RunController& run);
     // A run begins: nothing is shown; `spellings` names its variables.
     void StartRun(std::shared_ptr<const Spellings> spellings);
     void Show(VariablesView view);

@@ -7,6 +7,22 @@
 
 namespace app {
 
+std::vector<RunVariable> CopyOfVariables(const std::vector<ruscript::TVar>& vars) {
+    std::vector<RunVariable> copy;
+    copy.reserve(vars.size());
+    for (const ruscript::TVar& var : vars)
+        copy.push_back({var.Name, ruscript::OwnCopy(var.Value)});
+    return copy;
+}
+
+std::vector<RunVariable> TakeVariables(std::vector<ruscript::TVar> vars) {
+    std::vector<RunVariable> taken;
+    taken.reserve(vars.size());
+    for (ruscript::TVar& var : vars)
+        taken.push_back({std::move(var.Name), std::move(var.Value)});
+    return taken;
+}
+
 Spellings SpellingsOf(std::string_view text) {
     Spellings spellings;
     for (int32_t pos = 1;;) {
@@ -70,7 +86,7 @@ void WindowHost::Ended() {
 ruscript::StepCommand WindowHost::Pause(const ruscript::PausePoint& point) {
     // Copies of their own: the window keeps them after the run has gone on.
     PauseView view{point.What, point.Start, point.End,
-                   point.Line, {},          {ruscript::OwnCopy(*point.Vars)}};
+                   point.Line, {},          {CopyOfVariables(*point.Vars)}};
     if (point.Value) view.value = PauseValueText(*point.Value, kLongestStatusText);
     std::unique_lock lock(mutex_);
     if (released_ || StopRequested.load()) return ruscript::StepCommand::Stop;

@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/run/VariablesPanel.h"
+#include "app/run/VariablesModel.h"
 #include "interpreter/Host.h"
 
 namespace app {
@@ -27,6 +27,11 @@ struct PauseView {
     QString value;                        // a value's text, PauseValueText
     VariablesView variables;
 };
+
+// The run's variables as the window keeps them: copies of the run's own (a pause's), or those
+// that are the window's already (a step's of the recording, the end's) moved.
+std::vector<RunVariable> CopyOfVariables(const std::vector<ruscript::TVar>& vars);
+std::vector<RunVariable> TakeVariables(std::vector<ruscript::TVar> vars);
 
 // Each identifier of the text, by its upper-case name, as it is first written.
 Spellings SpellingsOf(std::string_view text);

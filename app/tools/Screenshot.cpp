@@ -162,14 +162,14 @@ void TimelinePicture(const QString& png, bool& saved) {
         for (int row = 0; row < Form1->Variables.RowCount(); ++row)
             if (const std::optional<app::VariableRow> variable = Form1->Variables.RowAt(row);
                 variable && variable->name == QStringLiteral("n"))
-                Form1->OpenHistory(*variable);
-        if (QDialog* history = Form1->History()) {
+                Form1->History.Open(*variable);
+        if (QDialog* history = Form1->History.Dialog()) {
             history->move(Form1->frameGeometry().right() + 12, 8);
             history->resize(560, 340);
         }
     });
     QTimer::singleShot(2800, [&png, &saved] {
-        saved = GrabAround(*Form1, Form1->History()).save(png);
+        saved = GrabAround(*Form1, Form1->History.Dialog()).save(png);
         QApplication::quit();
     });
 }

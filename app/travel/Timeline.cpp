@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "app/look/RunTexts.h"
+#include "app/run/RunController.h"
 
 namespace app {
 namespace {
@@ -49,6 +50,28 @@ Timeline::Timeline(QWidget* parent) : QWidget(parent), slider_(Qt::Horizontal, t
     connect(&slider_, &QSlider::valueChanged, this, &Timeline::Moved);
     connect(&choose_, &QTimer::timeout, this, &Timeline::Choose);
     SetSteps(0);
+}
+
+void Timeline::Follow(RunController& run) {
+    using Run = RunController;
+    StepChosen = [&run](uint64_t step) { run.ShowStep(step); };
+    setEnabled(run.Recorded() != nullptr);
+    connect(&run, &Run::Lent, this, [this, &run](const ruscript::Recording& recording) {
+        SetSteps(recording.StepCount(), recording.Ended());
+        ShowStep(run.ShownPlace() ? run.ShownPlace()->Step : recording.StepCount());
+        SetNote(run.RecordingNote());
+        show();
+        setEnabled(true);
+    });
+    connect(&run, &Run::TakenBack, this, [this] { setEnabled(false); });
+    connect(&run, &Run::StepShown, this, [this](const StepShownView& shown) {
+        SetSteps(shown.steps, shown.ended);
+        ShowStep(shown.place.Step);
+    });
+    connect(&run, &Run::RecordingDropped, this, [this] {
+        hide();
+        SetSteps(0);
+    });
 }
 
 void Timeline::SetActions(const std::vector<Button>& before, const std::vector<Button>& after) {

@@ -16,6 +16,8 @@
 
 namespace app {
 
+class RunController;
+
 // "шаг 1 234 из 98 765"; the place after the last step of an ended run, "конец: 98 765 шагов".
 QString StepOfText(uint64_t step, uint64_t count);
 QString EndText(uint64_t count);
@@ -48,6 +50,10 @@ public:
 
     // The user chose a step on the slider.
     std::function<void(uint64_t step)> StepChosen;
+    // The bar goes through `run`'s recording: it shows once the recording is lent, is enabled
+    // while it is, follows the step shown and hides when the recording is dropped; a step
+    // chosen on it is shown.
+    void Follow(RunController& run);
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -102,6 +102,7 @@ TForm1::TForm1(QWidget* Owner)
     ConnectFile();
     RestoreSettings();
     ShowRunState(RunController::State::Idle);
+    EnableGoingBack(false);
 }
 
 // The controller stops and waits for a run still going. The memo goes after the members that
@@ -215,7 +216,11 @@ void TForm1::ConnectHandlers() {
         Memo1.setFocus(); // on the step's mark
         return true;
     };
-    Variables.HistoryAsked = [this](const app::VariableRow& variable) { OpenHistory(variable); };
+    Variables.HistoryAsked = [this](const app::VariableRow& variable) {
+        if (!History.Open(variable))
+            lblStatus.setText(QStringLiteral(
+                "История переменной есть у остановленного или законченного выполнения"));
+    };
 }
 
 void TForm1::SetUpFocusRing() {
@@ -275,24 +280,24 @@ void TForm1::AddCommands(QMenu& menu, const std::vector<Command>& commands) {
     }
 }
 
-// What the run controller tells, shown as it comes.
+// What the run controller tells the form's own controls, shown as it comes; then the panels,
+// which follow the run themselves.
 void TForm1::ConnectRun() {
     connect(&run_, &RunController::StateChanged, this, &TForm1::ShowRunState);
     connect(&run_, &RunController::Started, this, &TForm1::ShowStart);
-    connect(&run_, &RunController::Message, this,
-            [this](const rtl::AnsiString& text, int32_t position, int32_t line) {
-                Output.AddMessage(text, position, line);
-            });
     connect(&run_, &RunController::Fault, this, &TForm1::ShowFault);
     connect(&run_, &RunController::Stopped, this, &TForm1::ShowStopped);
     connect(&run_, &RunController::Paused, this, &TForm1::ShowPause);
     connect(&run_, &RunController::Resumed, this, [this] {
         Memo1.ClearStep();
         lblStatus.clear();
-        Output.ShowUpTo(std::nullopt);
     });
     connect(&run_, &RunController::StepShown, this, &TForm1::ShowStepShown);
-    connect(&run_, &RunController::RecordingDropped, this, &TForm1::DropRecording);
+    connect(&run_, &RunController::Lent, this, [this] { EnableGoingBack(true); });
+    connect(&run_, &RunController::TakenBack, this, [this] { EnableGoingBack(false); });
+    connect(&run_, &RunController::RecordingDropped, this, [this] {
+        if (!Running()) Memo1.ClearStep(); // an earlier step's mark goes with it
+    });
     connect(&run_, &RunController::Progress, this,
             [this](uint64_t steps, qint64 ms) { lblStatus.setText(app::ProgressText(steps, ms)); });
     connect(&run_, &RunController::Finished, this, &TForm1::ShowEnd);
@@ -301,6 +306,9 @@ void TForm1::ConnectRun() {
         close();
         closeReady_ = false;
     });
+    Output.Follow(run_);
+    Variables.Follow(run_);
+    TimelineBar.Follow(run_);
 }
 
 // ---- running ----
@@ -326,19 +334,16 @@ void TForm1::StartRun(bool paused) {
     run_.Start(lastProgram_, paused, Memo1.Breakpoints());
 }
 
-void TForm1::ShowStart(const QDateTime& at) {
+void TForm1::ShowStart() {
     Memo1.SetMarks(app::CodeEditor::MarkKind::Fault, {});
     Memo1.ClearStep();
-    Variables.StartRun(run_.RunSpellings());
     lblStatus.clear();
     ShowOutput(true);
-    Output.StartRun(at);
 }
 
 // The fault's line in the panel, its mark with the cursor on it, its text under the editor.
 void TForm1::ShowFault(const app::FaultView& fault) {
     const QString text = app::LineText(fault.line, fault.text);
-    Output.AddFault(fault.text, fault.position, fault.line, fault.explanation);
     Memo1.MarkFault(fault.position, fault.end, text);
     Memo1.setFocus();
     lblStatus.setText(text);
@@ -346,19 +351,15 @@ void TForm1::ShowFault(const app::FaultView& fault) {
 
 // A stop is no fault: a plain line in the panel, the cursor where the run stopped, no mark.
 void TForm1::ShowStopped(const app::StopView& stop) {
-    Output.AddStop(app::StoppedText(stop.line), stop.position, stop.line);
     PutCursor(stop.position);
 }
 
 // A paused run: its statement or the text of its value is marked, the value stands under the
 // editor, and the variables beside it.
 void TForm1::ShowPause(const app::PauseView& view) {
-    waitingLine_ = view.kind == ruscript::PausePoint::Kind::Statement ? view.line : 0;
     ShowPlaceText(view);
     Memo1.MarkStep(view.start, view.end);
     if (!variablesHidden_) ShowVariables(true);
-    Variables.Show(view.variables);
-    ShowRecording();
 }
 
 void TForm1::ShowPlaceText(const app::PauseView& view) {
@@ -372,14 +373,10 @@ void TForm1::ShowPlaceText(const app::PauseView& view) {
     }
 }
 
-void TForm1::ShowEnd(const app::RunEnd& end) {
+void TForm1::ShowEnd() {
     Memo1.ClearStep();
     lblStatus.clear();
     ShowFaultText();
-    if (end.result) Output.AddResult(*end.result);
-    Variables.Show(end.variables); // kept until the next run or edit
-    waitingLine_ = 0;
-    ShowRecording();
 }
 
 // What can be done in each state: while a run goes on only Stop; while it is paused also the
@@ -405,10 +402,6 @@ void TForm1::ShowRunState(RunController::State state) {
     FindDialog1.btnReplace.setEnabled(idle);
     FindDialog1.btnReplaceAll.setEnabled(idle);
     Memo1.setReadOnly(!idle);
-    // While the run goes on, or is being stopped for the window to close, it writes the
-    // recording: the history lets go of it.
-    if (history_ && !run_.Recorded()) history_->SetSource(nullptr);
-    EnableGoingBack();
 }
 
 void TForm1::ShowVariables(bool shown) {

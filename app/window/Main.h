@@ -34,8 +34,9 @@
 #include "app/run/OutputPanel.h"
 #include "app/run/RunController.h"
 #include "app/run/VariablesPanel.h"
-#include "app/travel/HistoryDialog.h"
+#include "app/travel/LineCounts.h"
 #include "app/travel/Timeline.h"
+#include "app/travel/VariableHistory.h"
 #include "app/vcl/Vcl.h"
 
 class QPrinter;
@@ -125,9 +126,6 @@ public:
     app::ProgramFile& File() { return file_; }
     app::Autosave& Copy() { return autosave_; }
     app::RecentFiles& Recent() { return recent_; }
-    // The open history of a variable, if any.
-    app::HistoryDialog* History() { return history_.get(); }
-    void OpenHistory(const app::VariableRow& variable);
     // Where the form's controls lie: the window under its menu.
     QWidget& Client() { return client_; }
     // The editor's font as chosen, before any zoom.
@@ -181,17 +179,14 @@ private:
 
     // What the run controller tells.
     void ShowRunState(app::RunController::State state);
-    void ShowStart(const QDateTime& at);
+    void ShowStart();
     void ShowFault(const app::FaultView& fault);
     void ShowStopped(const app::StopView& stop);
     void ShowPause(const app::PauseView& view);
-    void ShowEnd(const app::RunEnd& end);
+    void ShowEnd();
     void ShowStepShown(const app::StepShownView& shown);
     void ShowPlaceText(const app::PauseView& view);
-    void ShowRecording(); // the timeline, the line counts and the history, as recorded so far
-    void DropRecording();
-    void ShowLineCounts();
-    void EnableGoingBack();
+    void EnableGoingBack(bool browsable);
 
     void StartRun(bool paused);
     void ShowVariables(bool shown);
@@ -227,9 +222,12 @@ private:
     app::EditorAssist assist_;
     app::ProgramFile file_;
     app::RunController run_;
-    std::unique_ptr<app::HistoryDialog> history_; // reads run_'s recording: goes before it
-    rtl::AnsiString historyKey_;                  // its variable
-    int32_t waitingLine_ = 0; // the line of the statement a paused run waits at, not yet run
+
+public:
+    app::VariableHistory History{run_, *this}; // reads run_'s recording: goes before it
+
+private:
+    app::LineCounts lineCounts_{run_, Memo1, actLineCounts};
     app::Autosave autosave_;
     app::RecentFiles recent_;
     QMenu stepMenu_;

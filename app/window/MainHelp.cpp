@@ -204,7 +204,7 @@ void TForm1::ApplyTheme() {
     Output.SetTheme(theme);
     Variables.SetTheme(theme);
     if (&theme != std::exchange(helpColours_, &theme)) Help.SetTheme(theme); // laid out anew
-    if (history_) history_->SetTheme(theme);
+    History.SetTheme(theme);
 }
 
 // The system's palette changed (a dark scheme chosen): "Как в системе" follows it.

@@ -7,12 +7,6 @@
 
 using app::RunController;
 
-namespace {
-
-const QString kLineCountsKey = QStringLiteral("view/lineCounts");
-
-} // namespace
-
 void TForm1::SetUpTimeline() {
     AddCommands(menuRun, {
                              {},
@@ -40,13 +34,6 @@ void TForm1::SetUpTimeline() {
     using Picture = app::Timeline::Picture;
     TimelineBar.SetActions({{&actToStart, Picture::ToStart}, {&actStepBack, Picture::Back}},
                            {{&actToEnd, Picture::ToEnd}});
-    TimelineBar.StepChosen = [this](uint64_t step) { run_.ShowStep(step); };
-    actLineCounts.setCheckable(true);
-    actLineCounts.setChecked(app::SettingBool(kLineCountsKey, false));
-    connect(&actLineCounts, &QAction::toggled, this, [this](bool shown) {
-        app::SetSetting(kLineCountsKey, shown);
-        ShowLineCounts();
-    });
 }
 
 // A place of the recorded run, earlier or the latest: marked as a pause marks it, its
@@ -69,80 +56,11 @@ void TForm1::ShowStepShown(const app::StepShownView& shown) {
         ShowPlaceText(view);
     }
     if (!variablesHidden_) ShowVariables(true);
-    Variables.Show(view.variables);
-    Output.ShowUpTo(shown.atEnd || shown.live ? std::nullopt : std::optional(shown.messagesSoFar));
-    TimelineBar.SetSteps(shown.steps, shown.ended);
-    TimelineBar.ShowStep(shown.place.Step);
-    if (history_) history_->ShowStep(shown.place.Step);
-    EnableGoingBack();
-}
-
-// After a pause or the end: the timeline at the latest step, the counts and the history as
-// they now stand.
-void TForm1::ShowRecording() {
-    const ruscript::Recording* recording = run_.Recorded();
-    if (!recording) return;
-    Output.ShowUpTo(std::nullopt);
-    TimelineBar.SetSteps(recording->StepCount(), recording->Ended());
-    TimelineBar.ShowStep(run_.ShownPlace() ? run_.ShownPlace()->Step : recording->StepCount());
-    TimelineBar.SetNote(run_.RecordingNote());
-    TimelineBar.show();
-    ShowLineCounts();
-    if (history_) {
-        history_->SetSource(std::make_unique<app::RecordedHistory>(*recording, historyKey_));
-        history_->ShowStep(TimelineBar.Step());
-    }
-    EnableGoingBack();
-}
-
-void TForm1::DropRecording() {
-    history_.reset();
-    if (!Running()) Memo1.ClearStep(); // an earlier step's mark goes with it
-    TimelineBar.hide();
-    TimelineBar.SetSteps(0);
-    Memo1.ClearLineCounts();
-    Output.ShowUpTo(std::nullopt);
-    EnableGoingBack();
-}
-
-void TForm1::ShowLineCounts() {
-    const ruscript::Recording* recording = run_.Recorded();
-    if (!actLineCounts.isChecked() || !recording) return Memo1.ClearLineCounts();
-    // The recording counts the statement a paused run waits at: it has not run yet.
-    const int32_t waiting = Paused() ? waitingLine_ : 0;
-    std::vector<std::pair<int32_t, uint64_t>> counts;
-    for (const ruscript::LineCount& line : recording->LineCounts())
-        counts.emplace_back(line.Line, line.Count - (line.Line == waiting ? 1 : 0));
-    Memo1.SetLineCounts(counts);
 }
 
 // The commands that go back work while a recorded run can be gone through: paused, or ended
 // and not yet edited.
-void TForm1::EnableGoingBack() {
-    const bool browsable = run_.Recorded() != nullptr;
+void TForm1::EnableGoingBack(bool browsable) {
     for (QAction* action : {&actStepBack, &actValueBack, &actToStart, &actToEnd})
         action->setEnabled(browsable);
-    TimelineBar.setEnabled(browsable);
-}
-
-void TForm1::OpenHistory(const app::VariableRow& variable) {
-    const ruscript::Recording* recording = run_.Recorded();
-    if (!recording) {
-        lblStatus.setText(
-            QStringLiteral("История переменной есть у остановленного или законченного выполнения"));
-        return;
-    }
-    history_.reset();
-    historyKey_ = variable.key;
-    history_ = std::make_unique<app::HistoryDialog>(
-        variable.name, std::make_unique<app::RecordedHistory>(*recording, variable.key), this);
-    history_->SetTheme(Memo1.Colours());
-    history_->ShowStep(TimelineBar.Step());
-    // A change shows from the step after it: there the variable has its new value.
-    history_->ChangeChosen = [this](uint64_t step) {
-        run_.ShowStep(std::min(step + 1, run_.RecordedSteps()));
-    };
-    history_->show();
-    history_->raise();
-    history_->activateWindow();
 }

@@ -189,8 +189,8 @@ TEST_F(WindowHelpTest, TheThemeSwitchColoursEverything) {
     ASSERT_TRUE(HasFaultMark());
     form->actVariables.trigger();
     ASSERT_TRUE(form->Variables.RowAt(0));
-    form->OpenHistory(*form->Variables.RowAt(0)); // РЕЗУЛЬТАТ's history: its table
-    ASSERT_NE(form->History(), nullptr);
+    form->History.Open(*form->Variables.RowAt(0)); // РЕЗУЛЬТАТ's history: its table
+    ASSERT_NE(form->History.Dialog(), nullptr);
     form->Checking().CheckNow();
     while (form->Checking().Busy())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -220,8 +220,8 @@ TEST_F(WindowHelpTest, TheThemeSwitchColoursEverything) {
             << fault.text().toStdString();
         EXPECT_EQ(form->Variables.palette().color(QPalette::Base), theme->Background);
         EXPECT_GT(form->Variables.RowCount(), 0) << "the run's variables stay";
-        EXPECT_EQ(form->History()->Table().palette().color(QPalette::Base), theme->Background);
-        EXPECT_EQ(form->History()->Table().palette().color(QPalette::Text), theme->Text);
+        EXPECT_EQ(form->History.Dialog()->Table().palette().color(QPalette::Base), theme->Background);
+        EXPECT_EQ(form->History.Dialog()->Table().palette().color(QPalette::Text), theme->Text);
         EXPECT_EQ(form->Help.Browser().palette().color(QPalette::Base), theme->Background);
     }
     form->actThemeDark.trigger();

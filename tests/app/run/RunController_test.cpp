@@ -161,9 +161,9 @@ std::string Shown(const app::StepShownView& shown, const app::Spellings& names) 
     const auto& vars = shown.view.variables.vars;
     for (size_t i = 0; i < vars.size(); ++i)
         text += " " +
-                (names.contains(vars[i].Name) ? names.at(vars[i].Name).toStdString()
-                                              : rtl::Cp1251ToUtf8(vars[i].Name)) +
-                "=" + rtl::Cp1251ToUtf8(rtl::VarToStr(vars[i].Value)) +
+                (names.contains(vars[i].key) ? names.at(vars[i].key).toStdString()
+                                              : rtl::Cp1251ToUtf8(vars[i].key)) +
+                "=" + rtl::Cp1251ToUtf8(rtl::VarToStr(vars[i].value)) +
                 (static_cast<int>(i) == shown.view.variables.changed ? "*" : "");
     if (!shown.view.value.isEmpty()) text += " value " + shown.view.value.toStdString();
     if (shown.atEnd) text += shown.atFault ? " end fault" : " end";

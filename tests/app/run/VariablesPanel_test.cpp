@@ -91,10 +91,10 @@ TEST_F(VariablesPanelTest, SeventyThousandVariablesSteppedWithThePanelShown) {
     Do(form->actStep);
     EXPECT_EQ(Marked(), Rows{"значение1=2"});
     // The first name's history: its one change, at step 1.
-    form->OpenHistory(*form->Variables.RowAt(1));
-    EXPECT_EQ(form->History()->Summary().toStdString(),
+    form->History.Open(*form->Variables.RowAt(1));
+    EXPECT_EQ(form->History.Dialog()->Summary().toStdString(),
               "Изменений: 1. Щелчок по строке или графику — к этому шагу.");
-    form->History()->close();
+    form->History.Dialog()->close();
     form->Memo1.ToggleBreakpoint(kCount + 3); // taken away: F5 goes on to the end
     Do(form->actRun);
     EXPECT_FALSE(form->Running());
@@ -153,8 +153,8 @@ TEST_F(VariablesPanelTest, TheMenuKeyOpensAMenuWithItsFirstItemSelected) {
     QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0), QPoint(0, 0));
     QApplication::sendEvent(form->Variables.viewport(), &key);
     EXPECT_EQ(selected, "&История");
-    ASSERT_NE(form->History(), nullptr);
-    EXPECT_EQ(form->History()->windowTitle(), "История: b");
+    ASSERT_NE(form->History.Dialog(), nullptr);
+    EXPECT_EQ(form->History.Dialog()->windowTitle(), "История: b");
 }
 
 // While a run waits before an assignment, that assignment has not changed its variable yet:
@@ -164,11 +164,11 @@ TEST_F(VariablesPanelTest, APausedAssignmentIsNoChangeYet) {
     Do(form->actStep);
     Do(form->actStep); // waits before x = 5
     ASSERT_TRUE(form->Paused());
-    form->OpenHistory(*form->Variables.RowAt(1));
-    ASSERT_NE(form->History()->Model(), nullptr);
-    EXPECT_EQ(form->History()->Summary().toStdString(),
+    form->History.Open(*form->Variables.RowAt(1));
+    ASSERT_NE(form->History.Dialog()->Model(), nullptr);
+    EXPECT_EQ(form->History.Dialog()->Summary().toStdString(),
               "Изменений: 1. Щелчок по строке или графику — к этому шагу.");
-    EXPECT_EQ(form->History()->Model()->At(0)->value.toStdString(), "1");
+    EXPECT_EQ(form->History.Dialog()->Model()->At(0)->value.toStdString(), "1");
     vcl::SetBoxPresenter([](const vcl::BoxRequest&) { return vcl::BoxAnswer::Ok; });
     Do(form->actStop);
 }

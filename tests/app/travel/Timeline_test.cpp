@@ -176,7 +176,7 @@ TEST_F(TimelineTest, AVariablesHistoryHasItsChangesAndItsPlot) {
     // A double click as the user makes it: a click, then the second press.
     QTest::mouseClick(form->Variables.viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(form->Variables.viewport(), Qt::LeftButton, {}, cell.center());
-    app::HistoryDialog* history = form->History();
+    app::HistoryDialog* history = form->History.Dialog();
     ASSERT_NE(history, nullptr);
     EXPECT_TRUE(history->isVisible());
     EXPECT_EQ(history->windowTitle(), "История: d");
@@ -202,7 +202,7 @@ TEST_F(TimelineTest, AVariablesHistoryHasItsChangesAndItsPlot) {
     // A new run takes the history away with the recording it was of.
     form->actToEnd.trigger();
     RunAndWait();
-    EXPECT_EQ(form->History(), nullptr);
+    EXPECT_EQ(form->History.Dialog(), nullptr);
 }
 
 // A history opened while the run is paused lets go of the recording when the run is stopped for
@@ -215,11 +215,11 @@ TEST_F(TimelineTest, AHistoryLetsGoOfTheRecordingWhenTheWindowCloses) {
     const int row = RowOf("d");
     ASSERT_TRUE(form->Variables.RowAt(row));
     form->Variables.HistoryAsked(*form->Variables.RowAt(row));
-    ASSERT_NE(form->History(), nullptr);
-    ASSERT_NE(form->History()->Model(), nullptr);
+    ASSERT_NE(form->History.Dialog(), nullptr);
+    ASSERT_NE(form->History.Dialog()->Model(), nullptr);
     answers = {vcl::BoxAnswer::No};
     form->close();
-    EXPECT_EQ(form->History()->Model(), nullptr);
+    EXPECT_EQ(form->History.Dialog()->Model(), nullptr);
     WaitForRunEnd();
     EXPECT_FALSE(form->isVisible());
 }
@@ -254,14 +254,14 @@ TEST_F(TimelineTest, TheNewControlsHaveRussianNames) {
     Type(kLoop);
     RunAndWait();
     form->actVariables.trigger();
-    form->OpenHistory(*form->Variables.RowAt(RowOf("d")));
-    ASSERT_NE(form->History(), nullptr);
+    form->History.Open(*form->Variables.RowAt(RowOf("d")));
+    ASSERT_NE(form->History.Dialog(), nullptr);
     QList<QWidget*> controls{&form->TimelineBar};
     for (QWidget* root :
-         {static_cast<QWidget*>(&form->TimelineBar), static_cast<QWidget*>(form->History())})
+         {static_cast<QWidget*>(&form->TimelineBar), static_cast<QWidget*>(form->History.Dialog())})
         for (QWidget* w : root->findChildren<QWidget*>())
             if (w->isVisible() && w->focusPolicy() != Qt::NoFocus) controls << w;
-    controls << form->History();
+    controls << form->History.Dialog();
     ASSERT_GE(controls.size(), 7); // the bar, its slider, three buttons, the table, the plot
     static const QRegularExpression russian(QStringLiteral("[А-Яа-яЁё]"));
     for (QWidget* w : controls) {
@@ -287,8 +287,8 @@ TEST_F(TimelineTest, AThinnedHistoryCountsEveryChangeAndSaysWhichItLists) {
     const ruscript::Recording& recording = *form->Run().Recorded();
     const std::string first = app::Grouped(recording.FirstFineStep()).toStdString();
     auto history = [&](const std::string& name) {
-        form->OpenHistory(*form->Variables.RowAt(RowOf(name)));
-        return form->History()->Summary().toStdString();
+        form->History.Open(*form->Variables.RowAt(RowOf(name)));
+        return form->History.Dialog()->Summary().toStdString();
     };
     const uint64_t listed = form->Run().Recorded()->HistorySize("I");
     ASSERT_GT(listed, 0u);
@@ -308,9 +308,9 @@ TEST_F(TimelineTest, ANameSetAtTheFirstStepHasItsChange) {
     form->actPanelOnly.trigger();
     Type("первая = 1\nвторая = первая + 1");
     RunAndWait();
-    form->OpenHistory(*form->Variables.RowAt(RowOf("первая")));
-    EXPECT_EQ(form->History()->Summary().toStdString(),
+    form->History.Open(*form->Variables.RowAt(RowOf("первая")));
+    EXPECT_EQ(form->History.Dialog()->Summary().toStdString(),
               "Изменений: 1. Щелчок по строке или графику — к этому шагу.");
-    ASSERT_NE(form->History()->Model(), nullptr);
-    EXPECT_EQ(form->History()->Model()->Total(), 1u);
+    ASSERT_NE(form->History.Dialog()->Model(), nullptr);
+    EXPECT_EQ(form->History.Dialog()->Model()->Total(), 1u);
 }
