@@ -3,7 +3,7 @@
 #include <QGridLayout>
 #include <QTextDocument>
 
-#include "app/vcl/TBitBtn.h"
+#include "app/vcl/TApplication.h"
 #include "app/vcl/TMemo.h"
 
 namespace app {

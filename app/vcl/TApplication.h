@@ -12,6 +12,9 @@ class QTranslator;
 
 namespace vcl {
 
+// The program's title: the window's caption names it, and every box carries it.
+inline const QString kTitle = QStringLiteral("RuScript");
+
 class TApplication {
 public:
     TApplication();

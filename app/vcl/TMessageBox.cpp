@@ -11,7 +11,6 @@
 #include <QStyle>
 
 #include "app/vcl/TApplication.h"
-#include "app/vcl/TBitBtn.h"
 
 namespace vcl {
 namespace {

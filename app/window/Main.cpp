@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QMenuBar>
 #include <QProcess>
@@ -23,16 +24,21 @@ using ruscript::StepCommand;
 
 namespace {
 
-// The smallest client area with every control whole: the row of buttons and a few lines.
-const QSize kSmallestClient(497, 200);
-const QRect kEditorRect(8, 8, 482, 298); // the memo's, with the output panel under it
-const QRect kPanelRect(280, 8, 210, 298);
-const QRect kStatusRect(8, 306, 482, 15); // the line under the editor, at the form's font
+// The form as designed: the memo 8 from the client area's left and top and 7 from its right,
+// the line under it 15 high at the form's font, then the row of buttons, 93 × 25 with 11
+// between them ("Шаг" 66 wide), 11 from the bottom.
+const QMargins kMargins(8, 8, 7, 11);
+constexpr int kStatusHeight = 15, kButtonGap = 11;
+const QSize kButton(93, 25), kStepButton(66, 25);
+// The panels' smallest height, a few lines of the memo: the client area 200 high at the least.
+constexpr int kSmallestPanels = 141;
+// The variables beside the editor, 6 apart from it: at least as wide as designed.
+constexpr int kVariablesWidth = 210, kVariablesGap = 6;
 
 } // namespace
 
 TForm1::TForm1(QWidget* Owner)
-    : QMainWindow(Owner), client_(kDesignClient), editorArea_(Qt::Vertical, &client_),
+    : QMainWindow(Owner), panels_(Qt::Horizontal, &client_), editorArea_(Qt::Vertical, &panels_),
       editorPane_(&editorArea_), Memo1(&editorPane_), TimelineBar(&editorPane_),
       btnRun(QStringLiteral("Выполнить"), app::kRunPicture, &client_),
       btnOpen(QStringLiteral("Открыть"), app::kOpenPicture, &client_),
@@ -81,7 +87,7 @@ TForm1::TForm1(QWidget* Owner)
       menuRun(QStringLiteral("&Выполнение"), this), menuView(QStringLiteral("В&ид"), this),
       menuTheme(QStringLiteral("&Тема"), this), menuHelp(QStringLiteral("&Справка"), this),
       menuExamples(QStringLiteral("&Примеры"), this), FindDialog1(Memo1, this),
-      anchors_(client_.anchors), highlighter_(Memo1.document()), check_(Memo1, lblStatus),
+      highlighter_(Memo1.document()), check_(Memo1, lblStatus),
       assist_(Memo1), file_(Memo1, OpenDialog1, SaveDialog1), autosave_(Memo1, file_),
       messagesGroup_(this), themeGroup_(this) {
     SetUpWindow();
@@ -109,7 +115,7 @@ TForm1::TForm1(QWidget* Owner)
 // its signals reach, so they are cut first.
 TForm1::~TForm1() {
     Memo1.viewport()->removeEventFilter(this);
-    client_.removeEventFilter(this);
+    panels_.removeEventFilter(this);
     disconnect(Memo1.document(), nullptr, this, nullptr);
     disconnect(&Memo1, nullptr, this, nullptr);
     Memo1.BreakpointPlace = nullptr;
@@ -127,7 +133,6 @@ void TForm1::SetUpWindow() {
     colours.setColor(QPalette::Window, colours.color(QPalette::Button)); // clBtnFace
     setPalette(colours);
     client_.setAutoFillBackground(true);
-    client_.setMinimumSize(kSmallestClient);
     setCentralWidget(&client_);
     setAcceptDrops(true);
     menuBar()->addMenu(&menuFile);
@@ -162,15 +167,30 @@ void TForm1::PlaceControls() {
     editorArea_.setChildrenCollapsible(false);
     editorArea_.setStretchFactor(0, 1); // a resize goes to the memo: the panel keeps its height
     Output.hide();
-    anchors_.Place(editorArea_, kEditorRect, akLeft | akTop | akRight | akBottom);
-    anchors_.Place(btnRun, {8, 321, 93, 25}, akLeft | akBottom);
-    anchors_.Place(btnOpen, {112, 321, 93, 25}, akLeft | akBottom);
-    anchors_.Place(btnSave, {216, 321, 93, 25}, akLeft | akBottom);
-    anchors_.Place(btnStop, {320, 321, 93, 25}, akLeft | akBottom);
-    anchors_.Place(btnStep, {424, 321, 66, 25}, akLeft | akBottom);
-    anchors_.Place(lblStatus, kStatusRect, akLeft | akRight | akBottom);
-    anchors_.Place(Variables, kPanelRect, akTop | akRight | akBottom);
+    panels_.addWidget(&editorArea_);
+    panels_.addWidget(&Variables);
+    panels_.setChildrenCollapsible(false);
+    panels_.setHandleWidth(kVariablesGap);
+    panels_.setStretchFactor(0, 1);
+    panels_.setMinimumHeight(kSmallestPanels);
     Variables.hide();
+    auto* buttons = new QHBoxLayout; // owned by the form's layout
+    buttons->setSpacing(kButtonGap);
+    for (QWidget* button : {static_cast<QWidget*>(&btnRun), static_cast<QWidget*>(&btnOpen),
+                            static_cast<QWidget*>(&btnSave), static_cast<QWidget*>(&btnStop)}) {
+        button->setFixedSize(kButton);
+        buttons->addWidget(button);
+    }
+    btnStep.setFixedSize(kStepButton);
+    buttons->addWidget(&btnStep);
+    buttons->addStretch(1);
+    auto* form = new QVBoxLayout(&client_); // owned by the client area
+    form->setContentsMargins(kMargins);
+    form->setSpacing(0);
+    form->addWidget(&panels_, 1);
+    form->addWidget(&lblStatus);
+    form->addLayout(buttons);
+    lblStatus.setFixedHeight(kStatusHeight);
     setTabOrder(&Memo1, &TimelineBar.Slider());
     setTabOrder(&TimelineBar.Slider(), &btnRun);
     setTabOrder(&btnRun, &btnOpen);
@@ -202,7 +222,7 @@ void TForm1::ConnectHandlers() {
         if (!Memo1.isReadOnly()) ShowFaultText();
     });
     Memo1.viewport()->installEventFilter(this); // after the check's: it is asked first
-    client_.installEventFilter(this);           // the variables' width follows the window's
+    panels_.installEventFilter(this);           // the variables' width follows the window's
     Memo1.BreakpointPlace = [this](int line) {
         const app::BreakpointPlace place = app::PlaceBreakpoint(Memo1, check_.Current(), line);
         if (!place.note.isEmpty()) lblStatus.setText(place.note);
@@ -407,26 +427,20 @@ void TForm1::ShowRunState(RunController::State state) {
 void TForm1::ShowVariables(bool shown) {
     Variables.setVisible(shown);
     actVariables.setChecked(shown);
-    PlacePanels();
+    FitPanels();
 }
 
-// The editor, beside the variables when they show, over the line under them, which is as high
-// as its font needs (a zoomed one too): the editor and the variables give it the room. The
-// variables take a third of the room in a large window, and widen with their font, up to half
-// of it.
-void TForm1::PlacePanels() {
-    const int growth = std::max(0, lblStatus.fontMetrics().height() + 2 - kStatusRect.height());
-    const int room = kEditorRect.width() + std::max(0, client_.width() - kDesignClient.width());
-    const int wide = kPanelRect.width() * Variables.font().pointSize() / font().pointSize();
-    const int width = std::clamp(std::max(wide, room / 3), kPanelRect.width(), room / 2);
-    QRect editor = kEditorRect.adjusted(0, 0, 0, -growth);
-    if (Variables.isVisibleTo(&client_)) editor.setWidth(kEditorRect.width() - width - 6);
-    anchors_.Move(editorArea_, editor);
-    anchors_.Move(Variables, QRect(kPanelRect.right() + 1 - width, kPanelRect.top(), width,
-                                   kPanelRect.height() - growth));
-    anchors_.Move(lblStatus, kStatusRect.adjusted(0, -growth, 0, 0));
-    client_.setMinimumSize(kSmallestClient + QSize(0, growth));
-    anchors_.Apply(client_.size());
+// The line under the editor as high as its font needs (a zoomed one too): the editor and the
+// variables give it the room. The variables take a third of the room in a large window, and
+// widen with their font, up to half of it.
+void TForm1::FitPanels() {
+    lblStatus.setFixedHeight(std::max(kStatusHeight, lblStatus.fontMetrics().height() + 2));
+    if (!Variables.isVisibleTo(&client_)) return;
+    const int room = panels_.width();
+    const int wide = kVariablesWidth * Variables.font().pointSize() / font().pointSize();
+    const int width =
+        std::clamp(std::max(wide, room / 3), kVariablesWidth, std::max(kVariablesWidth, room / 2));
+    panels_.setSizes({std::max(0, room - width - kVariablesGap), width});
 }
 
 // The panel opens under the memo, a third of their height, at the first run or when asked
@@ -474,8 +488,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 // The fault's mark has its text as its tooltip; elsewhere the check's marks have theirs.
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &client_ && event->type() == QEvent::Resize && Variables.isVisibleTo(&client_))
-        PlacePanels();
+    if (watched == &panels_ && event->type() == QEvent::Resize) FitPanels();
     if (watched == Memo1.viewport() && event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QString text = Memo1.FaultTextAt(Memo1.cursorForPosition(help->pos()).position());

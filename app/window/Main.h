@@ -42,11 +42,12 @@
 class QPrinter;
 
 class TForm1 : public QMainWindow {
-    // First, so that they go last: the client area holds every control, the splitter the memo
-    // and the output panel, which go before them.
-    vcl::TClientArea client_;
-    QSplitter editorArea_;
-    QWidget editorPane_; // the memo over the timeline
+    // First, so that they go last: the client area holds every control, the splitters the
+    // panels, which go before them.
+    QWidget client_;
+    QSplitter panels_;     // the editor's area, and the variables beside it
+    QSplitter editorArea_; // the memo's pane over the output panel
+    QWidget editorPane_;   // the memo over the timeline
 
 public:
     // The client area as designed, under the menu.
@@ -190,7 +191,7 @@ private:
 
     void StartRun(bool paused);
     void ShowVariables(bool shown);
-    void PlacePanels();
+    void FitPanels();
     void ShowOutput(bool shown);
     void ShowFaultText(); // under the editor, while the cursor is on the fault's mark
     void PutCursor(int32_t position);
@@ -216,7 +217,6 @@ private:
     void SaveSettings();
     void RememberFolders();
 
-    vcl::Anchors& anchors_;
     app::Highlighter highlighter_;
     app::LiveCheck check_;
     app::EditorAssist assist_;

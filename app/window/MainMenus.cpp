@@ -240,7 +240,7 @@ void TForm1::ApplyZoom() {
     for (QWidget* panel : {static_cast<QWidget*>(&Output), static_cast<QWidget*>(&Variables),
                            static_cast<QWidget*>(&lblStatus)})
         panel->setFont(zoomed);
-    PlacePanels();
+    FitPanels();
     vcl::SetBoxPointSize(actPresentation.isChecked() ? zoomed.pointSize() : 0);
     app::SetSetting(kZoomKey, steps);
 }
