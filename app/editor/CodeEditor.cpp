@@ -143,6 +143,14 @@ void CodeEditor::MarkStep(int32_t start, int32_t end) {
     ensureCursorVisible();
 }
 
+void CodeEditor::PutCursor(int32_t position) {
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(IndexOf(position));
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    setFocus();
+}
+
 // ---- breakpoints ----
 
 std::vector<int32_t> CodeEditor::Breakpoints() const {

@@ -36,6 +36,8 @@ public:
     // and shows it; none clears it.
     void MarkStep(int32_t start, int32_t end);
     void ClearStep() { SetMarks(MarkKind::Step, {}); }
+    // The cursor at `position` (of Text()), in sight, and the focus here.
+    void PutCursor(int32_t position);
 
     // Breakpoints: lines (1-based) marked with a red dot beside their number; a click on the
     // number toggles one. They stay with their line as the text is edited.

@@ -360,4 +360,29 @@ std::vector<std::unique_ptr<LeftCopy>> LeftCopies() {
     return left;
 }
 
+void OfferRecovery(ProgramFile& file, Autosave& autosave) {
+    for (const auto& left : LeftCopies()) {
+        QString why;
+        const std::optional<RecoveryCopy> copy = left->Read(why);
+        if (!copy) {
+            const QString kept = left->SetAside();
+            vcl::ShowBox({vcl::BoxKind::Error,
+                          QStringLiteral("Копию несохранённого текста нельзя восстановить: %1. "
+                                         "Она оставлена в файле %2.")
+                              .arg(why, kept),
+                          false});
+            continue;
+        }
+        switch (AskAboutCopy(*copy)) {
+        case vcl::BoxAnswer::Yes:
+            file.Adopt(copy->fileName, copy->file);
+            autosave.CopyNow(); // this window's copy first, then the old one goes
+            left->Remove();
+            return;
+        case vcl::BoxAnswer::No: left->Remove(); continue;
+        default: return;
+        }
+    }
+}
+
 } // namespace app

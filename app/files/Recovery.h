@@ -122,4 +122,11 @@ private:
 // whatever kind, for Read to refuse what is no regular file.
 std::vector<std::unique_ptr<LeftCopy>> LeftCopies();
 
+// Each copy left behind, the latest first, until one is taken back: "Восстановить" takes it
+// into `file` as unsaved changes to its file (and `autosave` copies it for this window before
+// the old copy goes), "Удалить копию" deletes it once the user says so again, "Решить позже"
+// leaves it for the next start. A copy that cannot be read whole is kept under another name,
+// and the user is told where.
+void OfferRecovery(ProgramFile& file, Autosave& autosave);
+
 } // namespace app

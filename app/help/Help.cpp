@@ -5,6 +5,7 @@
 #include "app/help/HelpFormat.h"
 #include "app/help/HelpLookup.h"
 #include "app/look/QtText.h"
+#include "app/vcl/TMessageBox.h"
 
 namespace app {
 namespace {
@@ -82,6 +83,15 @@ QString FaultExplanation(ruscript::ErrorCode code) {
 
 QString FaultExplanation(rtl::RtlError error) {
     return SummaryOf(help::FaultAnchor(error));
+}
+
+void ShowAbout() {
+    vcl::ShowBox(
+        {vcl::BoxKind::Message,
+         QStringLiteral("RuScript " RUSCRIPT_VERSION
+                        "\n\nПрограммы на маленьком языке с русскими ключевыми "
+                        "словами: писать, выполнять, проходить по шагам.\n\nЛицензия MIT."),
+         false});
 }
 
 } // namespace app

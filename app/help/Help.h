@@ -30,6 +30,9 @@ QString FaultAnchor(rtl::RtlError error);
 // The entry on the trap that a warning of the check speaks of.
 QString WarningAnchor(ruscript::WarningKind kind);
 
+// "О программе": the program's version and what it is for, in a box.
+void ShowAbout();
+
 // What the fault means, in one sentence; empty for a fault without an entry.
 QString FaultExplanation(const ruscript::RunFault& fault);
 QString FaultExplanation(ruscript::ErrorCode code);

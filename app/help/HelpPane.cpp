@@ -32,11 +32,13 @@ HelpPane::HelpPane(QWidget* parent) : QWidget(parent), splitter_(this) {
     search_.setPlaceholderText(QStringLiteral("Поиск"));
     search_.setClearButtonEnabled(true);
     search_.setAccessibleName(QStringLiteral("Поиск в справке"));
+    search_.setAccessibleDescription(QStringLiteral("Найти слово в справке; Enter — следующее"));
     side->addWidget(&search_);
     side->addWidget(&note_);
     note_.hide();
     contents_.setHeaderHidden(true);
     contents_.setAccessibleName(QStringLiteral("Содержание справки"));
+    contents_.setAccessibleDescription(QStringLiteral("Разделы и статьи справки"));
     side->addWidget(&contents_);
     splitter_.addWidget(&side_);
 
@@ -47,6 +49,8 @@ HelpPane::HelpPane(QWidget* parent) : QWidget(parent), splitter_(this) {
     // up to a pixel past the edge).
     browser_.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     browser_.setAccessibleName(QStringLiteral("Справка по языку"));
+    browser_.setAccessibleDescription(
+        QStringLiteral("Текст справки; щелчок по примеру открывает его в редакторе"));
     splitter_.addWidget(&browser_);
     splitter_.setStretchFactor(1, 1);
     splitter_.setSizes({220, 600});

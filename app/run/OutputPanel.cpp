@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "app/look/RunTexts.h"
-#include "app/run/RunController.h"
 #include "app/look/Theme.h"
+#include "app/run/RunController.h"
 #include "app/vcl/ContextMenu.h"
 
 namespace app {
@@ -154,6 +154,9 @@ OutputPanel::OutputPanel(QWidget* parent)
     dropped_.hide();
     view_->setToolTip(QStringLiteral("Что выводит программа; щелчок по строке с номером "
                                      "ставит курсор на её оператор"));
+    view_->setAccessibleName(QStringLiteral("Вывод"));
+    view_->setAccessibleDescription(
+        QStringLiteral("Что выводит программа: сообщения, ошибка и результат"));
     batch_.setSingleShot(true);
     batch_.setInterval(kBatchMs);
     connect(&batch_, &QTimer::timeout, this, &OutputPanel::Flush);

@@ -291,9 +291,14 @@ void RunController::Show(ruscript::RunPlace place) {
     shown.place = step.Place;
     shown.steps = recording_->StepCount();
     shown.ended = recording_->Ended();
-    shown.view = {step.What, step.Start, step.End,
-                  step.Line, {},         {TakeVariables(std::move(step.Vars)), step.Changed}};
-    if (step.Value) shown.view.value = PauseValueText(*step.Value, kLongestStatusText);
+    shown.view = {step.What,
+                  step.Start,
+                  step.End,
+                  step.Line,
+                  {},
+                  {},
+                  {TakeVariables(std::move(step.Vars)), step.Changed}};
+    if (step.Value) SetPauseValue(shown.view, *step.Value, recording_->Text().View());
     shown.messagesSoFar = step.MessagesSoFar;
     shown.atEnd = step.AtEnd;
     shown.atFault = step.AtFault;

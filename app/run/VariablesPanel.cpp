@@ -36,6 +36,8 @@ VariablesPanel::VariablesPanel(QWidget* parent)
     setTextElideMode(Qt::ElideRight);
     setToolTip(QStringLiteral("Переменные программы по порядку их появления; двойной щелчок — "
                               "история переменной"));
+    setAccessibleName(QStringLiteral("Переменные"));
+    setAccessibleDescription(QStringLiteral("Переменные программы, их значения и типы"));
     model_.SetChangedLook(font(), theme_->ChangedValue);
     // The name column as the user drags it stays so, run after run.
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {

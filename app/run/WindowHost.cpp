@@ -23,6 +23,13 @@ std::vector<RunVariable> TakeVariables(std::vector<ruscript::TVar> vars) {
     return taken;
 }
 
+void SetPauseValue(PauseView& view, const rtl::Variant& value, std::string_view program) {
+    view.value = PauseValueText(value, kLongestStatusText);
+    const auto span = program.substr(static_cast<size_t>(view.start - 1),
+                                     static_cast<size_t>(view.end - view.start));
+    view.source = PanelLine(rtl::AnsiString(span), kLongestStatusText);
+}
+
 Spellings SpellingsOf(std::string_view text) {
     Spellings spellings;
     for (int32_t pos = 1;;) {
@@ -85,9 +92,9 @@ void WindowHost::Ended() {
 
 ruscript::StepCommand WindowHost::Pause(const ruscript::PausePoint& point) {
     // Copies of their own: the window keeps them after the run has gone on.
-    PauseView view{point.What, point.Start, point.End,
-                   point.Line, {},          {CopyOfVariables(*point.Vars)}};
-    if (point.Value) view.value = PauseValueText(*point.Value, kLongestStatusText);
+    PauseView view{
+        point.What, point.Start, point.End, point.Line, {}, {}, {CopyOfVariables(*point.Vars)}};
+    if (point.Value) SetPauseValue(view, *point.Value, program_.View());
     std::unique_lock lock(mutex_);
     if (released_ || StopRequested.load()) return ruscript::StepCommand::Stop;
     command_.reset();

@@ -25,8 +25,11 @@ struct PauseView {
     ruscript::PausePoint::Kind kind = ruscript::PausePoint::Kind::Statement;
     int32_t start = 0, end = 0, line = 1; // positions of the run's text
     QString value;                        // a value's text, PauseValueText
+    QString source;                       // a value's: the text that made it, cut as the value
     VariablesView variables;
 };
+// A value's pause: its text and the text that made it, from start to end of `program`.
+void SetPauseValue(PauseView& view, const rtl::Variant& value, std::string_view program);
 
 // The run's variables as the window keeps them: copies of the run's own (a pause's), or those
 // that are the window's already (a step's of the recording, the end's) moved.

@@ -60,9 +60,9 @@ void SteppingPicture(const QString& png, bool& saved) {
     const std::pair<int, std::function<void()>> steps[] = {
         {300, [] { Form1->btnRun.click(); }},
         {700, [] { Form1->btnRun.click(); }},
-        {1100, [] { Form1->actStepExpression.trigger(); }},
-        {1400, [] { Form1->actStepExpression.trigger(); }},
-        {1700, [] { Form1->actStepExpression.trigger(); }},
+        {1100, [] { Form1->MainMenu1.actStepExpression.trigger(); }},
+        {1400, [] { Form1->MainMenu1.actStepExpression.trigger(); }},
+        {1700, [] { Form1->MainMenu1.actStepExpression.trigger(); }},
     };
     for (const auto& [at, step] : steps)
         QTimer::singleShot(at, step);
@@ -79,7 +79,7 @@ void OutputPicture(const QString& png, bool& saved) {
     Form1->resize(620, 460);
     Form1->Memo1.appendPlainText(QStringLiteral("СООБЩИТЬ 'и ещё ' + 10 / i"));
     Form1->Memo1.document()->setModified(false);
-    Form1->Run().SetMessageBoxes(false); // the choice for this run only, not the user's setting
+    Form1->Controller().SetMessageBoxes(false); // the choice for this run only, not the user's setting
     vcl::SetBoxPresenter([](const vcl::BoxRequest&) { return vcl::BoxAnswer::Ok; });
     QTimer::singleShot(300, [] { Form1->btnRun.click(); });
     QTimer::singleShot(1200, [&png, &saved] {
@@ -92,10 +92,10 @@ void OutputPicture(const QString& png, bool& saved) {
 // The menu "Файл" open over the window, its recent files filled.
 void MenusPicture(const QString& png, bool& saved) {
     QTimer::singleShot(300,
-                       [] { Form1->menuBar()->setActiveAction(Form1->menuFile.menuAction()); });
+                       [] { Form1->menuBar()->setActiveAction(Form1->MainMenu1.menuFile.menuAction()); });
     QTimer::singleShot(1000, [&png, &saved] {
-        saved = GrabAround(*Form1, &Form1->menuFile).save(png);
-        Form1->menuFile.close();
+        saved = GrabAround(*Form1, &Form1->MainMenu1.menuFile).save(png);
+        Form1->MainMenu1.menuFile.close();
         QApplication::quit();
     });
 }
@@ -106,7 +106,7 @@ void HelpPicture(const QString& png, bool& saved) {
     at.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, 6);
     Form1->Memo1.setTextCursor(at);
     Form1->resize(1100, 560);
-    QTimer::singleShot(300, [] { Form1->actHelp.trigger(); });
+    QTimer::singleShot(300, [] { Form1->MainMenu1.actHelp.trigger(); });
     QTimer::singleShot(1200, [&png, &saved] {
         saved = Form1->grab().save(png);
         QApplication::quit();
@@ -151,11 +151,11 @@ void PdfPicture(const QString& pdf, bool& saved) {
 void TimelinePicture(const QString& png, bool& saved) {
     Form1->move(8, 8);
     Form1->resize(640, 470);
-    Form1->Run().SetMessageBoxes(false); // the choice for this run only, not the user's setting
+    Form1->Controller().SetMessageBoxes(false); // the choice for this run only, not the user's setting
     vcl::SetBoxPresenter([](const vcl::BoxRequest&) { return vcl::BoxAnswer::Ok; });
     QTimer::singleShot(300, [] { Form1->btnRun.click(); });
     QTimer::singleShot(1200, [] {
-        Form1->actLineCounts.setChecked(true);
+        Form1->MainMenu1.actLineCounts.setChecked(true);
         Form1->TimelineBar.Slider().setValue(300);
     });
     QTimer::singleShot(1600, [] {

@@ -4,23 +4,16 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHBoxLayout>
-#include <QHelpEvent>
 #include <QMenuBar>
 #include <QProcess>
-#include <QShortcut>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "app/editor/BreakpointPlace.h"
 #include "app/look/Pictures.h"
-#include "app/look/QtText.h"
-#include "app/look/RunTexts.h"
 
 TForm1* Form1 = nullptr;
 
 using app::RunController;
-using app::ToQt;
-using ruscript::StepCommand;
 
 namespace {
 
@@ -44,83 +37,47 @@ TForm1::TForm1(QWidget* Owner)
       btnOpen(QStringLiteral("Открыть"), app::kOpenPicture, &client_),
       btnSave(QStringLiteral("Сохранить"), app::kSavePicture, &client_),
       btnStop(QStringLiteral("Стоп"), app::kStopPicture, &client_), btnStep(&client_),
-      lblStatus(&client_), lblCopyNote(&editorPane_), Output(&editorArea_), Variables(&client_),
-      HelpDock(QStringLiteral("Справка по языку"), this), Help(&HelpDock),
-      actNew(QStringLiteral("&Новый"), this), actOpen(QStringLiteral("&Открыть…"), this),
-      actSave(QStringLiteral("&Сохранить"), this),
-      actSaveAs(QStringLiteral("Сохранить &как…"), this),
-      actPrint(QStringLiteral("&Печать…"), this),
-      actExportPdf(QStringLiteral("&Экспорт в PDF…"), this),
-      actExit(QStringLiteral("В&ыход"), this), actUndo(QStringLiteral("&Отменить"), this),
-      actRedo(QStringLiteral("&Повторить"), this), actCut(QStringLiteral("Вы&резать"), this),
-      actCopy(QStringLiteral("&Копировать"), this), actPaste(QStringLiteral("&Вставить"), this),
-      actSelectAll(QStringLiteral("Выд&елить всё"), this), actFind(QStringLiteral("&Найти…"), this),
-      actFindNext(QStringLiteral("Найти &далее"), this),
-      actFindPrevious(QStringLiteral("Найти р&анее"), this),
-      actReplace(QStringLiteral("&Заменить…"), this),
-      actIndent(QStringLiteral("&Сдвинуть вправо"), this),
-      actUnindent(QStringLiteral("Сдвинуть в&лево"), this),
-      actComment(QStringLiteral("Зако&мментировать / раскомментировать"), this),
-      actRun(QStringLiteral("&Выполнить"), this), actStop(QStringLiteral("&Стоп"), this),
-      actStep(QStringLiteral("&Шаг"), this),
-      actStepExpression(QStringLiteral("Шаг по в&ыражению"), this),
-      actStepOver(QStringLiteral("Шаг &через"), this),
-      actBreakpoint(QStringLiteral("&Точка останова"), this),
-      actStepBack(QStringLiteral("Шаг на&зад"), this),
-      actValueBack(QStringLiteral("&Назад по выражению"), this),
-      actToStart(QStringLiteral("В н&ачало"), this), actToEnd(QStringLiteral("В &конец"), this),
-      actMessageBoxes(QStringLiteral("Сообщения в &окнах"), this),
-      actPanelOnly(QStringLiteral("Только в пане&ли"), this),
-      actZoomIn(QStringLiteral("&Крупнее"), this), actZoomOut(QStringLiteral("&Мельче"), this),
-      actZoomReset(QStringLiteral("&Обычный размер"), this),
-      actPresentation(QStringLiteral("Крупно &для показа"), this),
-      actOutput(QStringLiteral("Панель «&Вывод»"), this),
-      actVariables(QStringLiteral("Панель «&Переменные»"), this),
-      actLineCounts(QStringLiteral("&Счётчики строк"), this),
-      actFont(QStringLiteral("&Шрифт редактора…"), this),
-      actThemeLight(app::ThemeChoiceText(app::ThemeChoice::Light), this),
-      actThemeDark(app::ThemeChoiceText(app::ThemeChoice::Dark), this),
-      actThemeSystem(app::ThemeChoiceText(app::ThemeChoice::System), this),
-      actHelp(QStringLiteral("&Справка по языку"), this),
-      actAbout(QStringLiteral("&О программе"), this), menuFile(QStringLiteral("&Файл"), this),
-      menuRecent(QStringLiteral("Неда&вние"), this), menuEdit(QStringLiteral("&Правка"), this),
-      menuRun(QStringLiteral("&Выполнение"), this), menuView(QStringLiteral("В&ид"), this),
-      menuTheme(QStringLiteral("&Тема"), this), menuHelp(QStringLiteral("&Справка"), this),
-      menuExamples(QStringLiteral("&Примеры"), this), FindDialog1(Memo1, this),
-      highlighter_(Memo1.document()), check_(Memo1, lblStatus),
-      assist_(Memo1), file_(Memo1, OpenDialog1, SaveDialog1), autosave_(Memo1, file_),
-      messagesGroup_(this), themeGroup_(this) {
+      lblStatus(&client_), lblCopyNote(&editorPane_), Output(&editorArea_), Variables(&panels_),
+      HelpDock(*this), Help(HelpDock.Pane()), MainMenu1(*this), FindDialog1(Memo1, this),
+      History(run_, *this), highlighter_(Memo1.document()), check_(Memo1, lblStatus),
+      assist_(Memo1), file_(Memo1, OpenDialog1, SaveDialog1), autosave_(Memo1, file_) {
     SetUpWindow();
     PlaceControls();
-    ConnectHandlers();
-    SetUpFileMenu();
-    SetUpEditMenu();
-    SetUpRunMenu();
-    SetUpTimeline();
-    SetUpMessages();
-    SetUpViewMenu();
-    SetUpThemes();
-    SetUpHelpPane();
-    SetUpHelpMenu();
     SetUpAccessibility();
-    SetUpFocusRing();
+    ConnectHandlers();
+    ConnectCommands();
+    MainMenu1.FollowEditor(Memo1);
     ConnectRun();
     ConnectFile();
+    themes_ = std::make_unique<app::ThemeSwitch>(
+        *this,
+        app::ThemeSwitch::Choices{&MainMenu1.actThemeLight, &MainMenu1.actThemeDark,
+                                  &MainMenu1.actThemeSystem},
+        [this](const app::Theme& theme) { ApplyTheme(theme); });
+    focusRing_ = std::make_unique<app::FocusRing>(
+        *this, std::vector<QWidget*>{&Memo1, &TimelineBar.Slider(), &Output.View(), &Variables,
+                                     &Help.SearchField(), &Help.Contents(), &Help.Browser(),
+                                     &btnRun, &btnOpen, &btnSave, &btnStop, &btnStep});
     RestoreSettings();
     ShowRunState(RunController::State::Idle);
-    EnableGoingBack(false);
 }
 
 // The controller stops and waits for a run still going. The memo goes after the members that
 // its signals reach, so they are cut first.
 TForm1::~TForm1() {
-    Memo1.viewport()->removeEventFilter(this);
     panels_.removeEventFilter(this);
     disconnect(Memo1.document(), nullptr, this, nullptr);
     disconnect(&Memo1, nullptr, this, nullptr);
     Memo1.BreakpointPlace = nullptr;
     Memo1.BreakpointsChanged = nullptr;
     Memo1.FilesDropped = nullptr;
+}
+
+QRect TForm1::FirstPlace(const QRect& room) {
+    const QSize size(room.width() * 2 / 3, room.height() * 2 / 3);
+    return QRect(room.topLeft() +
+                     QPoint((room.width() - size.width()) / 2, (room.height() - size.height()) / 2),
+                 size);
 }
 
 void TForm1::SetUpWindow() {
@@ -135,14 +92,9 @@ void TForm1::SetUpWindow() {
     client_.setAutoFillBackground(true);
     setCentralWidget(&client_);
     setAcceptDrops(true);
-    menuBar()->addMenu(&menuFile);
-    menuBar()->addMenu(&menuEdit);
-    menuBar()->addMenu(&menuRun);
-    menuBar()->addMenu(&menuView);
-    menuBar()->addMenu(&menuHelp);
-    for (QMenu* menu : {&menuFile, &menuRecent, &menuEdit, &menuRun, &menuView, &menuTheme,
-                        &menuHelp, &menuExamples})
-        menu->setToolTipsVisible(true);
+    for (QMenu* menu : {&MainMenu1.menuFile, &MainMenu1.menuEdit, &MainMenu1.menuRun,
+                        &MainMenu1.menuView, &MainMenu1.menuHelp})
+        menuBar()->addMenu(menu);
     OpenInNewWindow = [](const QString& fileName) {
         QProcess::startDetached(QCoreApplication::applicationFilePath(), {fileName});
     };
@@ -152,7 +104,6 @@ void TForm1::SetUpWindow() {
 // the status line lies between the memo and the buttons, the output panel (hidden until the
 // first run) under the memo, the variables panel (hidden at first) beside them.
 void TForm1::PlaceControls() {
-    using namespace vcl;
     auto* pane = new QVBoxLayout(&editorPane_); // owned by the pane
     pane->setContentsMargins(0, 0, 0, 0);
     pane->setSpacing(0);
@@ -182,6 +133,10 @@ void TForm1::PlaceControls() {
         buttons->addWidget(button);
     }
     btnStep.setFixedSize(kStepButton);
+    btnStep.setDefaultAction(&MainMenu1.actStep);
+    btnStep.setMenu(&MainMenu1.menuStep);
+    btnStep.setPopupMode(QToolButton::MenuButtonPopup);
+    btnStep.setToolButtonStyle(Qt::ToolButtonTextOnly);
     buttons->addWidget(&btnStep);
     buttons->addStretch(1);
     auto* form = new QVBoxLayout(&client_); // owned by the client area
@@ -191,13 +146,45 @@ void TForm1::PlaceControls() {
     form->addWidget(&lblStatus);
     form->addLayout(buttons);
     lblStatus.setFixedHeight(kStatusHeight);
-    setTabOrder(&Memo1, &TimelineBar.Slider());
-    setTabOrder(&TimelineBar.Slider(), &btnRun);
-    setTabOrder(&btnRun, &btnOpen);
-    setTabOrder(&btnOpen, &btnSave);
-    setTabOrder(&btnSave, &btnStop);
-    setTabOrder(&btnStop, &btnStep);
+    for (auto [from, to] : {std::pair<QWidget*, QWidget*>{&Memo1, &TimelineBar.Slider()},
+                            {&TimelineBar.Slider(), &btnRun},
+                            {&btnRun, &btnOpen},
+                            {&btnOpen, &btnSave},
+                            {&btnSave, &btnStop},
+                            {&btnStop, &btnStep}})
+        setTabOrder(from, to);
     Memo1.setFocus();
+}
+
+// Every control of the form with a name and a description in Russian, for a screen reader
+// (the panels and the help name their own parts); a button's says its command's key.
+void TForm1::SetUpAccessibility() {
+    using app::MainMenu;
+    struct Named {
+        QWidget* control;
+        QString name, description;
+    } const controls[] = {
+        {&Memo1, QStringLiteral("Текст программы"),
+         QStringLiteral("Редактор текста программы с номерами строк")},
+        {&btnRun, QStringLiteral("Выполнить"), MainMenu::Described(MainMenu1.actRun)},
+        {&btnOpen, QStringLiteral("Открыть"), MainMenu::Described(MainMenu1.actOpen)},
+        {&btnSave, QStringLiteral("Сохранить"), MainMenu::Described(MainMenu1.actSave)},
+        {&btnStop, QStringLiteral("Стоп"), MainMenu::Described(MainMenu1.actStop)},
+        {&btnStep, QStringLiteral("Шаг"),
+         MainMenu::Described(MainMenu1.actStep) + QStringLiteral("; стрелка открывает меню шагов")},
+        {&lblStatus, QStringLiteral("Строка состояния"),
+         QStringLiteral("Ошибка или значение под курсором, ход выполнения")},
+        {&lblCopyNote, QStringLiteral("Копия несохранённого текста"),
+         QStringLiteral("Почему копия несохранённого текста на случай сбоя не записана")},
+        {menuBar(), QStringLiteral("Главное меню"),
+         QStringLiteral("Файл, правка, выполнение, вид и справка")},
+    };
+    for (const Named& named : controls) {
+        named.control->setAccessibleName(named.name);
+        named.control->setAccessibleDescription(named.description);
+    }
+    setAccessibleName(QStringLiteral("RuScript"));
+    setAccessibleDescription(QStringLiteral("Окно программы RuScript"));
 }
 
 void TForm1::ConnectHandlers() {
@@ -217,19 +204,14 @@ void TForm1::ConnectHandlers() {
         Variables.Clear();
         run_.DropRecording();
     });
-    // After the check's own text (it is connected first), the fault's.
-    connect(&Memo1, &QPlainTextEdit::cursorPositionChanged, this, [this] {
-        if (!Memo1.isReadOnly()) ShowFaultText();
-    });
-    Memo1.viewport()->installEventFilter(this); // after the check's: it is asked first
-    panels_.installEventFilter(this);           // the variables' width follows the window's
+    panels_.installEventFilter(this); // the variables' width follows the window's
     Memo1.BreakpointPlace = [this](int line) {
         const app::BreakpointPlace place = app::PlaceBreakpoint(Memo1, check_.Current(), line);
         if (!place.note.isEmpty()) lblStatus.setText(place.note);
         return place.line;
     };
     Memo1.BreakpointsChanged = [this] { run_.SetBreakpoints(Memo1.Breakpoints()); };
-    Output.LineClicked = [this](int32_t position) { PutCursor(position); };
+    Output.LineClicked = [this](int32_t position) { Memo1.PutCursor(position); };
     Output.RunLineClicked = [this](std::optional<uint64_t> message) {
         if (!run_.Recorded()) return false;
         message ? run_.ShowMessageStep(*message) : run_.ShowFault();
@@ -241,192 +223,12 @@ void TForm1::ConnectHandlers() {
             lblStatus.setText(QStringLiteral(
                 "История переменной есть у остановленного или законченного выполнения"));
     };
-}
-
-void TForm1::SetUpFocusRing() {
-    const std::pair<QKeySequence, bool> keys[] = {
-        {QKeySequence(Qt::CTRL | Qt::Key_Tab), true},
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), false},
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), false},
-    };
-    for (const auto& [key, forward] : keys) {
-        auto* shortcut = new QShortcut(key, this); // owned by the window
-        connect(shortcut, &QShortcut::activated, this, [this, f = forward] { MoveFocus(f); });
-    }
-}
-
-void TForm1::MoveFocus(bool forward) {
-    QWidget* const ring[] = {&Memo1,
-                             &TimelineBar.Slider(),
-                             &Output.View(),
-                             &Variables,
-                             &Help.SearchField(),
-                             &Help.Contents(),
-                             &Help.Browser(),
-                             &btnRun,
-                             &btnOpen,
-                             &btnSave,
-                             &btnStop,
-                             &btnStep};
-    constexpr int kParts = static_cast<int>(std::size(ring));
-    int at = 0; // the part that has the focus, or holds what has it
-    for (int i = 0; i < kParts; ++i)
-        if (QWidget* focus = QApplication::focusWidget();
-            focus && (focus == ring[i] || ring[i]->isAncestorOf(focus)))
-            at = i;
-    for (int step = 1; step < kParts; ++step) {
-        QWidget* next = ring[((at + (forward ? step : -step)) % kParts + kParts) % kParts];
-        if (next->isVisible() && next->isEnabled() && next->window() == this) {
-            next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return;
-        }
-    }
-}
-
-void TForm1::AddCommands(QMenu& menu, const std::vector<Command>& commands) {
-    for (const Command& command : commands) {
-        if (!command.action) {
-            menu.addSeparator();
-            continue;
-        }
-        command.action->setShortcuts(command.keys);
-        command.action->setShortcutContext(Qt::WindowShortcut);
-        if (command.tip) command.action->setToolTip(QString::fromUtf8(command.tip));
-        if (command.run)
-            connect(command.action, &QAction::triggered, this,
-                    [run = command.run] { vcl::Application->Guarded(run); });
-        addAction(command.action); // its keys work wherever the focus is in the window
-        menu.addAction(command.action);
-    }
-}
-
-// What the run controller tells the form's own controls, shown as it comes; then the panels,
-// which follow the run themselves.
-void TForm1::ConnectRun() {
-    connect(&run_, &RunController::StateChanged, this, &TForm1::ShowRunState);
-    connect(&run_, &RunController::Started, this, &TForm1::ShowStart);
-    connect(&run_, &RunController::Fault, this, &TForm1::ShowFault);
-    connect(&run_, &RunController::Stopped, this, &TForm1::ShowStopped);
-    connect(&run_, &RunController::Paused, this, &TForm1::ShowPause);
-    connect(&run_, &RunController::Resumed, this, [this] {
-        Memo1.ClearStep();
-        lblStatus.clear();
-    });
-    connect(&run_, &RunController::StepShown, this, &TForm1::ShowStepShown);
-    connect(&run_, &RunController::Lent, this, [this] { EnableGoingBack(true); });
-    connect(&run_, &RunController::TakenBack, this, [this] { EnableGoingBack(false); });
-    connect(&run_, &RunController::RecordingDropped, this, [this] {
-        if (!Running()) Memo1.ClearStep(); // an earlier step's mark goes with it
-    });
-    connect(&run_, &RunController::Progress, this,
-            [this](uint64_t steps, qint64 ms) { lblStatus.setText(app::ProgressText(steps, ms)); });
-    connect(&run_, &RunController::Finished, this, &TForm1::ShowEnd);
-    connect(&run_, &RunController::CloseReady, this, [this] {
-        closeReady_ = true;
-        close();
-        closeReady_ = false;
-    });
-    Output.Follow(run_);
-    Variables.Follow(run_);
-    TimelineBar.Follow(run_);
-}
-
-// ---- running ----
-
-void TForm1::btnRunClick(QObject*) {
-    if (Paused() || run_.ShowingPast()) return run_.Go(StepCommand::Continue);
-    StartRun(false);
-}
-
-void TForm1::StepClick(StepCommand command) {
-    if (Paused() || run_.ShowingPast()) return run_.Go(command); // also through the recording
-    if (!Running()) StartRun(true); // a first step starts the run paused at its first statement
-}
-
-void TForm1::btnStopClick(QObject*) {
-    run_.Stop(); // paused, it ends where it paused
-}
-
-void TForm1::StartRun(bool paused) {
-    if (Running()) return;
-    lastProgram_ = Memo1.Text(); // a character with no CP1251 byte: refused, nothing runs
-    autosave_.CopyNow();         // a run that hangs the desktop loses nothing
-    run_.Start(lastProgram_, paused, Memo1.Breakpoints());
-}
-
-void TForm1::ShowStart() {
-    Memo1.SetMarks(app::CodeEditor::MarkKind::Fault, {});
-    Memo1.ClearStep();
-    lblStatus.clear();
-    ShowOutput(true);
-}
-
-// The fault's line in the panel, its mark with the cursor on it, its text under the editor.
-void TForm1::ShowFault(const app::FaultView& fault) {
-    const QString text = app::LineText(fault.line, fault.text);
-    Memo1.MarkFault(fault.position, fault.end, text);
-    Memo1.setFocus();
-    lblStatus.setText(text);
-}
-
-// A stop is no fault: a plain line in the panel, the cursor where the run stopped, no mark.
-void TForm1::ShowStopped(const app::StopView& stop) {
-    PutCursor(stop.position);
-}
-
-// A paused run: its statement or the text of its value is marked, the value stands under the
-// editor, and the variables beside it.
-void TForm1::ShowPause(const app::PauseView& view) {
-    ShowPlaceText(view);
-    Memo1.MarkStep(view.start, view.end);
-    if (!variablesHidden_) ShowVariables(true);
-}
-
-void TForm1::ShowPlaceText(const app::PauseView& view) {
-    if (view.kind == ruscript::PausePoint::Kind::Statement) {
-        lblStatus.setText(app::LineText(view.line, QStringLiteral("следующий оператор")));
-    } else {
-        const auto span = lastProgram_.View().substr(static_cast<size_t>(view.start - 1),
-                                                     static_cast<size_t>(view.end - view.start));
-        lblStatus.setText(app::PanelLine(rtl::AnsiString(span), app::kLongestStatusText) +
-                          QStringLiteral(" → ") + view.value);
-    }
-}
-
-void TForm1::ShowEnd() {
-    Memo1.ClearStep();
-    lblStatus.clear();
-    ShowFaultText();
-}
-
-// What can be done in each state: while a run goes on only Stop; while it is paused also the
-// steps and Run (to go on); the text stays as the run reads it until the run ends.
-void TForm1::ShowRunState(RunController::State state) {
-    const bool idle = state == RunController::State::Idle;
-    const bool paused = state == RunController::State::Paused;
-    for (QWidget* button : {static_cast<QWidget*>(&btnOpen), static_cast<QWidget*>(&btnSave)})
-        button->setEnabled(idle);
-    btnRun.setEnabled(idle || paused);
-    btnStop.setEnabled(!idle);
-    actRun.setEnabled(idle || paused);
-    actStop.setEnabled(!idle);
-    for (QAction* action : {&actStep, &actStepExpression, &actStepOver})
-        action->setEnabled(idle || paused);
-    for (QAction* action : {&actNew, &actOpen, &actSave, &actSaveAs, &actPrint, &actExportPdf,
-                            &actReplace, &actIndent, &actUnindent, &actComment, &actPaste})
-        action->setEnabled(idle);
-    menuRecent.setEnabled(idle);
-    actUndo.setEnabled(idle && Memo1.document()->isUndoAvailable());
-    actRedo.setEnabled(idle && Memo1.document()->isRedoAvailable());
-    actCut.setEnabled(idle && Memo1.textCursor().hasSelection());
-    FindDialog1.btnReplace.setEnabled(idle);
-    FindDialog1.btnReplaceAll.setEnabled(idle);
-    Memo1.setReadOnly(!idle);
+    connect(&Help, &app::HelpPane::OpenExample, this, &TForm1::OpenExampleText);
 }
 
 void TForm1::ShowVariables(bool shown) {
     Variables.setVisible(shown);
-    actVariables.setChecked(shown);
+    MainMenu1.actVariables.setChecked(shown);
     FitPanels();
 }
 
@@ -446,7 +248,7 @@ void TForm1::FitPanels() {
 // The panel opens under the memo, a third of their height, at the first run or when asked
 // for; then it keeps the height the user gives it.
 void TForm1::ShowOutput(bool shown) {
-    actOutput.setChecked(shown);
+    MainMenu1.actOutput.setChecked(shown);
     if (shown == Output.isVisibleTo(&client_)) return;
     Output.setVisible(shown);
     if (!shown) return;
@@ -454,19 +256,6 @@ void TForm1::ShowOutput(bool shown) {
     if (sizes.size() == 2 && sizes[1] > 0) return; // the height it had
     const int height = editorArea_.height();
     editorArea_.setSizes({height - height / 3, height / 3});
-}
-
-void TForm1::ShowFaultText() {
-    const QString text = Memo1.FaultTextAt(Memo1.textCursor().position());
-    if (!text.isEmpty()) lblStatus.setText(text);
-}
-
-void TForm1::PutCursor(int32_t position) {
-    QTextCursor cursor = Memo1.textCursor();
-    cursor.setPosition(Memo1.IndexOf(position));
-    Memo1.setTextCursor(cursor);
-    Memo1.ensureCursorVisible();
-    Memo1.setFocus();
 }
 
 // ---- the window's own events ----
@@ -486,16 +275,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-// The fault's mark has its text as its tooltip; elsewhere the check's marks have theirs.
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &panels_ && event->type() == QEvent::Resize) FitPanels();
-    if (watched == Memo1.viewport() && event->type() == QEvent::ToolTip) {
-        auto* help = static_cast<QHelpEvent*>(event);
-        const QString text = Memo1.FaultTextAt(Memo1.cursorForPosition(help->pos()).position());
-        if (!text.isEmpty()) {
-            QToolTip::showText(help->globalPos(), text, Memo1.viewport());
-            return true;
-        }
-    }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -1,49 +1,47 @@
-// The window: its menus over the form, an editor with the output panel under it, Run, Open,
-// Save, and while a run goes on Stop; stepping through a run with its variables beside the
-// text, and back through a recorded run: a timeline under the editor, each variable's history,
-// how often each line ran; the language help beside them all (F1). The title names the file
-// and shows unsaved changes; the window remembers its settings and recent files, keeps a copy
-// of unsaved text for after a crash, prints, and takes its editor's colours from a light or a
-// dark theme. The window shows; the run controller owns the run and tells the window what
-// happens.
+// The window: the form's controls and the wiring between them. The editor with the output
+// panel under it and the variables beside it, the line under them, Run, Open, Save, Stop and
+// Step; the menus over them and the language help beside them (F1); while a recorded run can
+// be gone through, the timeline under the editor. The run controller owns the run and its
+// recording; the panels follow it themselves, the form shows the rest: the editor's marks,
+// the line under the editor, what can be done in each state. The title names the file and
+// shows unsaved changes; the window remembers its settings and recent files, keeps a copy of
+// unsaved text for after a crash, prints, and takes its colours from a light or a dark theme.
 #pragma once
 
-#include <QAction>
-#include <QActionGroup>
-#include <QDockWidget>
 #include <QLabel>
 #include <QMainWindow>
-#include <QMenu>
 #include <QSplitter>
 #include <QToolButton>
 #include <functional>
-#include <memory>
-#include <vector>
 
 #include "app/editor/CodeEditor.h"
 #include "app/editor/EditorAssist.h"
 #include "app/editor/FindDialog.h"
 #include "app/editor/Highlighter.h"
 #include "app/editor/LiveCheck.h"
+#include "app/files/Printing.h"
 #include "app/files/ProgramFile.h"
 #include "app/files/Recovery.h"
 #include "app/files/Settings.h"
-#include "app/help/HelpPane.h"
+#include "app/help/HelpDock.h"
 #include "app/look/ElidedLabel.h"
-#include "app/look/Theme.h"
 #include "app/run/OutputPanel.h"
 #include "app/run/RunController.h"
+#include "app/run/RunMarks.h"
 #include "app/run/VariablesPanel.h"
 #include "app/travel/LineCounts.h"
 #include "app/travel/Timeline.h"
 #include "app/travel/VariableHistory.h"
 #include "app/vcl/Vcl.h"
-
-class QPrinter;
+#include "app/window/FocusRing.h"
+#include "app/window/MainMenu.h"
+#include "app/window/ThemeSwitch.h"
+#include "app/window/Zoom.h"
 
 class TForm1 : public QMainWindow {
-    // First, so that they go last: the client area holds every control, the splitters the
-    // panels, which go before them.
+    // First, so that they go last: the run, which the panels follow; the client area, which
+    // holds every control, and the splitters, which hold the panels.
+    app::RunController run_;
     QWidget client_;
     QSplitter panels_;     // the editor's area, and the variables beside it
     QSplitter editorArea_; // the memo's pane over the output panel
@@ -70,28 +68,12 @@ public:
     QLabel lblCopyNote;         // under the editor while the copy of unsaved text cannot be written
     app::OutputPanel Output;
     app::VariablesPanel Variables;
-    vcl::TSaveDialog ExportDialog1; // "Экспорт в PDF"
-    vcl::TPrintDialog PrintDialog1;
     vcl::TFontDialog FontDialog1;
-    QDockWidget HelpDock; // "Справка по языку", at the window's right side
-    app::HelpPane Help;
-    // "Файл"
-    QAction actNew, actOpen, actSave, actSaveAs, actPrint, actExportPdf, actExit;
-    // "Правка"
-    QAction actUndo, actRedo, actCut, actCopy, actPaste, actSelectAll;
-    QAction actFind, actFindNext, actFindPrevious, actReplace, actIndent, actUnindent, actComment;
-    // "Выполнение"
-    QAction actRun, actStop, actStep, actStepExpression, actStepOver, actBreakpoint;
-    QAction actStepBack, actValueBack, actToStart, actToEnd; // through the recorded run
-    QAction actMessageBoxes, actPanelOnly; // "Сообщения в окнах" or "Только в панели"
-    // "Вид"
-    QAction actZoomIn, actZoomOut, actZoomReset, actPresentation, actOutput, actVariables,
-        actLineCounts, actFont;
-    QAction actThemeLight, actThemeDark, actThemeSystem; // "Тема"
-    // "Справка"
-    QAction actHelp, actAbout;
-    QMenu menuFile, menuRecent, menuEdit, menuRun, menuView, menuTheme, menuHelp, menuExamples;
+    app::HelpDock HelpDock;
+    app::HelpPane& Help; // in HelpDock
+    app::MainMenu MainMenu1;
     app::FindDialog FindDialog1;
+    app::VariableHistory History; // reads run_'s recording: goes before it
 
     void btnRunClick(QObject* Sender);
     void btnOpenClick(QObject* Sender);
@@ -108,109 +90,52 @@ public:
     // How a file of the command line beyond the first is opened: another window of ours.
     std::function<void(const QString& fileName)> OpenInNewWindow;
     void ExportPdf(const QString& fileName);
-    // The help beside the text, at the entry with this anchor (empty: where it stands, or its
-    // beginning the first time).
-    void ShowHelp(const QString& anchor);
     // An example (a shipped file, or one of the help's): in the editor as a new text, after
     // the question about unsaved changes.
     void OpenExample(const QString& fileName);
     void OpenExampleText(const QString& program);
-    // The theme chosen in "Вид › Тема", and the colours it gives now.
-    app::ThemeChoice ThemeChosen() const { return themeChoice_; }
+    // The colours the theme chosen in "Вид › Тема" gives now.
     const app::Theme& Colours() const { return Memo1.Colours(); }
 
     bool Running() const { return run_.Running(); }
     bool Paused() const { return run_.Current() == app::RunController::State::Paused; }
     const app::Highlighter& Highlighting() const { return highlighter_; }
     app::LiveCheck& Checking() { return check_; }
-    app::RunController& Run() { return run_; }
+    app::RunController& Controller() { return run_; }
     app::ProgramFile& File() { return file_; }
-    app::Autosave& Copy() { return autosave_; }
+    app::Autosave& Autosave() { return autosave_; }
     app::RecentFiles& Recent() { return recent_; }
     // Where the form's controls lie: the window under its menu.
     QWidget& Client() { return client_; }
     // The editor's font as chosen, before any zoom.
-    const QFont& EditorFont() const { return editorFont_; }
+    const QFont& EditorFont() const { return zoom_.EditorFont(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // A command of a menu, with its keys (wherever the focus is in the window) and what it
-    // does, shown with its tip; one without an action is a separator, one without `run` is
-    // connected apart.
-    struct Command {
-        QAction* action = nullptr;
-        QList<QKeySequence> keys = {};
-        std::function<void()> run = {};
-        const char* tip = nullptr;
-    };
-    void AddCommands(QMenu& menu, const std::vector<Command>& commands);
     void SetUpWindow();
     void PlaceControls();
-    void ConnectHandlers();
-    void SetUpFileMenu();
-    void SetUpEditMenu();
-    void SetUpRunMenu();
-    void SetUpTimeline();
-    void SetUpMessages();
-    void SetUpViewMenu();
-    void SetUpHelpMenu();
-    void SetUpHelpPane();
-    void SetUpThemes();
-    void ChooseTheme(app::ThemeChoice choice);
-    void ApplyTheme();
-    void HelpClick();
-    // The help beside the text takes a third of the window, or at most a third.
-    void FitHelp(bool third);
-    void FillExamplesMenu();
     void SetUpAccessibility();
-    void SetUpFocusRing();
-    // Ctrl+Tab (`forward`) or Ctrl+Shift+Tab: the focus to the next part of the window that
-    // shows, in a fixed order: the editor, the timeline, the panels "Вывод" and "Переменные",
-    // the help, the buttons.
-    void MoveFocus(bool forward);
+    void ConnectHandlers();
+    void ConnectCommands();
     void ConnectRun();
     void ConnectFile();
 
-    // What the run controller tells.
     void ShowRunState(app::RunController::State state);
-    void ShowStart();
-    void ShowFault(const app::FaultView& fault);
-    void ShowStopped(const app::StopView& stop);
-    void ShowPause(const app::PauseView& view);
-    void ShowEnd();
-    void ShowStepShown(const app::StepShownView& shown);
-    void ShowPlaceText(const app::PauseView& view);
-    void EnableGoingBack(bool browsable);
 
     void StartRun(bool paused);
     void ShowVariables(bool shown);
     void FitPanels();
     void ShowOutput(bool shown);
-    void ShowFaultText(); // under the editor, while the cursor is on the fault's mark
-    void PutCursor(int32_t position);
 
     // Files.
     bool MayDropText();
-    void NewClick();
-    void SaveAsClick();
-    void PrintClick();
-    void ExportClick();
-    bool Print(QPrinter& printer);
-    void OpenRecent(const QString& fileName);
-    void FillRecentMenu();
     void ShowTitle();
-    void OfferRecovery();
-    void SetEditorFont(const QFont& font);
-    // The zoom on the editor, the panels and the line under the editor; "Крупно для показа".
-    void ApplyZoom();
-    void Present(bool large);
+    void ApplyTheme(const app::Theme& theme);
 
     // Settings.
     void RestoreSettings();
@@ -219,26 +144,22 @@ private:
 
     app::Highlighter highlighter_;
     app::LiveCheck check_;
+    app::RunMarks runMarks_{run_, Memo1, lblStatus}; // after the check: its texts go over
     app::EditorAssist assist_;
     app::ProgramFile file_;
-    app::RunController run_;
-
-public:
-    app::VariableHistory History{run_, *this}; // reads run_'s recording: goes before it
-
-private:
-    app::LineCounts lineCounts_{run_, Memo1, actLineCounts};
     app::Autosave autosave_;
     app::RecentFiles recent_;
-    QMenu stepMenu_;
-    QActionGroup messagesGroup_, themeGroup_;
-    app::ThemeChoice themeChoice_ = app::ThemeChoice::System;
+    app::Zoom zoom_{
+        Memo1, *this, {&Output, &Variables, &lblStatus}, MainMenu1.actPresentation, [this] {
+            FitPanels();
+        }};
+    app::Printing printing_{Memo1, file_, zoom_.EditorFont(), *this};
+    app::LineCounts lineCounts_{run_, Memo1, MainMenu1.actLineCounts};
+    std::unique_ptr<app::FocusRing> focusRing_;
+    std::unique_ptr<app::ThemeSwitch> themes_;
     const app::Theme* helpColours_ = &app::ThemeFor(app::ThemeChoice::System); // the pane's
-    QFont editorFont_;
-    int zoomBeforePresenting_ = 0; // the zoom that "Крупно для показа" returns to
     bool variablesHidden_ = false; // hidden by the user while stepping
     bool closeReady_ = false;      // the run that closing stopped has ended
-    rtl::AnsiString lastProgram_;  // the text of the last run, for the places it reports
 };
 
 // The one window, while it exists.

@@ -57,7 +57,7 @@ TEST_F(WindowTest, ClosingDuringARunAsksWhileTheRunGoesOn) {
     answers = {vcl::BoxAnswer::Cancel};
     EXPECT_FALSE(form->close());
     EXPECT_EQ(boxes, Boxes{kSaveQuestion});
-    WaitForStepsPast(form->Run().RecordedSteps());
+    WaitForStepsPast(form->Controller().RecordedSteps());
     EXPECT_TRUE(form->Running()) << "Отмена leaves the run untouched";
     EXPECT_TRUE(form->isVisible());
 
@@ -107,13 +107,13 @@ TEST_F(WindowTest, RunMessagesWaitWhileTheCloseQuestionIsOpen) {
         boxes.push_back({request.kind, request.text.toStdString(), request.offerStop});
         if (request.kind != vcl::BoxKind::Question) {
             boxWhileAsking.push_back(asking);
-            stepsAtBox.push_back(form->Run().RecordedSteps());
+            stepsAtBox.push_back(form->Controller().RecordedSteps());
             if (stepsAtBox.size() == 3) QTimer::singleShot(0, form.get(), [&] { form->close(); });
             return vcl::BoxAnswer::Ok;
         }
         asking = true;
         const uint64_t round = stepsAtBox[1] - stepsAtBox[0];
-        EXPECT_TRUE(Until([&] { return form->Run().RecordedSteps() >= stepsAtBox[2] + round; }))
+        EXPECT_TRUE(Until([&] { return form->Controller().RecordedSteps() >= stepsAtBox[2] + round; }))
             << "the run reaches its next message";
         asking = false;
         return vcl::BoxAnswer::Cancel;

@@ -102,12 +102,12 @@ protected:
     // test acts.
     void StartRunning(uint64_t steps = 2) {
         form->btnRun.click();
-        ASSERT_TRUE(Until([&] { return form->Run().RecordedSteps() >= steps; }))
+        ASSERT_TRUE(Until([&] { return form->Controller().RecordedSteps() >= steps; }))
             << "the run did not get under way";
     }
     // Waits until the run has taken a step more than `steps`: it goes on.
     void WaitForStepsPast(uint64_t steps) {
-        ASSERT_TRUE(Until([&] { return form->Run().RecordedSteps() > steps; }))
+        ASSERT_TRUE(Until([&] { return form->Controller().RecordedSteps() > steps; }))
             << "the run does not go on";
     }
 

@@ -35,7 +35,7 @@ protected:
     // the line counts, a step of the recording shown again, the partners of a keyword.
     void MarkEverything() {
         Type(kMarked);
-        form->actLineCounts.setChecked(true);
+        form->MainMenu1.actLineCounts.setChecked(true);
         RunAndWait();
         form->Memo1.ToggleBreakpoint(3);
         form->Checking().CheckNow();
@@ -100,18 +100,18 @@ TEST_F(WholeTextTest, EveryWayOfReplacingTheTextLetsGoOfItsMarks) {
         QString text; // what the editor holds after it
     };
     const Row rows[] = {
-        {"Новый", [&] { form->actNew.trigger(); }, QString()},
+        {"Новый", [&] { form->MainMenu1.actNew.trigger(); }, QString()},
         {"Открыть",
          [&] {
              names = {file};
-             form->actOpen.trigger();
+             form->MainMenu1.actOpen.trigger();
          },
          QStringLiteral("СООБЩИТЬ 'другой'")},
         {"a recent file",
          [&] {
              form->Recent().Add(file);
-             emit form->menuRecent.aboutToShow();
-             form->menuRecent.actions().first()->trigger();
+             emit form->MainMenu1.menuRecent.aboutToShow();
+             form->MainMenu1.menuRecent.actions().first()->trigger();
          },
          QStringLiteral("СООБЩИТЬ 'другой'")},
         {"a dropped file", [&] { Drop(file); }, QStringLiteral("СООБЩИТЬ 'другой'")},
@@ -155,13 +155,13 @@ TEST_F(WholeTextTest, AfterAPauseAndAStepShownAgainANewTextTakesKeys) {
     ASSERT_FALSE(form->Memo1.Marks(Kind::Step).isEmpty());
     Key(Qt::Key_Escape);
     ASSERT_FALSE(form->Running());
-    form->actNew.trigger();
+    form->MainMenu1.actNew.trigger();
     ExpectNothingLeftOf("after a pause", QString());
 
     Type("ц = 1\nц = 2");
     RunAndWait();
     Key(Qt::Key_F8, Qt::ShiftModifier);
     ASSERT_FALSE(form->Memo1.Marks(Kind::Step).isEmpty());
-    form->actNew.trigger();
+    form->MainMenu1.actNew.trigger();
     ExpectNothingLeftOf("after a step shown again", QString());
 }

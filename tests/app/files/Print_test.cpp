@@ -122,7 +122,7 @@ TEST_F(WindowTest, PrintAndExportFromTheWindow) {
         ToPdf(printer, dir / "printed.pdf");
         return true;
     });
-    form->actPrint.trigger();
+    form->MainMenu1.actPrint.trigger();
     vcl::SetPrintPresenter({});
     EXPECT_EQ(ReadFile(dir / "printed.pdf").substr(0, 5), "%PDF-");
 
@@ -130,7 +130,7 @@ TEST_F(WindowTest, PrintAndExportFromTheWindow) {
     answers = {vcl::BoxAnswer::No};
     names = {Q(file), Q(dir / "prog.pdf")};
     form->btnOpen.click();
-    form->actExportPdf.trigger();
+    form->MainMenu1.actExportPdf.trigger();
     ASSERT_EQ(proposals.size(), 2u);
     EXPECT_EQ(proposals[1].second, (dir / "prog.pdf").string()) << "beside the file, its name";
     EXPECT_EQ(PdfPages(ReadFile(dir / "prog.pdf")), 1);
@@ -139,7 +139,7 @@ TEST_F(WindowTest, PrintAndExportFromTheWindow) {
 
     names = {Q(dir / "no-such-folder" / "x.pdf")};
     boxes.clear();
-    form->actExportPdf.trigger();
+    form->MainMenu1.actExportPdf.trigger();
     EXPECT_EQ(boxes,
               (Boxes{Error("Не удалось записать файл " +
                            (dir / "no-such-folder" / "x.pdf").string() + ": нет такого файла")}));

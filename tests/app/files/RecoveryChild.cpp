@@ -45,7 +45,7 @@ int TypeAndWait(TForm1& form, const QString& text, bool run) {
     vcl::SetBoxPresenter([](const vcl::BoxRequest&) { return vcl::BoxAnswer::Ok; });
     form.show();
     form.Memo1.setFocus();
-    if (!run) form.Copy().CopyEvery(24 * 3600 * 1000);
+    if (!run) form.Autosave().CopyEvery(24 * 3600 * 1000);
     Type(form, text);
     if (run) form.btnRun.click(); // a copy is written before each run
     for (;;)

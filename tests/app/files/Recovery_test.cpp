@@ -70,17 +70,17 @@ protected:
 } // namespace
 
 TEST_F(RecoveryTest, ACopyIsKeptWhileTheTextHasUnsavedChanges) {
-    form->Copy().CopyNow();
+    form->Autosave().CopyNow();
     EXPECT_EQ(Files(), QStringList{}) << "nothing unsaved: no copy";
 
     auto file = WriteFile("prog.txt", "x = 'ё'\ny = 2\n"); // UTF-8 with LF
     names = {Q(file)};
     form->btnOpen.click();
     form->Memo1.appendPlainText(QStringLiteral("z = 3"));
-    form->Copy().CopyNow();
-    ASSERT_TRUE(QFile::exists(form->Copy().CopyPath()));
+    form->Autosave().CopyNow();
+    ASSERT_TRUE(QFile::exists(form->Autosave().CopyPath()));
     EXPECT_EQ(Files().size(), 2) << "the copy and this window's lock";
-    const app::RecoveryCopy copy = CopyIn(form->Copy().CopyPath());
+    const app::RecoveryCopy copy = CopyIn(form->Autosave().CopyPath());
     EXPECT_EQ(copy.fileName, Q(file));
     EXPECT_EQ(copy.file.text, "x = 'ё'\ny = 2\n\nz = 3");
     EXPECT_EQ(copy.file.encoding, rtl::TextEncoding::Utf8);
@@ -91,7 +91,7 @@ TEST_F(RecoveryTest, ACopyIsKeptWhileTheTextHasUnsavedChanges) {
 
     Type("ПОКА 1 ЦИКЛ КОНЕЦЦИКЛА");
     form->btnRun.click(); // before each run
-    EXPECT_TRUE(QFile::exists(form->Copy().CopyPath()));
+    EXPECT_TRUE(QFile::exists(form->Autosave().CopyPath()));
     form->btnStop.click();
     WaitForRunEnd();
     form.reset(); // the window ends cleanly
@@ -105,51 +105,51 @@ TEST_F(RecoveryTest, ACopyIsKeptWhileTheTextHasUnsavedChanges) {
 TEST_F(RecoveryTest, APauseInTypingCopiesTheTextOnAThreadOfItsOwn) {
     auto holds = [&](const QString& text) {
         return Until([&] {
-            return !form->Copy().Busy() && QFile::exists(form->Copy().CopyPath()) &&
-                   CopyIn(form->Copy().CopyPath()).file.text == text;
+            return !form->Autosave().Busy() && QFile::exists(form->Autosave().CopyPath()) &&
+                   CopyIn(form->Autosave().CopyPath()).file.text == text;
         });
     };
-    form->Copy().CopyEvery(24 * 3600 * 1000); // the pause in typing alone writes it
+    form->Autosave().CopyEvery(24 * 3600 * 1000); // the pause in typing alone writes it
     Type("x = 1");
     ASSERT_TRUE(holds("x = 1"));
 
     Edit("x = 2");
-    form->Copy().CopySoon();
-    EXPECT_TRUE(form->Copy().Busy());
+    form->Autosave().CopySoon();
+    EXPECT_TRUE(form->Autosave().Busy());
     Edit("x = 3");
-    form->Copy().CopySoon(); // asked again while one is on its way: written after it
+    form->Autosave().CopySoon(); // asked again while one is on its way: written after it
     EXPECT_TRUE(holds("x = 3"));
 
     Edit("x = 4");
-    form->Copy().CopySoon();
+    form->Autosave().CopySoon();
     Edit("x = 5");
-    form->Copy().CopyNow(); // before a run: after the copy on its way, and at once
-    EXPECT_FALSE(form->Copy().Busy());
-    EXPECT_EQ(CopyIn(form->Copy().CopyPath()).file.text, "x = 5");
+    form->Autosave().CopyNow(); // before a run: after the copy on its way, and at once
+    EXPECT_FALSE(form->Autosave().Busy());
+    EXPECT_EQ(CopyIn(form->Autosave().CopyPath()).file.text, "x = 5");
     QCoreApplication::processEvents(); // the older copy's end, posted to the window: nothing
-    EXPECT_EQ(CopyIn(form->Copy().CopyPath()).file.text, "x = 5");
+    EXPECT_EQ(CopyIn(form->Autosave().CopyPath()).file.text, "x = 5");
     EXPECT_EQ(form->lblCopyNote.text(), "");
 
     names = {Q(dir / "prog.txt")};
     Edit("x = 6");
-    form->Copy().CopySoon();
+    form->Autosave().CopySoon();
     form->btnSave.click(); // saved while a copy is on its way: no copy is left
     EXPECT_EQ(Files(), QStringList{});
-    ASSERT_TRUE(Until([&] { return !form->Copy().Busy(); }));
+    ASSERT_TRUE(Until([&] { return !form->Autosave().Busy(); }));
     EXPECT_EQ(Files(), QStringList{});
 }
 
 TEST_F(RecoveryTest, TwoWindowsKeepTheirOwnCopies) {
     Type("first");
-    form->Copy().CopyNow();
+    form->Autosave().CopyNow();
     TForm1 second;
     second.Begin({});
     EXPECT_TRUE(boxes.empty()) << "the first window's copy is its own, and it lives";
     second.Memo1.setPlainText(QStringLiteral("second"));
     second.Memo1.document()->setModified(true);
-    second.Copy().CopyNow();
-    EXPECT_EQ(CopyIn(form->Copy().CopyPath()).file.text, "first");
-    EXPECT_EQ(CopyIn(second.Copy().CopyPath()).file.text, "second");
+    second.Autosave().CopyNow();
+    EXPECT_EQ(CopyIn(form->Autosave().CopyPath()).file.text, "first");
+    EXPECT_EQ(CopyIn(second.Autosave().CopyPath()).file.text, "second");
 }
 
 namespace {
@@ -332,26 +332,26 @@ TEST_F(RecoveryTest, ACopyThatCannotBeWrittenIsSaidUntilOneIsWritten) {
          },
          [&] { QFile::remove(folder); },
          "Копия несохранённого текста не записана: " + folder.toStdString() + " — это не папка"},
-        {"a folder where the lock should be", [&] { QDir().mkpath(form->Copy().LockPath()); },
-         [&] { QDir().rmdir(form->Copy().LockPath()); },
+        {"a folder where the lock should be", [&] { QDir().mkpath(form->Autosave().LockPath()); },
+         [&] { QDir().rmdir(form->Autosave().LockPath()); },
          "Копия несохранённого текста не записана: файл блокировки не создан"},
     };
     for (const Row& row : rows) {
         form = std::make_unique<TForm1>();
         row.spoil();
         Type("x = 1");
-        form->Copy().CopyNow();
+        form->Autosave().CopyNow();
         EXPECT_EQ(form->lblCopyNote.text().toStdString(), row.note) << row.how;
         EXPECT_FALSE(form->lblCopyNote.isHidden()) << row.how;
         form->btnRun.click(); // a run's start tries again, and takes no note away
         WaitForRunEnd();
         EXPECT_EQ(form->lblCopyNote.text().toStdString(), row.note) << row.how;
-        EXPECT_FALSE(QFile::exists(form->Copy().CopyPath())) << row.how;
+        EXPECT_FALSE(QFile::exists(form->Autosave().CopyPath())) << row.how;
         row.mend();
-        form->Copy().CopyNow(); // the same text: still to be copied
+        form->Autosave().CopyNow(); // the same text: still to be copied
         EXPECT_EQ(form->lblCopyNote.text().toStdString(), "") << row.how;
         EXPECT_TRUE(form->lblCopyNote.isHidden()) << row.how;
-        EXPECT_EQ(CopyIn(form->Copy().CopyPath()).file.text, "x = 1") << row.how;
+        EXPECT_EQ(CopyIn(form->Autosave().CopyPath()).file.text, "x = 1") << row.how;
         // The lock is held: another window takes no copy of a live one.
         EXPECT_TRUE(app::LeftCopies().empty()) << row.how;
     }
@@ -402,8 +402,8 @@ TEST_F(RecoveryTest, AFullDiskKeepsThePreviousCopy) {
     if (!why.empty()) GTEST_SKIP() << why;
     form = std::make_unique<TForm1>();
     Type("x = 'первая'");
-    form->Copy().CopyNow();
-    ASSERT_EQ(CopyIn(form->Copy().CopyPath()).file.text, "x = 'первая'");
+    form->Autosave().CopyNow();
+    ASSERT_EQ(CopyIn(form->Autosave().CopyPath()).file.text, "x = 'первая'");
     const QString filler = app::RecoveryFolder() + QStringLiteral("/filler");
     {
         QFile fill(filler);
@@ -413,15 +413,15 @@ TEST_F(RecoveryTest, AFullDiskKeepsThePreviousCopy) {
         }
     }
     Edit("x = 'вторая'");
-    form->Copy().CopyNow();
+    form->Autosave().CopyNow();
     EXPECT_EQ(form->lblCopyNote.text().toStdString(),
               "Копия несохранённого текста не записана: на диске нет места; прежняя копия цела");
-    EXPECT_EQ(CopyIn(form->Copy().CopyPath()).file.text, "x = 'первая'");
+    EXPECT_EQ(CopyIn(form->Autosave().CopyPath()).file.text, "x = 'первая'");
     EXPECT_EQ(Files().size(), 3) << "the copy, the lock and the filler: nothing half written";
     QFile::remove(filler);
-    form->Copy().CopyNow();
+    form->Autosave().CopyNow();
     EXPECT_EQ(form->lblCopyNote.text().toStdString(), "");
-    EXPECT_EQ(CopyIn(form->Copy().CopyPath()).file.text, "x = 'вторая'");
+    EXPECT_EQ(CopyIn(form->Autosave().CopyPath()).file.text, "x = 'вторая'");
     form.reset();
 }
 
@@ -430,15 +430,15 @@ TEST_F(RecoveryTest, AFullDiskKeepsThePreviousCopy) {
 TEST_F(RecoveryTest, AReadOnlyFolderIsSaidInRussianThroughARun) {
     form = std::make_unique<TForm1>();
     Type("x = 1");
-    form->Copy().CopyNow(); // the folder, the lock and a copy
-    ASSERT_TRUE(QFile::exists(form->Copy().CopyPath()));
+    form->Autosave().CopyNow(); // the folder, the lock and a copy
+    ASSERT_TRUE(QFile::exists(form->Autosave().CopyPath()));
     std::string why;
     std::optional<TestMount> readOnly;
     const bool root = ::geteuid() == 0;
     if (root)
         readOnly.emplace(app::RecoveryFolder(), nullptr, why);
     else // the rights of the folder and the copy stop all but root
-        for (const QString& path : {app::RecoveryFolder(), form->Copy().CopyPath()})
+        for (const QString& path : {app::RecoveryFolder(), form->Autosave().CopyPath()})
             QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     if (!why.empty()) GTEST_SKIP() << why;
     Edit("x = 2");
@@ -448,14 +448,14 @@ TEST_F(RecoveryTest, AReadOnlyFolderIsSaidInRussianThroughARun) {
     EXPECT_EQ(form->lblCopyNote.text().toStdString(),
               "Копия несохранённого текста не записана: " + cause + "; прежняя копия цела");
     EXPECT_FALSE(form->lblCopyNote.isHidden()) << "the run's start left it";
-    EXPECT_EQ(CopyIn(form->Copy().CopyPath()).file.text, "x = 1");
+    EXPECT_EQ(CopyIn(form->Autosave().CopyPath()).file.text, "x = 1");
     if (readOnly) readOnly->Unmount();
-    for (const QString& path : {app::RecoveryFolder(), form->Copy().CopyPath()})
+    for (const QString& path : {app::RecoveryFolder(), form->Autosave().CopyPath()})
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                         QFileDevice::ExeOwner);
-    form->Copy().CopyNow();
+    form->Autosave().CopyNow();
     EXPECT_TRUE(form->lblCopyNote.isHidden());
-    EXPECT_EQ(CopyIn(form->Copy().CopyPath()).file.text, "x = 2");
+    EXPECT_EQ(CopyIn(form->Autosave().CopyPath()).file.text, "x = 2");
 }
 
 // Only a regular file is read as a copy: a link (to /dev/zero, to a pipe, to a copy, dangling),

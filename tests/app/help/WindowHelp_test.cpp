@@ -30,8 +30,8 @@ protected:
     }
     // The help's examples as the menu lists them, opened by their file's name.
     QAction* ExampleItem(const QString& fileName) {
-        emit form->menuExamples.aboutToShow();
-        for (QAction* item : form->menuExamples.actions())
+        emit form->MainMenu1.menuExamples.aboutToShow();
+        for (QAction* item : form->MainMenu1.menuExamples.actions())
             if (item->toolTip().endsWith(u'(' + fileName + u')')) return item;
         return nullptr;
     }
@@ -142,14 +142,14 @@ TEST_F(WindowHelpTest, AnExampleOpensAsANewText) {
         *std::find_if(examples.begin(), examples.end(), [](const app::ShippedExample& e) {
             return e.Path.endsWith(QStringLiteral("primes.txt"));
         });
-    EXPECT_EQ(form->menuExamples.actions().size(), 0) << "filled when it opens";
+    EXPECT_EQ(form->MainMenu1.menuExamples.actions().size(), 0) << "filled when it opens";
     QAction* item = ExampleItem(QStringLiteral("primes.txt"));
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(primes.Title.toStdString(),
               "Простые числа меньше 100: вложенные циклы, ЦЕЛ и логические операции");
     EXPECT_EQ(item->iconText(), "Простые числа меньше 100"); // its text has an underlined letter
     EXPECT_EQ(item->toolTip(), primes.Title + " (primes.txt)");
-    EXPECT_EQ(form->menuExamples.actions().size(), examples.size());
+    EXPECT_EQ(form->MainMenu1.menuExamples.actions().size(), examples.size());
 
     auto mine = WriteFile("mine.txt", "x = 1");
     form->OpenFromOutside(Q(mine));
@@ -181,13 +181,13 @@ TEST_F(WindowHelpTest, AnExampleOpensAsANewText) {
 // The theme's colours reach the editor and its marks, the highlighter, the check's partners,
 // the panels and the help; the choice is kept; "Как в системе" follows the palette.
 TEST_F(WindowHelpTest, TheThemeSwitchColoursEverything) {
-    EXPECT_TRUE(form->actThemeSystem.isChecked());
+    EXPECT_TRUE(form->MainMenu1.actThemeSystem.isChecked());
     EXPECT_EQ(&form->Colours(), &app::LightTheme()) << "offscreen Fusion is light";
     Type("ПОКА 1 ЦИКЛ\nx = 1 / 0\nКОНЕЦЦИКЛА");
     RunAndWait();
     form->Output.Flush();
     ASSERT_TRUE(HasFaultMark());
-    form->actVariables.trigger();
+    form->MainMenu1.actVariables.trigger();
     ASSERT_TRUE(form->Variables.RowAt(0));
     form->History.Open(*form->Variables.RowAt(0)); // РЕЗУЛЬТАТ's history: its table
     ASSERT_NE(form->History.Dialog(), nullptr);
@@ -197,7 +197,7 @@ TEST_F(WindowHelpTest, TheThemeSwitchColoursEverything) {
     PutCursorAt(1);
     for (const app::Theme* theme : {&app::DarkTheme(), &app::LightTheme()}) {
         SCOPED_TRACE(theme == &app::DarkTheme() ? "dark" : "light");
-        (theme == &app::DarkTheme() ? form->actThemeDark : form->actThemeLight).trigger();
+        (theme == &app::DarkTheme() ? form->MainMenu1.actThemeDark : form->MainMenu1.actThemeLight).trigger();
         EXPECT_EQ(&form->Colours(), theme);
         EXPECT_NE(form->Checking().Current(), nullptr) << "the check's findings stay";
         EXPECT_EQ(form->Memo1.palette().color(QPalette::Base), theme->Background);
@@ -224,13 +224,13 @@ TEST_F(WindowHelpTest, TheThemeSwitchColoursEverything) {
         EXPECT_EQ(form->History.Dialog()->Table().palette().color(QPalette::Text), theme->Text);
         EXPECT_EQ(form->Help.Browser().palette().color(QPalette::Base), theme->Background);
     }
-    form->actThemeDark.trigger();
+    form->MainMenu1.actThemeDark.trigger();
     form.reset();
     form = std::make_unique<TForm1>();
-    EXPECT_TRUE(form->actThemeDark.isChecked()) << "kept";
+    EXPECT_TRUE(form->MainMenu1.actThemeDark.isChecked()) << "kept";
     EXPECT_EQ(&form->Colours(), &app::DarkTheme());
 
-    form->actThemeSystem.trigger();
+    form->MainMenu1.actThemeSystem.trigger();
     const QPalette light = QApplication::palette();
     QPalette dark = light;
     dark.setColor(QPalette::Base, QColor(30, 30, 30));
@@ -248,7 +248,7 @@ TEST_F(WindowHelpTest, TheThemeSwitchColoursEverything) {
 // The output panel's line numbers fill their room up to the lines, whatever the font: a gap
 // would show the window's colour under a theme of the other lightness.
 TEST_F(WindowHelpTest, TheOutputPanelsNumbersReachItsLines) {
-    form->actOutput.trigger();
+    form->MainMenu1.actOutput.trigger();
     QCoreApplication::processEvents();
     const QPlainTextEdit& view = form->Output.View();
     const QWidget* numbers = nullptr;

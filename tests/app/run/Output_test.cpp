@@ -59,7 +59,7 @@ protected:
         return block.begin().fragment().charFormat().foreground().color();
     }
     std::string Status() const { return form->lblStatus.text().toStdString(); }
-    void PanelOnly() { form->actPanelOnly.trigger(); }
+    void PanelOnly() { form->MainMenu1.actPanelOnly.trigger(); }
 };
 
 } // namespace
@@ -132,14 +132,14 @@ TEST_F(OutputTest, MessagesOnlyInThePanelNeedNoClickAndTheChoiceIsKept) {
     EXPECT_EQ(boxes, Boxes{Fault("Деление на ноль")});
     // The next start keeps the choice; "Сообщения в окнах" brings the boxes back.
     form = std::make_unique<TForm1>();
-    EXPECT_TRUE(form->actPanelOnly.isChecked());
-    EXPECT_FALSE(form->Run().MessageBoxes());
-    form->actMessageBoxes.trigger();
+    EXPECT_TRUE(form->MainMenu1.actPanelOnly.isChecked());
+    EXPECT_FALSE(form->Controller().MessageBoxes());
+    form->MainMenu1.actMessageBoxes.trigger();
     boxes.clear();
     Type("СООБЩИТЬ 1");
     RunAndWait();
     EXPECT_EQ(boxes, (Boxes{Message("1"), Result("")}));
-    EXPECT_TRUE(std::make_unique<TForm1>()->Run().MessageBoxes());
+    EXPECT_TRUE(std::make_unique<TForm1>()->Controller().MessageBoxes());
 }
 
 TEST_F(OutputTest, ThePanelKeepsItsLastLinesAndSaysHowManyItDropped) {
@@ -168,7 +168,7 @@ TEST_F(OutputTest, AHugeMessageIsCutInItsLineWithItsLengthStated) {
     EXPECT_EQ(panel[0], "1|" + shown + "… (всего 10 485 760 символов)") << "as it is copied";
     // A box shows more of it, but not megabytes, which would take it seconds to lay out; so
     // does the result's box.
-    form->actMessageBoxes.trigger();
+    form->MainMenu1.actMessageBoxes.trigger();
     Type("s = '0123456789' i = 0 ПОКА i < 20 ЦИКЛ s = s + s i = i + 1 КОНЕЦЦИКЛА СООБЩИТЬ s "
          "РЕЗУЛЬТАТ = s");
     RunAndWait();
@@ -189,7 +189,7 @@ TEST_F(OutputTest, AnEndlessPrinterLeavesTheWindowAnsweringAndThePanelBounded) {
     form->btnRun.click();
     ASSERT_TRUE(Until([&] { return form->Output.Dropped() > 0; })) << "more than it keeps";
     // Typing goes on in the find dialog, the window's own events come between the lines.
-    form->actFind.trigger();
+    form->MainMenu1.actFind.trigger();
     form->FindDialog1.What.clear();
     QTest::keyClicks(&form->FindDialog1.What, "abc");
     EXPECT_EQ(form->FindDialog1.What.text().toStdString(), "abc");

@@ -123,7 +123,7 @@ TEST_F(ControllerTest, TheCloseQuestionOpenWhileTheRunEnds) {
     // The steps a run takes up to its message, where it waits for the box.
     Type("i = 0 ПОКА i < 200000 ЦИКЛ i = i + 1 КОНЕЦЦИКЛА СООБЩИТЬ 'конец'");
     RunAndWait();
-    const uint64_t toMessage = form->Run().RecordedSteps() - 1; // the end is a step too
+    const uint64_t toMessage = form->Controller().RecordedSteps() - 1; // the end is a step too
     for (vcl::BoxAnswer answer : {vcl::BoxAnswer::Cancel, vcl::BoxAnswer::No}) {
         boxes.clear();
         Type("i = 0 ПОКА i < 200000 ЦИКЛ i = i + 1 КОНЕЦЦИКЛА СООБЩИТЬ 'конец'");
@@ -132,7 +132,7 @@ TEST_F(ControllerTest, TheCloseQuestionOpenWhileTheRunEnds) {
             if (request.kind != vcl::BoxKind::Question) return vcl::BoxAnswer::Ok;
             form->close(); // a second close asks nothing more
             // The run reaches its message meanwhile.
-            EXPECT_TRUE(Until([&] { return form->Run().RecordedSteps() >= toMessage; }));
+            EXPECT_TRUE(Until([&] { return form->Controller().RecordedSteps() >= toMessage; }));
             return answer;
         });
         form->btnRun.click();

@@ -44,17 +44,17 @@ const char* const kPrograms[] = {
 } // namespace
 
 TEST_F(StepCountTest, EveryFrontEndCountsTheSameSteps) {
-    form->actPanelOnly.trigger();
+    form->MainMenu1.actPanelOnly.trigger();
     for (const char* program : kPrograms) {
         WriteFile("p.txt", Cp(program));
         Type(program);
-        QSignalSpy finished(&form->Run(), &app::RunController::Finished);
+        QSignalSpy finished(&form->Controller(), &app::RunController::Finished);
         form->btnRun.click();
         ASSERT_TRUE(finished.wait(60000));
-        const uint64_t steps = form->Run().StepsSoFar(); // the running indicator's count
+        const uint64_t steps = form->Controller().StepsSoFar(); // the running indicator's count
         ASSERT_GT(steps, 10u) << program;
         EXPECT_EQ(form->TimelineBar.Text(), app::EndText(steps)) << program;
-        EXPECT_EQ(form->Run().RecordedSteps(), steps + 1) << "its steps and its end";
+        EXPECT_EQ(form->Controller().RecordedSteps(), steps + 1) << "its steps and its end";
         const std::string n = std::to_string(steps), less = std::to_string(steps - 1);
         EXPECT_EQ(RunJson("p.txt")["steps"], steps) << program;
         const Json whole = RunJson("--steps " + n + " p.txt");

@@ -17,7 +17,7 @@ protected:
     // A command, then the window's sign that it has shown its place: a pause, a step of the
     // recording, or the run's end.
     void Do(QAction& command) {
-        app::RunController& run = form->Run();
+        app::RunController& run = form->Controller();
         QSignalSpy paused(&run, &app::RunController::Paused);
         QSignalSpy shown(&run, &app::RunController::StepShown);
         QSignalSpy finished(&run, &app::RunController::Finished);
@@ -46,10 +46,10 @@ TEST_F(VariablesPanelTest, SeventyThousandVariablesSteppedWithThePanelShown) {
         program += "значение" + std::to_string(i) + " = " + std::to_string(i) + " * 2 + значение" +
                    std::to_string(i - 1) + " // стр " + std::to_string(i) + "\n";
     program += "к = 0\nПОКА к < 3 ЦИКЛ\n    к = к + 1\nКОНЕЦЦИКЛА";
-    form->actPanelOnly.trigger();
+    form->MainMenu1.actPanelOnly.trigger();
     Type(program);
     form->Memo1.ToggleBreakpoint(kCount + 3); // к = к + 1
-    Do(form->actRun);
+    Do(form->MainMenu1.actRun);
     ASSERT_TRUE(form->Paused());
     ASSERT_TRUE(form->Variables.isVisible());
     ASSERT_EQ(form->Variables.RowCount(), kCount + 2) << "РЕЗУЛЬТАТ, the values, к";
@@ -66,29 +66,29 @@ TEST_F(VariablesPanelTest, SeventyThousandVariablesSteppedWithThePanelShown) {
         redrawn.clear();
         return rows;
     };
-    Do(form->actStep); // the run itself goes on, to the loop's condition
+    Do(form->MainMenu1.actStep); // the run itself goes on, to the loop's condition
     EXPECT_EQ(Marked(), Rows{"к=1"});
     EXPECT_LE(rowsRedrawn(), 2);
-    Do(form->actStepBack); // through the recording
+    Do(form->MainMenu1.actStepBack); // through the recording
     EXPECT_EQ(Marked(), Rows{});
     EXPECT_EQ(form->Variables.Text(kCount + 1, 1).toStdString(), "0");
     EXPECT_LE(rowsRedrawn(), 2);
-    Do(form->actStep); // forward through the recording, to where the run waits
+    Do(form->MainMenu1.actStep); // forward through the recording, to where the run waits
     EXPECT_EQ(Marked(), Rows{"к=1"});
     EXPECT_LE(rowsRedrawn(), 2);
-    Do(form->actStepExpression); // a value of the condition
+    Do(form->MainMenu1.actStepExpression); // a value of the condition
     EXPECT_EQ(form->lblStatus.text().toStdString(), "к → 1");
     EXPECT_EQ(Marked(), Rows{"к=1"}) << "a value of the step: the step before's change";
-    Do(form->actValueBack);
+    Do(form->MainMenu1.actValueBack);
     EXPECT_EQ(Marked(), Rows{"к=1"});
 
     // The first steps, from the start of the recording.
-    Do(form->actToStart);
+    Do(form->MainMenu1.actToStart);
     EXPECT_EQ(form->Variables.RowCount(), 1);
     EXPECT_EQ(Marked(), Rows{});
-    Do(form->actStep);
+    Do(form->MainMenu1.actStep);
     EXPECT_EQ(Marked(), Rows{"значение0=0"});
-    Do(form->actStep);
+    Do(form->MainMenu1.actStep);
     EXPECT_EQ(Marked(), Rows{"значение1=2"});
     // The first name's history: its one change, at step 1.
     form->History.Open(*form->Variables.RowAt(1));
@@ -96,7 +96,7 @@ TEST_F(VariablesPanelTest, SeventyThousandVariablesSteppedWithThePanelShown) {
               "Изменений: 1. Щелчок по строке или графику — к этому шагу.");
     form->History.Dialog()->close();
     form->Memo1.ToggleBreakpoint(kCount + 3); // taken away: F5 goes on to the end
-    Do(form->actRun);
+    Do(form->MainMenu1.actRun);
     EXPECT_FALSE(form->Running());
     form->Memo1.document()->setModified(false);
 }
@@ -104,32 +104,32 @@ TEST_F(VariablesPanelTest, SeventyThousandVariablesSteppedWithThePanelShown) {
 // At the end of `a = 1 b = 2 c = 3` only c stands out: after the run, after going back and
 // to the end again, and stepped there one step at a time.
 TEST_F(VariablesPanelTest, TheSameStepIsMarkedTheSameWhicheverWayItWasReached) {
-    form->actPanelOnly.trigger();
+    form->MainMenu1.actPanelOnly.trigger();
     Type("a = 1\nb = 2\nc = 3");
-    Do(form->actRun);
+    Do(form->MainMenu1.actRun);
     ASSERT_FALSE(form->Running());
     EXPECT_EQ(Marked(), Rows{"c=3"}) << "the run's end";
     EXPECT_EQ(Bar(), "конец: 3 шага");
-    Do(form->actStepBack);
+    Do(form->MainMenu1.actStepBack);
     EXPECT_EQ(Marked(), Rows{"b=2"}) << "before c = 3";
-    Do(form->actToEnd);
+    Do(form->MainMenu1.actToEnd);
     EXPECT_EQ(Marked(), Rows{"c=3"}) << "the end, gone back to";
-    Do(form->actToStart);
+    Do(form->MainMenu1.actToStart);
     EXPECT_EQ(Marked(), Rows{}) << "nothing before the first step";
-    Do(form->actStep);
+    Do(form->MainMenu1.actStep);
     EXPECT_EQ(Marked(), Rows{"a=1"});
     // Stepped through by a new run, each pause marks what the same step of the recording did.
-    Do(form->actStep); // from the recording's step 2 to its 3
+    Do(form->MainMenu1.actStep); // from the recording's step 2 to its 3
     EXPECT_EQ(Marked(), Rows{"b=2"});
     form->Memo1.insertPlainText(QStringLiteral(" ")); // the recording ends with an edit
-    Do(form->actStep);
+    Do(form->MainMenu1.actStep);
     ASSERT_TRUE(form->Paused());
     EXPECT_EQ(Marked(), Rows{}) << "the first step of a new run";
-    Do(form->actStep);
+    Do(form->MainMenu1.actStep);
     EXPECT_EQ(Marked(), Rows{"a=1"});
-    Do(form->actStep);
+    Do(form->MainMenu1.actStep);
     EXPECT_EQ(Marked(), Rows{"b=2"});
-    Do(form->actStep);
+    Do(form->MainMenu1.actStep);
     EXPECT_EQ(Marked(), Rows{"c=3"}) << "the end, reached by stepping";
     EXPECT_FALSE(form->Running());
 }
@@ -137,10 +137,10 @@ TEST_F(VariablesPanelTest, TheSameStepIsMarkedTheSameWhicheverWayItWasReached) {
 // The menu key on a variable opens its menu beside it with "История" selected: Enter opens
 // the history.
 TEST_F(VariablesPanelTest, TheMenuKeyOpensAMenuWithItsFirstItemSelected) {
-    form->actPanelOnly.trigger();
+    form->MainMenu1.actPanelOnly.trigger();
     Type("a = 1\nb = 2");
-    Do(form->actRun);
-    form->actVariables.trigger();
+    Do(form->MainMenu1.actRun);
+    form->MainMenu1.actVariables.trigger();
     form->Variables.setFocus();
     form->Variables.setCurrentIndex(form->Variables.model()->index(2, 0)); // b
     std::string selected;
@@ -161,8 +161,8 @@ TEST_F(VariablesPanelTest, TheMenuKeyOpensAMenuWithItsFirstItemSelected) {
 // the history lists only the changes made.
 TEST_F(VariablesPanelTest, APausedAssignmentIsNoChangeYet) {
     Type("x = 1\nx = 5\ny = x");
-    Do(form->actStep);
-    Do(form->actStep); // waits before x = 5
+    Do(form->MainMenu1.actStep);
+    Do(form->MainMenu1.actStep); // waits before x = 5
     ASSERT_TRUE(form->Paused());
     form->History.Open(*form->Variables.RowAt(1));
     ASSERT_NE(form->History.Dialog()->Model(), nullptr);
@@ -170,5 +170,5 @@ TEST_F(VariablesPanelTest, APausedAssignmentIsNoChangeYet) {
               "Изменений: 1. Щелчок по строке или графику — к этому шагу.");
     EXPECT_EQ(form->History.Dialog()->Model()->At(0)->value.toStdString(), "1");
     vcl::SetBoxPresenter([](const vcl::BoxRequest&) { return vcl::BoxAnswer::Ok; });
-    Do(form->actStop);
+    Do(form->MainMenu1.actStop);
 }

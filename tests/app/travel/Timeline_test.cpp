@@ -56,14 +56,14 @@ const char* kLoop = "n = 7\nd = 2\nПОКА d < 4 ЦИКЛ\n  x = n / d\n  d = d
 TEST_F(TimelineTest, ShiftF8GoesBackAndF7ForwardAgainWhilePaused) {
     Type(kLoop);
     EXPECT_FALSE(form->TimelineBar.isVisible()) << "no recording yet";
-    EXPECT_FALSE(form->actStepBack.isEnabled());
+    EXPECT_FALSE(form->MainMenu1.actStepBack.isEnabled());
     for (int i = 0; i < 6; ++i)
         Key(Qt::Key_F7);
     ASSERT_TRUE(form->Paused());
     EXPECT_EQ(Step(), "ПОКА d < 4 ЦИКЛ");
     EXPECT_TRUE(form->TimelineBar.isVisible());
     EXPECT_EQ(Bar(), "шаг 6 из 6");
-    EXPECT_TRUE(form->actStepBack.isEnabled());
+    EXPECT_TRUE(form->MainMenu1.actStepBack.isEnabled());
     Key(Qt::Key_F8, Qt::ShiftModifier);
     EXPECT_EQ(Step(), "d = d + 1");
     EXPECT_EQ(Bar(), "шаг 5 из 6");
@@ -119,8 +119,8 @@ TEST_F(TimelineTest, AnEndedRunCanBeGoneThroughUntilTheTextIsEdited) {
     form->Memo1.insertPlainText(QStringLiteral(" "));
     EXPECT_FALSE(form->TimelineBar.isVisible()) << "an edit ends the recording";
     EXPECT_EQ(Step(), "") << "and the mark of the step it showed";
-    EXPECT_FALSE(form->actStepBack.isEnabled());
-    EXPECT_EQ(form->Run().Recorded(), nullptr);
+    EXPECT_FALSE(form->MainMenu1.actStepBack.isEnabled());
+    EXPECT_EQ(form->Controller().Recorded(), nullptr);
 }
 
 TEST_F(TimelineTest, TheSliderGoesToAnyStep) {
@@ -140,7 +140,7 @@ TEST_F(TimelineTest, TheSliderGoesToAnyStep) {
 }
 
 TEST_F(TimelineTest, AClickOnAnOutputLineGoesToTheStepThatPrintedIt) {
-    form->actPanelOnly.trigger();
+    form->MainMenu1.actPanelOnly.trigger();
     Type("i = 0\nПОКА i < 3 ЦИКЛ\n  i = i + 1\n  СООБЩИТЬ i\nКОНЕЦЦИКЛА\nx = 1 / 0");
     RunAndWait();
     // The fault's note under it is always faint.
@@ -169,7 +169,7 @@ TEST_F(TimelineTest, AClickOnAnOutputLineGoesToTheStepThatPrintedIt) {
 TEST_F(TimelineTest, AVariablesHistoryHasItsChangesAndItsPlot) {
     Type(kLoop);
     RunAndWait();
-    form->actVariables.trigger();
+    form->MainMenu1.actVariables.trigger();
     const int row = RowOf("d");
     ASSERT_GE(row, 0);
     const QRect cell = form->Variables.CellRect(row, 0);
@@ -200,7 +200,7 @@ TEST_F(TimelineTest, AVariablesHistoryHasItsChangesAndItsPlot) {
     EXPECT_EQ(Bar(), "шаг 9 из 9");
     EXPECT_EQ(history->Table().currentIndex().row(), 2) << "the point's row is chosen";
     // A new run takes the history away with the recording it was of.
-    form->actToEnd.trigger();
+    form->MainMenu1.actToEnd.trigger();
     RunAndWait();
     EXPECT_EQ(form->History.Dialog(), nullptr);
 }
@@ -227,25 +227,25 @@ TEST_F(TimelineTest, AHistoryLetsGoOfTheRecordingWhenTheWindowCloses) {
 TEST_F(TimelineTest, LineCountsStandBesideTheLineNumbers) {
     Type("i = 0\nПОКА i < 10 ЦИКЛ\n  ЕСЛИ i > 6 ТОГДА\n    СООБЩИТЬ i\n  КОНЕЦЕСЛИ\n"
          "  i = i + 1\nКОНЕЦЦИКЛА");
-    form->actPanelOnly.trigger();
+    form->MainMenu1.actPanelOnly.trigger();
     RunAndWait();
     EXPECT_FALSE(form->Memo1.ShowsLineCounts()) << "until asked for";
-    form->actLineCounts.trigger();
+    form->MainMenu1.actLineCounts.trigger();
     const std::pair<int, uint64_t> counts[] = {{1, 1}, {2, 11}, {3, 10}, {4, 3},
                                                {5, 0}, {6, 10}, {7, 0}};
     for (const auto& [line, count] : counts)
         EXPECT_EQ(form->Memo1.LineCount(line), count) << "line " << line;
-    form->actLineCounts.trigger();
+    form->MainMenu1.actLineCounts.trigger();
     EXPECT_FALSE(form->Memo1.ShowsLineCounts());
     // While paused, the counts so far; the choice is kept for the next start.
-    form->actLineCounts.trigger();
+    form->MainMenu1.actLineCounts.trigger();
     Key(Qt::Key_F7);
     Key(Qt::Key_F7);
     Key(Qt::Key_F7);
     EXPECT_EQ(form->Memo1.LineCount(2), 1u);
     EXPECT_EQ(form->Memo1.LineCount(3), 0u);
     Key(Qt::Key_F5);
-    EXPECT_TRUE(std::make_unique<TForm1>()->actLineCounts.isChecked());
+    EXPECT_TRUE(std::make_unique<TForm1>()->MainMenu1.actLineCounts.isChecked());
 }
 
 // The timeline's controls and the history's, as a screen reader finds them: each named and
@@ -253,7 +253,7 @@ TEST_F(TimelineTest, LineCountsStandBesideTheLineNumbers) {
 TEST_F(TimelineTest, TheNewControlsHaveRussianNames) {
     Type(kLoop);
     RunAndWait();
-    form->actVariables.trigger();
+    form->MainMenu1.actVariables.trigger();
     form->History.Open(*form->Variables.RowAt(RowOf("d")));
     ASSERT_NE(form->History.Dialog(), nullptr);
     QList<QWidget*> controls{&form->TimelineBar};
@@ -278,19 +278,19 @@ TEST_F(TimelineTest, TheNewControlsHaveRussianNames) {
 // all the same, and says how many of the earliest it cannot list and from which step it lists.
 // A name set at the first step has its change.
 TEST_F(TimelineTest, AThinnedHistoryCountsEveryChangeAndSaysWhichItLists) {
-    form->actPanelOnly.trigger();
+    form->MainMenu1.actPanelOnly.trigger();
     // Each snapshot counts the 8 MB string: the budget is spent after a few thousand steps.
     Type("первая = 1\ns = 'x'\nk = 0\nПОКА k < 23 ЦИКЛ s = s + s; k = k + 1 КОНЕЦЦИКЛА\n"
          "i = 0\nПОКА i < 20000 ЦИКЛ i = i + 1 КОНЕЦЦИКЛА");
     RunAndWait();
     ASSERT_TRUE(form->TimelineBar.Text().endsWith(QStringLiteral(" ⚠"))) << "thinned";
-    const ruscript::Recording& recording = *form->Run().Recorded();
+    const ruscript::Recording& recording = *form->Controller().Recorded();
     const std::string first = app::Grouped(recording.FirstFineStep()).toStdString();
     auto history = [&](const std::string& name) {
         form->History.Open(*form->Variables.RowAt(RowOf(name)));
         return form->History.Dialog()->Summary().toStdString();
     };
-    const uint64_t listed = form->Run().Recorded()->HistorySize("I");
+    const uint64_t listed = form->Controller().Recorded()->HistorySize("I");
     ASSERT_GT(listed, 0u);
     EXPECT_EQ(history("i"),
               Nbsp("Изменений: 20 001. Ранних, которых нет в списке: ") +
@@ -305,7 +305,7 @@ TEST_F(TimelineTest, AThinnedHistoryCountsEveryChangeAndSaysWhichItLists) {
 
 // A name set at the first step of a program that is recorded whole: its one change is listed.
 TEST_F(TimelineTest, ANameSetAtTheFirstStepHasItsChange) {
-    form->actPanelOnly.trigger();
+    form->MainMenu1.actPanelOnly.trigger();
     Type("первая = 1\nвторая = первая + 1");
     RunAndWait();
     form->History.Open(*form->Variables.RowAt(RowOf("первая")));

@@ -206,7 +206,7 @@ TEST_F(WindowTest, ClosePromptOnlyWithUnsavedChanges) {
     EXPECT_EQ(boxes.size(), 2u);
 
     form->show();
-    form->actNew.trigger(); // a new text, so that "Да" asks for its name
+    form->MainMenu1.actNew.trigger(); // a new text, so that "Да" asks for its name
     Type("y = 2");
     answers = {vcl::BoxAnswer::Yes};
     names = {std::nullopt}; // the save dialog cancelled: so is the close
@@ -230,7 +230,7 @@ TEST_F(WindowTest, OpenThenSaveWritesThatFile) {
     EXPECT_EQ(ReadFile(file), Cp("a = 1\r\nСООБЩИТЬ 'ё'\r\n\r\nb = 2"));
     EXPECT_FALSE(form->isWindowModified());
     names = {std::nullopt};
-    form->actSaveAs.trigger();
+    form->MainMenu1.actSaveAs.trigger();
     ASSERT_EQ(proposals.size(), 2u);
     EXPECT_EQ(proposals[1], std::make_pair(vcl::DialogMode::Save, file.string()));
     EXPECT_EQ(form->OpenDialog1.FileName, Q(file)); // saving leaves the open dialog alone

@@ -135,35 +135,35 @@ TEST_F(WindowTest, TheMenusHoldEveryCommandWithItsKeys) {
     for (const QAction* menu : form->menuBar()->actions())
         titles << menu->text();
     EXPECT_EQ(titles, (QStringList{"&Файл", "&Правка", "&Выполнение", "В&ид", "&Справка"}));
-    EXPECT_EQ(MenuLines(form->menuFile),
+    EXPECT_EQ(MenuLines(form->MainMenu1.menuFile),
               (Texts{"&Новый\tCtrl+N", "&Открыть…\tCtrl+O", "Неда&вние ›", "&Сохранить\tCtrl+S",
                      "Сохранить &как…\tCtrl+Shift+S", "—", "&Печать…\tCtrl+P", "&Экспорт в PDF…",
                      "—", "В&ыход\tCtrl+Q"}));
-    EXPECT_EQ(MenuLines(form->menuEdit),
+    EXPECT_EQ(MenuLines(form->MainMenu1.menuEdit),
               (Texts{"&Отменить\tCtrl+Z", "&Повторить\tCtrl+Y", "—", "Вы&резать\tCtrl+X",
                      "&Копировать\tCtrl+C", "&Вставить\tCtrl+V", "Выд&елить всё\tCtrl+A", "—",
                      "&Найти…\tCtrl+F", "Найти &далее\tF3", "Найти р&анее\tShift+F3",
                      "&Заменить…\tCtrl+H", "—", "&Сдвинуть вправо\tCtrl+]",
                      "Сдвинуть в&лево\tCtrl+[", "Зако&мментировать / раскомментировать\tCtrl+/"}));
-    EXPECT_EQ(MenuLines(form->menuRun),
+    EXPECT_EQ(MenuLines(form->MainMenu1.menuRun),
               (Texts{"&Выполнить\tF5", "&Стоп\tEsc", "—", "&Шаг\tF7", "Шаг по в&ыражению\tShift+F7",
                      "Шаг &через\tF8", "&Точка останова\tF9", "—", "Шаг на&зад\tShift+F8",
                      "&Назад по выражению\tCtrl+Shift+F7", "В н&ачало\tAlt+Home",
                      "В &конец\tAlt+End", "—", "Сообщения в &окнах", "Только в пане&ли"}));
-    EXPECT_EQ(MenuLines(form->menuView),
+    EXPECT_EQ(MenuLines(form->MainMenu1.menuView),
               (Texts{"&Крупнее\tCtrl++", "&Мельче\tCtrl+-", "&Обычный размер\tCtrl+0",
                      "Крупно &для показа", "—", "Панель «&Вывод»", "Панель «&Переменные»",
                      "&Счётчики строк", "—", "&Шрифт редактора…", "—", "&Тема ›"}));
-    EXPECT_EQ(MenuLines(form->menuTheme), (Texts{"&Светлая", "&Тёмная", "&Как в системе"}));
-    EXPECT_EQ(MenuLines(form->menuHelp),
+    EXPECT_EQ(MenuLines(form->MainMenu1.menuTheme), (Texts{"&Светлая", "&Тёмная", "&Как в системе"}));
+    EXPECT_EQ(MenuLines(form->MainMenu1.menuHelp),
               (Texts{"&Справка по языку\tF1", "&Примеры ›", "—", "&О программе"}));
 }
 
 // Every item of every menu, the "Шаг" button's and the examples' included, has its underlined
 // letter, each letter once in its menu.
 TEST_F(WindowTest, EveryMenuItemHasItsOwnUnderlinedLetter) {
-    emit form->menuExamples.aboutToShow();
-    emit form->menuRecent.aboutToShow();
+    emit form->MainMenu1.menuExamples.aboutToShow();
+    emit form->MainMenu1.menuRecent.aboutToShow();
     std::vector<const QMenu*> menus{form->btnStep.menu()};
     for (const QAction* menu : form->menuBar()->actions())
         menus.push_back(menu->menu());
@@ -214,7 +214,7 @@ TEST_F(WindowMenusTest, TheKeysWorkWhereverTheFocusIs) {
 }
 
 TEST_F(WindowTest, AboutNamesTheVersion) {
-    form->actAbout.trigger();
+    form->MainMenu1.actAbout.trigger();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text.substr(0, boxes[0].text.find('\n')), "RuScript " RUSCRIPT_VERSION);
 }
@@ -241,13 +241,13 @@ TEST_F(WindowTest, TheTitleNamesTheFileAndItsUnsavedChanges) {
         {[&] {
              form->Memo1.appendPlainText("z");
              names = {Q(dir / "other.txt")};
-             form->actSaveAs.trigger();
+             form->MainMenu1.actSaveAs.trigger();
          },
          "other.txt[*] — RuScript", false},
         {[&] {
              form->Memo1.appendPlainText("w");
              answers = {vcl::BoxAnswer::No};
-             form->actNew.trigger();
+             form->MainMenu1.actNew.trigger();
          },
          "Без имени[*] — RuScript", false},
     };
@@ -283,7 +283,7 @@ TEST_F(ShownWindowTest, SaveAsAsksBeforeReplacingAnotherFile) {
         TypeName(dialog, "b.txt");
         static_cast<QDialog&>(dialog).accept();
     });
-    form->actSaveAs.trigger();
+    form->MainMenu1.actSaveAs.trigger();
     EXPECT_EQ(question, "b.txt уже существует.\nЗаменить его?");
     buttons.sort();
     EXPECT_EQ(buttons, (QStringList{"&Да", "&Нет"}));
@@ -307,7 +307,7 @@ TEST_F(ShownWindowTest, SaveAsOffersTheEncoding) {
     };
     for (const Row& row : rows) {
         if (row.bytes.empty()) {
-            form->actNew.trigger();
+            form->MainMenu1.actNew.trigger();
         } else {
             names = {Q(WriteFile("f.txt", row.bytes))};
             form->btnOpen.click();
@@ -324,7 +324,7 @@ TEST_F(ShownWindowTest, SaveAsOffersTheEncoding) {
             }
             dialog.reject();
         });
-        form->actSaveAs.trigger();
+        form->MainMenu1.actSaveAs.trigger();
         EXPECT_EQ(offered, row.offered);
         EXPECT_EQ(proposed, row.proposed);
         UseScriptedDialogs();
@@ -336,7 +336,7 @@ TEST_F(ShownWindowTest, SaveAsOffersTheEncoding) {
         form->SaveDialog1.Choice = 1;
         return std::optional<QString>(Q(dir / "utf8.txt"));
     });
-    form->actSaveAs.trigger();
+    form->MainMenu1.actSaveAs.trigger();
     EXPECT_EQ(ReadFile(dir / "utf8.txt"), "ж = 1");
     form->Memo1.appendPlainText("ё");
     form->btnSave.click(); // and kept for the next save
@@ -373,7 +373,7 @@ TEST_F(WindowTest, LineBreaksAreKept) {
         form->btnSave.click();
         EXPECT_EQ(ReadFile(file), row.saved) << row.bytes;
     }
-    form->actNew.trigger();
+    form->MainMenu1.actNew.trigger();
     Type("x = 1\ny = 2");
     names = {Q(dir / "new.txt")};
     form->btnSave.click();
@@ -398,7 +398,7 @@ TEST_F(WindowTest, NewAsksFirstAboutUnsavedChanges) {
         form->Memo1.appendPlainText("y");
         boxes.clear();
         answers = {row.answer};
-        form->actNew.trigger();
+        form->MainMenu1.actNew.trigger();
         EXPECT_EQ(boxes, Boxes{kSaveQuestion});
         EXPECT_EQ(form->Memo1.PlainText().toStdString(), row.memo);
         EXPECT_EQ(ReadFile(file), row.saved);
@@ -433,13 +433,13 @@ TEST_F(WindowTest, SettingsComeBackAtTheNextStart) {
     form->show();
     form->move(200, 150);
     form->resize(700, 520);
-    form->actPanelOnly.trigger();
-    form->actZoomIn.trigger();
-    form->actZoomIn.trigger();
-    form->actOutput.trigger();
-    form->actVariables.trigger();
+    form->MainMenu1.actPanelOnly.trigger();
+    form->MainMenu1.actZoomIn.trigger();
+    form->MainMenu1.actZoomIn.trigger();
+    form->MainMenu1.actOutput.trigger();
+    form->MainMenu1.actVariables.trigger();
     vcl::SetFontPresenter([](const QFont&) { return QFont(QStringLiteral("DejaVu Serif"), 13); });
-    form->actFont.trigger();
+    form->MainMenu1.actFont.trigger();
     vcl::SetFontPresenter({});
     auto file = WriteFile("prog.txt", "x = 1");
     names = {Q(file)};
@@ -453,8 +453,8 @@ TEST_F(WindowTest, SettingsComeBackAtTheNextStart) {
     EXPECT_EQ(form->Memo1.ZoomSteps(), 2);
     EXPECT_TRUE(form->Output.isVisible());
     EXPECT_TRUE(form->Variables.isVisible());
-    EXPECT_TRUE(form->actPanelOnly.isChecked());
-    EXPECT_FALSE(form->Run().MessageBoxes());
+    EXPECT_TRUE(form->MainMenu1.actPanelOnly.isChecked());
+    EXPECT_FALSE(form->Controller().MessageBoxes());
     EXPECT_EQ(form->EditorFont().family(), "DejaVu Serif");
     EXPECT_EQ(form->EditorFont().pointSize(), 13);
     EXPECT_EQ(form->Memo1.font().pointSize(), 15) << "the zoom on top of the font";
@@ -478,7 +478,7 @@ TEST_F(WindowTest, DamagedSettingsGiveTheDefaults) {
         EXPECT_EQ(form->Memo1.ZoomSteps(), 0);
         EXPECT_FALSE(form->Output.isVisible());
         EXPECT_FALSE(form->Variables.isVisible());
-        EXPECT_TRUE(form->Run().MessageBoxes());
+        EXPECT_TRUE(form->Controller().MessageBoxes());
         EXPECT_EQ(form->OpenDialog1.InitialDir, "");
         EXPECT_EQ(form->Recent().Files(), QStringList{});
     };
@@ -522,21 +522,21 @@ TEST_F(WindowTest, RecentFilesKeepTheTenLatest) {
     }
     names = {Q(files[5])};
     form->btnOpen.click(); // again: to the top, once
-    emit form->menuRecent.aboutToShow();
+    emit form->MainMenu1.menuRecent.aboutToShow();
     Texts items;
-    for (const QAction* item : form->menuRecent.actions())
+    for (const QAction* item : form->MainMenu1.menuRecent.actions())
         items.push_back(item->isSeparator() ? "—" : item->text().toStdString());
     EXPECT_EQ(items, (Texts{"&1 f6.txt", "&2 f12.txt", "&3 f11.txt", "&4 f10.txt", "&5 f9.txt",
                             "&6 f8.txt", "&7 f7.txt", "&8 f5.txt", "&9 f4.txt", "1&0 f3.txt", "—",
                             "&Очистить список"}));
-    EXPECT_EQ(form->menuRecent.actions()[0]->toolTip(), Q(files[5]));
+    EXPECT_EQ(form->MainMenu1.menuRecent.actions()[0]->toolTip(), Q(files[5]));
 
     // Chosen once gone, or once a folder: dropped from the list, and the user told.
     std::filesystem::remove(files[11]);
     std::filesystem::remove(files[10]);
     std::filesystem::create_directory(files[10]);
-    form->menuRecent.actions()[1]->trigger();
-    form->menuRecent.actions()[2]->trigger();
+    form->MainMenu1.menuRecent.actions()[1]->trigger();
+    form->MainMenu1.menuRecent.actions()[2]->trigger();
     EXPECT_EQ(boxes, (Boxes{Error("Файл " + files[11].string() +
                                   " не открыт: его больше нет. Он убран из списка недавних."),
                             Error("Файл " + files[10].string() +
@@ -544,10 +544,10 @@ TEST_F(WindowTest, RecentFilesKeepTheTenLatest) {
                                   "недавних.")}));
     EXPECT_EQ(form->Recent().Files().size(), 8);
     EXPECT_EQ(form->Memo1.PlainText(), "x = 6") << "nothing else opened";
-    form->menuRecent.actions()[0]->trigger(); // a file that is there opens
+    form->MainMenu1.menuRecent.actions()[0]->trigger(); // a file that is there opens
     EXPECT_EQ(form->windowTitle(), "f6.txt[*] — RuScript");
-    emit form->menuRecent.aboutToShow();
-    form->menuRecent.actions().last()->trigger();
+    emit form->MainMenu1.menuRecent.aboutToShow();
+    form->MainMenu1.menuRecent.actions().last()->trigger();
     EXPECT_EQ(form->Recent().Files(), QStringList{});
 }
 
@@ -576,7 +576,7 @@ TEST_F(WindowTest, TheCommandLinesFilesOpen) {
 TEST_F(ShownWindowTest, ADroppedFileOpens) {
     auto file = WriteFile("dropped.txt", "x = 1");
     for (QWidget* target : {static_cast<QWidget*>(form.get()), form->Memo1.viewport()}) {
-        form->actNew.trigger();
+        form->MainMenu1.actNew.trigger();
         Type("typed");
         boxes.clear();
         answers = {vcl::BoxAnswer::No};
@@ -600,7 +600,7 @@ TEST_F(ShownWindowTest, ADroppedFileOpens) {
 
 TEST_F(ShownWindowTest, EveryControlIsWholeAtTheSmallestSize) {
     for (bool variables : {false, true}) {
-        if (variables) form->actVariables.trigger();
+        if (variables) form->MainMenu1.actVariables.trigger();
         form->resize(100, 100); // as small as it goes
         QCoreApplication::processEvents();
         const QRect client = form->Client().rect();
@@ -631,7 +631,7 @@ TEST_F(ShownWindowTest, ATallTextScrolls) {
 
 // At a projector's zoom, beside the variables, words still wrap whole.
 TEST_F(ShownWindowTest, LinesWrapAtWordBoundaries) {
-    form->actVariables.trigger();
+    form->MainMenu1.actVariables.trigger();
     form->Memo1.Zoom(12);
     Type("СООБЩИТЬ 'привет' СООБЩИТЬ 'мир' РЕЗУЛЬТАТ = ЦЕЛ(7 / 2) СООБЩИТЬ 'ещё раз'");
     QCoreApplication::processEvents();
@@ -771,7 +771,7 @@ TEST_F(ShownWindowTest, TheFontDialogStartsFromTheEditorsFontAndNamesItsStylesIn
             field << edit->text();
         dialog.accept();
     });
-    form->actFont.trigger();
+    form->MainMenu1.actFont.trigger();
     styles.sort();
     EXPECT_EQ(styles, (QStringList{"Жирный", "Жирный наклонный", "Наклонный", "Обычный"}));
     EXPECT_TRUE(field.contains("Обычный")) << field.join(u'|').toStdString();
@@ -812,10 +812,10 @@ TEST_F(WindowTest, TheQuestionsButtonsHaveTheirLetters) {
 
 // Every control a user can reach, and every panel, is named and described in Russian.
 TEST_F(ShownWindowTest, EveryControlHasARussianName) {
-    form->actOutput.trigger();
-    form->actVariables.trigger();
-    form->actReplace.trigger(); // the find dialog, a window of its own
-    form->actHelp.trigger();
+    form->MainMenu1.actOutput.trigger();
+    form->MainMenu1.actVariables.trigger();
+    form->MainMenu1.actReplace.trigger(); // the find dialog, a window of its own
+    form->MainMenu1.actHelp.trigger();
     QList<QWidget*> controls{&form->lblStatus, form->menuBar()};
     for (QWidget* w : form->findChildren<QWidget*>())
         if (w->isVisible() && w->focusPolicy() != Qt::NoFocus) controls << w;
@@ -842,11 +842,11 @@ TEST_F(WindowTest, MemoryThatRunsOutInAClickIsSaidInRussian) {
 // and Ctrl+Shift+Tab back: after a run, with the variables and the help open, and after an
 // edit has taken the timeline away.
 TEST_F(WindowMenusTest, CtrlTabReachesEveryPanelInAFixedOrder) {
-    form->actPanelOnly.trigger();
+    form->MainMenu1.actPanelOnly.trigger();
     Type("x = 1\nСООБЩИТЬ x");
     RunAndWait();
-    form->actVariables.trigger();
-    form->actHelp.trigger();
+    form->MainMenu1.actVariables.trigger();
+    form->MainMenu1.actHelp.trigger();
     const std::vector<QWidget*> all{&form->Memo1,
                                     &form->TimelineBar.Slider(),
                                     &form->Output.View(),

@@ -32,8 +32,8 @@ protected:
     }
     // A run that leaves a line in the output and a variable in its panel.
     void RunSomething() {
-        form->actPanelOnly.trigger();
-        form->actVariables.trigger();
+        form->MainMenu1.actPanelOnly.trigger();
+        form->MainMenu1.actVariables.trigger();
         Type("СООБЩИТЬ 'привет'\nx = 1");
         RunAndWait();
         form->Output.Flush();
@@ -62,7 +62,7 @@ TEST_F(ZoomTest, TheZoomReachesEveryPanelAndTheLineUnderTheEditorGrows) {
     EXPECT_EQ(Sizes(), Zoomed(0));
     const int rowHeight = form->Variables.rowHeight(0);
     for (int i = 0; i < 3; ++i)
-        form->actZoomIn.trigger();
+        form->MainMenu1.actZoomIn.trigger();
     EXPECT_EQ(Sizes(), Zoomed(3));
     EXPECT_GT(form->Variables.rowHeight(0), rowHeight) << "the rows follow the font";
     const QModelIndex changed = form->Variables.model()->index(1, 0);
@@ -70,9 +70,9 @@ TEST_F(ZoomTest, TheZoomReachesEveryPanelAndTheLineUnderTheEditorGrows) {
     EXPECT_TRUE(changed.data(Qt::FontRole).value<QFont>().bold()) << "a changed value stays bold";
     EXPECT_EQ(changed.data(Qt::FontRole).value<QFont>().pointSize(),
               form->Variables.font().pointSize());
-    form->actZoomOut.trigger();
+    form->MainMenu1.actZoomOut.trigger();
     EXPECT_EQ(Sizes(), Zoomed(2));
-    form->actZoomReset.trigger();
+    form->MainMenu1.actZoomReset.trigger();
     EXPECT_EQ(Sizes(), Zoomed(0));
     EXPECT_EQ(form->Variables.rowHeight(0), rowHeight);
     const int width = form->Variables.width();
@@ -97,25 +97,25 @@ TEST_F(ZoomTest, TheZoomReachesEveryPanelAndTheLineUnderTheEditorGrows) {
 
 TEST_F(ZoomTest, PresentingMakesEverythingLargeThenGivesBackTheZoomAndIsRemembered) {
     RunSomething();
-    form->actZoomIn.trigger();
-    form->actPresentation.trigger();
-    ASSERT_TRUE(form->actPresentation.isChecked());
+    form->MainMenu1.actZoomIn.trigger();
+    form->MainMenu1.actPresentation.trigger();
+    ASSERT_TRUE(form->MainMenu1.actPresentation.isChecked());
     const int steps = EditorSize(); // the editor twice its size
     EXPECT_EQ(form->Memo1.font().pointSize(), 2 * EditorSize());
     EXPECT_EQ(Sizes(), Zoomed(steps));
     EXPECT_EQ(vcl::BoxPointSize(), FormSize() + steps);
-    form->actZoomIn.trigger(); // fine-tuned while on show
+    form->MainMenu1.actZoomIn.trigger(); // fine-tuned while on show
     EXPECT_EQ(Sizes(), Zoomed(steps + 1));
     ASSERT_TRUE(form->close());
 
     form = std::make_unique<TForm1>();
     form->show();
-    EXPECT_TRUE(form->actPresentation.isChecked());
+    EXPECT_TRUE(form->MainMenu1.actPresentation.isChecked());
     EXPECT_EQ(form->Memo1.ZoomSteps(), steps + 1);
     EXPECT_EQ(form->lblStatus.font().pointSize(), FormSize() + steps + 1);
     EXPECT_EQ(vcl::BoxPointSize(), FormSize() + steps + 1);
-    form->actPresentation.trigger();
-    EXPECT_FALSE(form->actPresentation.isChecked());
+    form->MainMenu1.actPresentation.trigger();
+    EXPECT_FALSE(form->MainMenu1.actPresentation.isChecked());
     EXPECT_EQ(form->Memo1.ZoomSteps(), 1) << "the zoom before it";
     EXPECT_EQ(form->lblStatus.font().pointSize(), FormSize() + 1);
     EXPECT_EQ(vcl::BoxPointSize(), 0);
@@ -123,12 +123,12 @@ TEST_F(ZoomTest, PresentingMakesEverythingLargeThenGivesBackTheZoomAndIsRemember
 
     form = std::make_unique<TForm1>();
     form->show();
-    EXPECT_FALSE(form->actPresentation.isChecked());
+    EXPECT_FALSE(form->MainMenu1.actPresentation.isChecked());
     EXPECT_EQ(form->Memo1.ZoomSteps(), 1);
     // "Обычный размер" ends the show as well.
-    form->actPresentation.trigger();
-    form->actZoomReset.trigger();
-    EXPECT_FALSE(form->actPresentation.isChecked());
+    form->MainMenu1.actPresentation.trigger();
+    form->MainMenu1.actZoomReset.trigger();
+    EXPECT_FALSE(form->MainMenu1.actPresentation.isChecked());
     EXPECT_EQ(form->Memo1.ZoomSteps(), 0);
     EXPECT_EQ(vcl::BoxPointSize(), 0);
 }
@@ -140,9 +140,9 @@ TEST_F(ZoomTest, DamagedSettingsGiveTheNormalSize) {
         QSettings().setValue("view/presentation", presenting);
         QSettings().setValue("view/zoomBeforePresentation", before);
         form = std::make_unique<TForm1>();
-        EXPECT_EQ(form->actPresentation.isChecked(), presenting == QVariant(true));
+        EXPECT_EQ(form->MainMenu1.actPresentation.isChecked(), presenting == QVariant(true));
         EXPECT_EQ(form->Memo1.ZoomSteps(), 0);
-        if (form->actPresentation.isChecked()) form->actPresentation.trigger();
+        if (form->MainMenu1.actPresentation.isChecked()) form->MainMenu1.actPresentation.trigger();
         EXPECT_EQ(form->Memo1.ZoomSteps(), 0) << "back to the zoom of a first start";
         EXPECT_EQ(vcl::BoxPointSize(), 0);
     }
@@ -176,7 +176,7 @@ TEST_F(ZoomTest, ABoxsTextIsLargeWhilePresenting) {
     };
     const int normal = QFont().pointSize(), large = FormSize() + EditorSize();
     for (const auto& row : rows) {
-        if (row.presenting != form->actPresentation.isChecked()) form->actPresentation.trigger();
+        if (row.presenting != form->MainMenu1.actPresentation.isChecked()) form->MainMenu1.actPresentation.trigger();
         shown.clear();
         Type(row.program);
         RunAndWait();
