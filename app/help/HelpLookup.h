@@ -31,7 +31,7 @@ std::string WarningAnchor(ruscript::WarningKind kind);
 // operator's own entry, the entry of a known name (РЕЗУЛЬТАТ), the fault entry of a lexical
 // fault, or the entry of its kind. A keyword glued to the letters after it (И of ИНДЕКС, read
 // as И НДЕКС), or the letters after it, give the entry on keywords at the start of names.
-// Empty between tokens. Needs the lexer's tables (InterpreterTables).
+// Empty between tokens.
 std::string AnchorAt(const Document& doc, std::string_view text, size_t index);
 
 } // namespace app::help

@@ -133,7 +133,9 @@ protected:
         const auto& marks = form->Memo1.Marks(app::CodeEditor::MarkKind::Fault);
         return marks.isEmpty() ? "" : marks.first().cursor.selectedText().toStdString();
     }
-    bool HasFaultMark() const { return !form->Memo1.Marks(app::CodeEditor::MarkKind::Fault).isEmpty(); }
+    bool HasFaultMark() const {
+        return !form->Memo1.Marks(app::CodeEditor::MarkKind::Fault).isEmpty();
+    }
     // Where the memo stands in the window's client area (it lies in the splitter with the
     // output panel).
     QRect MemoArea() const {
@@ -205,5 +207,7 @@ inline Box Result(const std::string& text) {
 inline Box Error(const std::string& text) {
     return {vcl::BoxKind::Error, text, false};
 }
+// The question before unsaved changes are dropped.
+inline const Box kSaveQuestion{vcl::BoxKind::Question, "Сохранить изменения?", false};
 
 } // namespace window_support

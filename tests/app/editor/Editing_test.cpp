@@ -283,3 +283,16 @@ TEST_F(EditingTest, ZoomChangesTheFontAndTheLineNumbersFollow) {
     QApplication::sendEvent(form->Memo1.viewport(), &wheel);
     EXPECT_EQ(form->Memo1.font().pointSize(), size + 2) << "Ctrl and the wheel, two notches";
 }
+
+TEST_F(WindowTest, CtrlYRedoesAsCtrlShiftZDoes) {
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    form->Memo1.setFocus();
+    QTest::keyClicks(&form->Memo1, "ab");
+    for (QKeyCombination redo : {Qt::CTRL | Qt::Key_Y, Qt::CTRL | Qt::SHIFT | Qt::Key_Z}) {
+        QTest::keyClick(&form->Memo1, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(form->Memo1.toPlainText(), "");
+        QTest::keyClick(&form->Memo1, redo.key(), redo.keyboardModifiers());
+        EXPECT_EQ(form->Memo1.toPlainText(), "ab");
+    }
+}

@@ -14,8 +14,6 @@ using namespace window_support;
 
 namespace {
 
-const Box kSaveQuestion{vcl::BoxKind::Question, "Сохранить изменения?", false};
-
 class WindowHelpTest : public ShownWindowTest {
 protected:
     // The entry the help shows: the one selected in its contents.
@@ -197,7 +195,8 @@ TEST_F(WindowHelpTest, TheThemeSwitchColoursEverything) {
     PutCursorAt(1);
     for (const app::Theme* theme : {&app::DarkTheme(), &app::LightTheme()}) {
         SCOPED_TRACE(theme == &app::DarkTheme() ? "dark" : "light");
-        (theme == &app::DarkTheme() ? form->MainMenu1.actThemeDark : form->MainMenu1.actThemeLight).trigger();
+        (theme == &app::DarkTheme() ? form->MainMenu1.actThemeDark : form->MainMenu1.actThemeLight)
+            .trigger();
         EXPECT_EQ(&form->Colours(), theme);
         EXPECT_NE(form->Checking().Current(), nullptr) << "the check's findings stay";
         EXPECT_EQ(form->Memo1.palette().color(QPalette::Base), theme->Background);
@@ -220,7 +219,8 @@ TEST_F(WindowHelpTest, TheThemeSwitchColoursEverything) {
             << fault.text().toStdString();
         EXPECT_EQ(form->Variables.palette().color(QPalette::Base), theme->Background);
         EXPECT_GT(form->Variables.RowCount(), 0) << "the run's variables stay";
-        EXPECT_EQ(form->History.Dialog()->Table().palette().color(QPalette::Base), theme->Background);
+        EXPECT_EQ(form->History.Dialog()->Table().palette().color(QPalette::Base),
+                  theme->Background);
         EXPECT_EQ(form->History.Dialog()->Table().palette().color(QPalette::Text), theme->Text);
         EXPECT_EQ(form->Help.Browser().palette().color(QPalette::Base), theme->Background);
     }

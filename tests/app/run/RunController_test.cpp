@@ -11,8 +11,6 @@ using Said = std::vector<std::string>;
 
 namespace {
 
-const Box kSaveQuestion{vcl::BoxKind::Question, "Сохранить изменения?", false};
-
 // Every signal of a controller, as a line of text.
 class Recorder {
 public:
@@ -162,7 +160,7 @@ std::string Shown(const app::StepShownView& shown, const app::Spellings& names) 
     for (size_t i = 0; i < vars.size(); ++i)
         text += " " +
                 (names.contains(vars[i].key) ? names.at(vars[i].key).toStdString()
-                                              : rtl::Cp1251ToUtf8(vars[i].key)) +
+                                             : rtl::Cp1251ToUtf8(vars[i].key)) +
                 "=" + rtl::Cp1251ToUtf8(rtl::VarToStr(vars[i].value)) +
                 (static_cast<int>(i) == shown.view.variables.changed ? "*" : "");
     if (!shown.view.value.isEmpty()) text += " value " + shown.view.value.toStdString();

@@ -1,6 +1,7 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 #include <sys/stat.h>
 
 #include "WindowSupport.h"
@@ -155,16 +156,100 @@ TEST_F(WindowTest, TheStopButtonOfAMessageBoxEndsTheRun) {
     EXPECT_EQ(boxes, (Boxes{Message("1"), Message("2"), Result("")}));
 }
 
+// Closing while a run goes on asks about unsaved changes first, then stops the run (not closed
+// yet) and closes at its end: "Нет" drops the text, "Да" saves it first, and a text with
+// nothing unsaved asks nothing. Neither a stop box nor a result box shows.
 TEST_F(WindowTest, ClosingDuringARunStopsItAndCloses) {
+    const struct {
+        std::string program;
+        bool typed;                         // unsaved changes
+        std::deque<vcl::BoxAnswer> answers; // the question's, "Нет" when none
+        std::string keptIn;                 // the file "Да" saves to
+        Boxes asked;                        // the boxes beside the messages' "1"
+    } rows[] = {
+        {"ПОКА 1 ЦИКЛ СООБЩИТЬ 1 КОНЕЦЦИКЛА", true, {}, "", {kSaveQuestion}},
+        {"ПОКА 1 ЦИКЛ КОНЕЦЦИКЛА", true, {vcl::BoxAnswer::Yes}, "kept.txt", {kSaveQuestion}},
+        {"ПОКА 1 ЦИКЛ СООБЩИТЬ 1 КОНЕЦЦИКЛА", false, {}, "", {}},
+    };
+    for (const auto& row : rows) {
+        form = std::make_unique<TForm1>();
+        form->show();
+        boxes.clear();
+        if (row.typed)
+            Type(row.program);
+        else
+            form->Memo1.setPlainText(QString::fromStdString(row.program));
+        answers = row.answers;
+        if (!row.keptIn.empty()) names = {Q(dir / row.keptIn)};
+        StartRunning();
+        if (row.program.find("СООБЩИТЬ") != std::string::npos) {
+            ASSERT_TRUE(Until([&] { return !boxes.empty(); })) << "under way";
+        }
+        EXPECT_FALSE(form->close()) << "not yet: the run is stopped first";
+        WaitForRunEnd();
+        EXPECT_FALSE(form->isVisible()) << row.program;
+        Boxes asked;
+        for (const Box& box : boxes)
+            if (box != Message("1")) asked.push_back(box);
+        EXPECT_EQ(asked, row.asked) << row.program;
+        if (!row.asked.empty()) {
+            EXPECT_EQ(boxes.back(), kSaveQuestion) << "nothing of the run shows after it";
+        }
+        if (!row.keptIn.empty()) {
+            EXPECT_EQ(ReadFile(dir / row.keptIn), Cp(row.program));
+        }
+    }
+}
+
+TEST_F(WindowTest, ClosingDuringARunAsksWhileTheRunGoesOn) {
     form->show();
-    Type("ПОКА 1 ЦИКЛ СООБЩИТЬ 1 КОНЕЦЦИКЛА");
+    Type("i = 0 ПОКА 1 = 1 ЦИКЛ i = i + 1 КОНЕЦЦИКЛА");
     StartRunning();
-    EXPECT_FALSE(form->close()); // not yet: the run is stopped first
+    answers = {vcl::BoxAnswer::Cancel};
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(boxes, Boxes{kSaveQuestion});
+    WaitForStepsPast(form->Controller().RecordedSteps());
+    EXPECT_TRUE(form->Running()) << "Отмена leaves the run untouched";
+    EXPECT_TRUE(form->isVisible());
+
+    answers = {vcl::BoxAnswer::No};
+    form->close();
     WaitForRunEnd();
     EXPECT_FALSE(form->isVisible());
-    // It asked about the unsaved program once the run was over; "Нет" closes.
-    ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back(), (Box{vcl::BoxKind::Question, "Сохранить изменения?", false}));
+    EXPECT_EQ(boxes, (Boxes{kSaveQuestion, kSaveQuestion})) << "no stop box, no result box";
+}
+
+// The question opens once the third message's box is closed; while it is open the run goes
+// on to its fourth message, whose box waits for the answer.
+TEST_F(WindowTest, RunMessagesWaitWhileTheCloseQuestionIsOpen) {
+    form->show();
+    Type("ПОКА 1 ЦИКЛ СООБЩИТЬ 'шаг' КОНЕЦЦИКЛА");
+    std::vector<bool> boxWhileAsking;
+    std::vector<uint64_t> stepsAtBox; // the run waits at its message's step
+    bool asking = false;
+    vcl::SetBoxPresenter([&](const vcl::BoxRequest& request) {
+        boxes.push_back({request.kind, request.text.toStdString(), request.offerStop});
+        if (request.kind != vcl::BoxKind::Question) {
+            boxWhileAsking.push_back(asking);
+            stepsAtBox.push_back(form->Controller().RecordedSteps());
+            if (stepsAtBox.size() == 3) QTimer::singleShot(0, form.get(), [&] { form->close(); });
+            return vcl::BoxAnswer::Ok;
+        }
+        asking = true;
+        const uint64_t round = stepsAtBox[1] - stepsAtBox[0];
+        EXPECT_TRUE(Until([&] {
+            return form->Controller().RecordedSteps() >= stepsAtBox[2] + round;
+        })) << "the run reaches its next message";
+        asking = false;
+        return vcl::BoxAnswer::Cancel;
+    });
+    form->btnRun.click();
+    ASSERT_TRUE(Until([&] { return boxWhileAsking.size() >= 5; })) << "the run goes on";
+    form->btnStop.click();
+    WaitForRunEnd();
+    EXPECT_TRUE(std::find(boxWhileAsking.begin(), boxWhileAsking.end(), true) ==
+                boxWhileAsking.end());
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), kSaveQuestion), 1);
 }
 
 // The run is stopped and waited for: nothing of it reaches a window made after, whose own run
@@ -282,6 +367,36 @@ TEST_F(WindowTest, ASaveAsksBeforeWritingOverAFileAnotherProgramChanged) {
     EXPECT_EQ(ReadFile(file), Cp("x = 1\r\nz = 'это окно'\r\nw = 1\r\nv = 2"));
 }
 
+TEST_F(WindowTest, OpeningOverUnsavedTextAsksFirst) {
+    auto other = WriteFile("other.txt", Cp("other = 1"));
+    auto saved = dir / "saved.txt";
+    struct Row {
+        vcl::BoxAnswer answer;
+        std::deque<std::optional<QString>> names; // the save dialog's, then the open dialog's
+        std::string memo;                         // what the memo holds afterwards
+        bool savedFirst;
+    } rows[] = {
+        {vcl::BoxAnswer::Cancel, {}, "typed", false},
+        {vcl::BoxAnswer::No, {Q(other)}, "other = 1", false},
+        {vcl::BoxAnswer::Yes, {Q(saved), Q(other)}, "other = 1", true},
+        {vcl::BoxAnswer::Yes, {std::nullopt}, "typed", false}, // the save cancelled: no open
+    };
+    for (const auto& row : rows) {
+        std::filesystem::remove(saved);
+        form->File().New(); // a new text each time, so that "Да" asks for its name
+        boxes.clear();
+        proposals.clear();
+        Type("typed");
+        answers = {row.answer};
+        names = row.names;
+        form->btnOpen.click();
+        EXPECT_EQ(boxes, Boxes{kSaveQuestion});
+        EXPECT_EQ(form->Memo1.toPlainText().toStdString(), row.memo);
+        EXPECT_EQ(ReadFile(saved), row.savedFirst ? "typed" : "");
+        EXPECT_TRUE(names.empty()) << "every dialog that was to be shown was shown";
+    }
+}
+
 TEST_F(WindowTest, CancellingEitherDialogChangesNothing) {
     form->Memo1.setPlainText("keep");
     names = {std::nullopt, std::nullopt};
@@ -347,18 +462,6 @@ TEST_F(WindowTest, AFileWithLfBreaksCountsItsLines) {
     EXPECT_EQ(boxes, (Boxes{Fault("Строка 3\r\nОжидается оператор присваивания"), Result("")}));
 }
 
-TEST_F(WindowTest, EveryByteButNulSurvivesOpenAndSave) {
-    std::string all;
-    for (int b = 1; b < 256; ++b)
-        if (b != '\r' && b != '\n') all += static_cast<char>(b);
-    auto file = WriteFile("bytes.txt", all + "\r\nend");
-    names = {Q(file), Q(file)};
-    form->btnOpen.click();
-    form->btnSave.click();
-    EXPECT_EQ(ReadFile(file), all + "\r\nend");
-    EXPECT_TRUE(boxes.empty());
-}
-
 TEST_F(WindowTest, ASaveWhereNothingCanBeWrittenLeavesTheFileWhole) {
     const std::string before = ReadFile("/proc/version"); // even root cannot replace it
     Type("x = 1");
@@ -371,24 +474,36 @@ TEST_F(WindowTest, ASaveWhereNothingCanBeWrittenLeavesTheFileWhole) {
     EXPECT_EQ(form->Memo1.PlainText(), "x = 1");
 }
 
-TEST_F(WindowTest, AFileOfEveryByteRoundTripsButNul) {
-    std::string all;
-    for (int b = 0; b < 256; ++b)
-        all += static_cast<char>(b);
-    auto file = WriteFile("every.txt", all);
-    names = {Q(file), Q(file)};
-    form->btnOpen.click();
-    form->btnSave.click();
-    std::string expected;
-    for (char ch : all) {
+// Every byte comes back from opening and saving but NUL, which may not; a lone CR or LF becomes
+// the file's first line break (LF in a file of every byte).
+TEST_F(WindowTest, EveryByteButNulSurvivesOpenAndSave) {
+    std::string some, every, everySaved;
+    for (int b = 0; b < 256; ++b) {
+        const char ch = static_cast<char>(b);
+        every += ch;
         if (ch == '\r' || ch == '\n')
-            expected += "\n"; // a lone CR or LF becomes the file's first line break, LF
+            everySaved += "\n";
         else if (ch != '\0')
-            expected += ch;
+            everySaved += ch;
+        if (b != 0 && ch != '\r' && ch != '\n') some += ch;
     }
-    std::string saved = ReadFile(file);
-    saved.erase(std::remove(saved.begin(), saved.end(), '\0'), saved.end()); // NUL may not survive
-    EXPECT_EQ(saved, expected);
+    const struct {
+        const char* name;
+        std::string bytes, saved;
+    } files[] = {
+        {"bytes.txt", some + "\r\nend", some + "\r\nend"},
+        {"every.txt", every, everySaved},
+    };
+    for (const auto& file : files) {
+        auto path = WriteFile(file.name, file.bytes);
+        names = {Q(path), Q(path)};
+        form->btnOpen.click();
+        form->btnSave.click();
+        std::string saved = ReadFile(path);
+        if (file.bytes.find('\0') != std::string::npos) // NUL may not survive
+            saved.erase(std::remove(saved.begin(), saved.end(), '\0'), saved.end());
+        EXPECT_EQ(saved, file.saved) << file.name;
+    }
     EXPECT_TRUE(boxes.empty());
 }
 

@@ -33,8 +33,6 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-const Box kSaveQuestion{vcl::BoxKind::Question, "Сохранить изменения?", false};
-
 // A menu as its lines: "text\tkeys", "—" for a separator, "text ›" for a submenu.
 Texts MenuLines(const QMenu& menu) {
     Texts lines;
@@ -154,7 +152,8 @@ TEST_F(WindowTest, TheMenusHoldEveryCommandWithItsKeys) {
               (Texts{"&Крупнее\tCtrl++", "&Мельче\tCtrl+-", "&Обычный размер\tCtrl+0",
                      "Крупно &для показа", "—", "Панель «&Вывод»", "Панель «&Переменные»",
                      "&Счётчики строк", "—", "&Шрифт редактора…", "—", "&Тема ›"}));
-    EXPECT_EQ(MenuLines(form->MainMenu1.menuTheme), (Texts{"&Светлая", "&Тёмная", "&Как в системе"}));
+    EXPECT_EQ(MenuLines(form->MainMenu1.menuTheme),
+              (Texts{"&Светлая", "&Тёмная", "&Как в системе"}));
     EXPECT_EQ(MenuLines(form->MainMenu1.menuHelp),
               (Texts{"&Справка по языку\tF1", "&Примеры ›", "—", "&О программе"}));
 }
