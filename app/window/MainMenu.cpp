@@ -216,9 +216,10 @@ void MainMenu::FollowRun(const RunController& run, const CodeEditor& editor) {
         for (QAction* action : {&actStepBack, &actValueBack, &actToStart, &actToEnd})
             action->setEnabled(browsable);
     };
-    QObject::connect(&run, &RunController::StateChanged, &window_, enable);
-    QObject::connect(&run, &RunController::Lent, &window_, [goBack] { goBack(true); });
-    QObject::connect(&run, &RunController::TakenBack, &window_, [goBack] { goBack(false); });
+    // The commands' own as the context: they go with the menu.
+    QObject::connect(&run, &RunController::StateChanged, &actRun, enable);
+    QObject::connect(&run, &RunController::Lent, &actRun, [goBack] { goBack(true); });
+    QObject::connect(&run, &RunController::TakenBack, &actRun, [goBack] { goBack(false); });
     enable(run.Current());
     goBack(run.Recorded() != nullptr);
 }

@@ -37,6 +37,10 @@ Zoom::Zoom(CodeEditor& editor, QWidget& window, std::vector<QWidget*> panels, QA
     editor_.ZoomChanged = [this] { Apply(); };
 }
 
+Zoom::~Zoom() {
+    editor_.ZoomChanged = nullptr;
+}
+
 void Zoom::Restore() {
     const int zoom = ZoomSetting(kZoomKey); // before the font, whose zoom is written at once
     QFont font = CodeFont(editor_.font().pointSize()); // the window's size, monospace

@@ -20,6 +20,9 @@ public:
     // `presenting` is the command "Крупно для показа"; `zoomed` is told after each zoom.
     Zoom(CodeEditor& editor, QWidget& window, std::vector<QWidget*> panels, QAction& presenting,
          std::function<void()> zoomed);
+    ~Zoom();
+    Zoom(const Zoom&) = delete;
+    Zoom& operator=(const Zoom&) = delete;
 
     // The font and the zoom as they were left.
     void Restore();
