@@ -31,7 +31,7 @@ constexpr int kVariablesWidth = 210, kVariablesGap = 6;
 } // namespace
 
 TForm1::TForm1(QWidget* Owner)
-    : QMainWindow(Owner), panels_(Qt::Horizontal, &client_), editorArea_(Qt::Vertical, &panels_),
+    : QMainWindow(Owner), panels_(&client_), editorArea_(Qt::Vertical, &panels_),
       editorPane_(&editorArea_), Memo1(&editorPane_), TimelineBar(&editorPane_),
       btnRun(QStringLiteral("Выполнить"), app::kRunPicture, &client_),
       btnOpen(QStringLiteral("Открыть"), app::kOpenPicture, &client_),
@@ -118,11 +118,11 @@ void TForm1::PlaceControls() {
     editorArea_.setChildrenCollapsible(false);
     editorArea_.setStretchFactor(0, 1); // a resize goes to the memo: the panel keeps its height
     Output.hide();
-    panels_.addWidget(&editorArea_);
-    panels_.addWidget(&Variables);
-    panels_.setChildrenCollapsible(false);
-    panels_.setHandleWidth(kVariablesGap);
-    panels_.setStretchFactor(0, 1);
+    auto* panels = new QHBoxLayout(&panels_); // owned by the panels' area
+    panels->setContentsMargins(0, 0, 0, 0);
+    panels->setSpacing(kVariablesGap);
+    panels->addWidget(&editorArea_, 1);
+    panels->addWidget(&Variables);
     panels_.setMinimumHeight(kSmallestPanels);
     Variables.hide();
     auto* buttons = new QHBoxLayout; // owned by the form's layout
@@ -145,7 +145,7 @@ void TForm1::PlaceControls() {
     form->addWidget(&panels_, 1);
     form->addWidget(&lblStatus);
     form->addLayout(buttons);
-    lblStatus.setFixedHeight(kStatusHeight);
+    FitPanels();
     for (auto [from, to] : {std::pair<QWidget*, QWidget*>{&Memo1, &TimelineBar.Slider()},
                             {&TimelineBar.Slider(), &btnRun},
                             {&btnRun, &btnOpen},
@@ -234,15 +234,17 @@ void TForm1::ShowVariables(bool shown) {
 
 // The line under the editor as high as its font needs (a zoomed one too): the editor and the
 // variables give it the room. The variables take a third of the room in a large window, and
-// widen with their font, up to half of it.
+// widen with their font, up to half of it; hidden, they keep that size, which their columns
+// are sized by. The panels take their places at once.
 void TForm1::FitPanels() {
     lblStatus.setFixedHeight(std::max(kStatusHeight, lblStatus.fontMetrics().height() + 2));
-    if (!Variables.isVisibleTo(&client_)) return;
     const int room = panels_.width();
     const int wide = kVariablesWidth * Variables.font().pointSize() / font().pointSize();
     const int width =
         std::clamp(std::max(wide, room / 3), kVariablesWidth, std::max(kVariablesWidth, room / 2));
-    panels_.setSizes({std::max(0, room - width - kVariablesGap), width});
+    Variables.setFixedWidth(width);
+    if (!Variables.isVisibleTo(&client_)) Variables.resize(width, panels_.height());
+    panels_.layout()->activate();
 }
 
 // The panel opens under the memo, a third of their height, at the first run or when asked

@@ -43,7 +43,7 @@ class TForm1 : public QMainWindow {
     // holds every control, and the splitters, which hold the panels.
     app::RunController run_;
     QWidget client_;
-    QSplitter panels_;     // the editor's area, and the variables beside it
+    QWidget panels_;       // the editor's area, and the variables beside it
     QSplitter editorArea_; // the memo's pane over the output panel
     QWidget editorPane_;   // the memo over the timeline
 

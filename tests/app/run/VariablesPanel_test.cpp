@@ -172,3 +172,18 @@ TEST_F(VariablesPanelTest, APausedAssignmentIsNoChangeYet) {
     vcl::SetBoxPresenter([](const vcl::BoxRequest&) { return vcl::BoxAnswer::Ok; });
     Do(form->MainMenu1.actStop);
 }
+
+// At the first pause the names' column, sized while the panel was hidden, holds the names
+// whole: the hidden panel has the size it shows at.
+TEST_F(VariablesPanelTest, TheFirstPauseShowsTheNamesWhole) {
+    Type("наибольшее = 1\nx = 2");
+    Do(form->MainMenu1.actStep);
+    Do(form->MainMenu1.actStep);
+    ASSERT_TRUE(form->Variables.isVisible());
+    QFont bold = form->Variables.font();
+    bold.setBold(true);
+    for (const char* name : {"РЕЗУЛЬТАТ", "наибольшее"})
+        EXPECT_GE(form->Variables.columnWidth(0),
+                  QFontMetrics(bold).horizontalAdvance(QString::fromUtf8(name)))
+            << name;
+}
