@@ -8,6 +8,7 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <functional>
+#include <vector>
 
 namespace app {
 
