@@ -506,6 +506,19 @@ std::optional<RunPlace> Recording::Next(RunPlace place, StepCommand command,
     return place;
 }
 
+RunPlace Recording::PreviousBreakpoint(RunPlace place,
+                                      const std::vector<int32_t>& breakpoints) const {
+    place = Nearest(place);
+    std::vector<bool> lines;
+    MarkLines(lines, breakpoints);
+    // The steps before the place, and its own statement when the place is a value; only those
+    // kept one by one have a position to look at.
+    uint64_t step = std::min(place.Value > 0 ? place.Step + 1 : place.Step, steps_ + 1);
+    for (const uint64_t fine = FirstFineStep(); step-- > fine;)
+        if (LineMarked(lines, lines_.Of(PositionOf(step)))) return {step, 0};
+    return Nearest({1, 0});
+}
+
 uint64_t Recording::MessageCount() const {
     return ended_ ? endMessages_ : messages_;
 }

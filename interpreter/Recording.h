@@ -127,6 +127,10 @@ public:
     // of a run that has not ended (the run itself goes on from its last step).
     std::optional<RunPlace> Next(RunPlace place, StepCommand command,
                                  const std::vector<int32_t>& breakpoints = {}) const;
+    // Going back as Continue goes forward: to the latest earlier statement step that starts on
+    // one of the `breakpoints` lines (a value's own statement counts as earlier), or to the
+    // first place when none does.
+    RunPlace PreviousBreakpoint(RunPlace place, const std::vector<int32_t>& breakpoints) const;
 
     // The step of the "СООБЩИТЬ" that showed message `index` (0 is the first); 0 when it is
     // not recorded. At that step the message is not yet shown: from the next one it is.
