@@ -161,6 +161,8 @@ private:
     void Thin();
     void CutHere();
     int32_t PositionOf(uint64_t step) const;
+    template <class Holds> uint64_t FirstWhere(uint64_t step, Holds holds) const;
+    template <class Holds> uint64_t LastWhere(uint64_t before, Holds holds) const;
     const Block* BlockOf(uint64_t step) const;
     std::vector<TVar> VarsAt(uint64_t step, int32_t& changed) const;
     uint64_t MessagesBefore(uint64_t step) const;
