@@ -692,20 +692,15 @@ async function offerCopy(linkText) {
 function keepOffline() {
   if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
   const hadController = Boolean(navigator.serviceWorker.controller);
-  navigator.serviceWorker.register('sw.js').then(async (registration) => {
-    await navigator.serviceWorker.ready;
-    document.body.dataset.offline = 'ready'; // a sign for the tests
-    if (!hadController && !navigator.serviceWorker.controller) return;
-    registration.addEventListener('updatefound', () => {
-      const coming = registration.installing;
-      coming?.addEventListener('statechange', () => {
-        if (coming.state === 'activated') {
-          document.body.dataset.update = 'ready';
-          setNote('Загружена новая версия страницы: она откроется при следующей загрузке');
-        }
-      });
-    });
-  }).catch(() => { /* no offline copy: the page works online all the same */ });
+  navigator.serviceWorker.addEventListener('controllerchange', () => {
+    if (!hadController) return; // the first visit: this version is now kept
+    document.body.dataset.update = 'ready'; // a sign for the tests
+    setNote('Загружена новая версия страницы: она откроется при следующей загрузке');
+  });
+  navigator.serviceWorker.register('sw.js')
+    .then(() => navigator.serviceWorker.ready)
+    .then(() => { document.body.dataset.offline = 'ready'; })
+    .catch(() => { /* no offline copy: the page works online all the same */ });
 }
 
 window.addEventListener('beforeunload', keepCopy);
