@@ -29,9 +29,14 @@ public:
         : recording_(page.Recorded()), id_(page.Id()), name_(std::move(name)),
           size_(recording_.HistorySize(name_.View())) {
         if (size_ == 0) return;
-        from_ = recording_.HistoryAt(name_.View(), 0).Step;
-        const uint64_t to = recording_.HistoryAt(name_.View(), size_ - 1).Step;
-        span_ = size_ <= kBuckets ? 0 : (to - from_) / kBuckets + 1;
+        const ruscript::HistoryRow first = recording_.HistoryAt(name_.View(), 0);
+        const ruscript::HistoryRow last = recording_.HistoryAt(name_.View(), size_ - 1);
+        from_ = first.Step;
+        span_ = size_ <= kBuckets ? 0 : (last.Step - from_) / kBuckets + 1;
+        // A variable that starts and ends with no number is taken to have none: a string's
+        // every change would be read (and copied) for nothing, and a string that grows each
+        // step would take as long as its history's squares.
+        if (!IsNumber(first.Value) && !IsNumber(last.Value)) read_ = size_;
     }
 
     bool For(const PageRecording& page, std::string_view name) const {
@@ -68,6 +73,10 @@ public:
     }
 
 private:
+    static bool IsNumber(const rtl::Variant& value) {
+        return value.Type() == rtl::VarType::VT_I4 || value.Type() == rtl::VarType::VT_R8;
+    }
+
     void Add(uint64_t step, double value) {
         ++points_;
         const bool same = span_ && !buckets_.empty() &&

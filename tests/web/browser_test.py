@@ -615,22 +615,40 @@ class BrowserTests:
         p.wait(lambda: help_.get_attribute("data-shown") == "R2", "the fault's entry")
         help_.find_element(By.CSS_SELECTOR, "form button").click()
 
-    def test_a_shared_link(self):
+    def share(self, text):
+        """The link to `text`, made as a user makes it."""
         p = self.page
-        text = "// поделиться\nСООБЩИТЬ 'привет'\nРЕЗУЛЬТАТ = 2 + 3\n"
         p.type(text)
+        address = p.d.current_url
         p.d.find_element(By.ID, "share").click()
-        p.wait(lambda: "#" in p.d.current_url, "the link in the address")
+        p.wait(lambda: p.d.current_url != address and "#" in p.d.current_url, "the link in the address")
         if p.js("return document.getElementById('ask').open"):  # no clipboard: the link shown
             p.answer("OK")
-        link = p.d.current_url
-        assert len(link) <= 8000
+        return p.d.current_url
+
+    def open_link(self, link):
+        p = self.page
         p.d.get("about:blank")
         p.d.get(link)
         p.wait(lambda: p.js("return document.body.dataset.ready === '1'"), "ready")
-        p.wait(lambda: p.text() == text, "the link's program")
+        if p.js("return document.getElementById('ask').open"):
+            assert p.dialog_text().startswith("Восстановить несохранённый текст?")
+            p.answer("Оставить программу из ссылки")
+
+    def test_a_shared_link(self):
+        p = self.page
+        # A program that never ends and floods the panel: opened, never run by itself.
+        flood = "ПОКА 1 ЦИКЛ\nСООБЩИТЬ 'без конца'\nКОНЕЦЦИКЛА\n"
+        self.open_link(self.share(flood))
+        p.wait(lambda: p.text() == flood, "the flood's program")
         time.sleep(0.5)  # nothing runs by itself: no run starts in this time
         assert p.runs() == 0 and not p.js("return document.body.dataset.running"), "the link's program ran"
+        text = "// поделиться\nСООБЩИТЬ 'привет'\nРЕЗУЛЬТАТ = 2 + 3\n"
+        link = self.share(text)
+        assert len(link) <= 8000
+        self.open_link(link)
+        p.wait(lambda: p.text() == text, "the link's program")
+        assert p.runs() == 0
         assert p.status().startswith("Программа из ссылки"), p.status()
         p.run_to_end()
         assert p.last_run_lines() == ["2 привет", "Результат = 5"], p.last_run_lines()
@@ -707,6 +725,10 @@ class BrowserTests:
             page.load()
             page.wait(lambda: page.js("return document.body.dataset.offline === 'ready' && !!navigator.serviceWorker.controller"),
                       "the site kept for use offline")
+            # Installable: Chromium finds nothing missing (manifest, icons, service worker).
+            assert p.d.execute_cdp_cmd("Page.getInstallabilityErrors", {})["installabilityErrors"] == []
+            manifest = p.d.execute_cdp_cmd("Page.getAppManifest", {})
+            assert manifest["errors"] == [] and "RuScript" in manifest["data"], manifest
             p.d.execute_cdp_cmd("Network.enable", {})
             network(True)
             server.shutdown()
@@ -753,6 +775,14 @@ class BrowserTests:
         for button in ("run", "step", "stop", "open", "save", "share", "view-menu-button", "help-button"):
             box = p.js("return document.getElementById(arguments[0]).getBoundingClientRect().toJSON()", button)
             assert box["right"] <= 360 and box["width"] > 0, (button, box)
+        # Going through a recording of 10 M steps: the timeline and the panels fit too.
+        p.type("n = 0\nПОКА 1 ЦИКЛ\nn = n + 1\nКОНЕЦЦИКЛА\n")
+        p.record()
+        p.key(Keys.ALT, Keys.END)
+        assert p.js("return document.documentElement.scrollWidth") <= p.js("return window.innerWidth")
+        for part in ("timeline-label", "to-end", "variables-pane"):
+            box = p.js("return document.getElementById(arguments[0]).getBoundingClientRect().toJSON()", part)
+            assert box["right"] <= 360 and box["width"] > 0, (part, box)
         p.d.set_window_size(1280, 800)
 
 
