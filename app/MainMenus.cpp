@@ -261,12 +261,17 @@ void TForm1::SetEditorFont(const QFont& font) {
 
 // ---- settings ----
 
-// Each value as it was left, or the form's own when there is none or it cannot be read.
+QRect TForm1::FirstPlace(const QRect& room) {
+    const QSize size(room.width() * 2 / 3, room.height() * 2 / 3);
+    return QRect(room.topLeft() +
+                     QPoint((room.width() - size.width()) / 2, (room.height() - size.height()) / 2),
+                 size);
+}
+
+// Each value as it was left, or a first start's when there is none or it cannot be read.
 void TForm1::RestoreSettings() {
-    if (!restoreGeometry(app::SettingBytes(kGeometryKey))) {
-        move(160, 111);
-        resize(kDesignClient.width(), kDesignClient.height() + menuBar()->sizeHint().height());
-    }
+    if (!restoreGeometry(app::SettingBytes(kGeometryKey)))
+        setGeometry(FirstPlace(screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 800)));
     restoreState(app::SettingBytes(kStateKey));
     const int zoom =
         app::SettingInt(kZoomKey, 0, vcl::TMemo::kSmallestZoom, vcl::TMemo::kLargestZoom);

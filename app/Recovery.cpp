@@ -14,6 +14,7 @@
 
 #include "app/RunTexts.h"
 #include "app/VclMemo.h"
+#include "rtl/Stack.h"
 #include "rtl/TextFile.h"
 
 namespace app {
@@ -36,6 +37,18 @@ qsizetype WholeUtf8(const QByteArray& bytes) {
         return bytes.size() - start < length ? start : bytes.size();
     }
     return bytes.size();
+}
+
+// The document's raw text with its paragraph and line separators as LF, as the memo gives it.
+QString LineBreaksOf(QString text) {
+    return text.replace(QChar::ParagraphSeparator, QChar('\n'))
+        .replace(QChar::LineSeparator, QChar('\n'));
+}
+
+// "prog.txt, копия от 24.12.2026 09:30".
+QString CopyName(const RecoveryCopy& copy) {
+    return QStringLiteral("%1, копия от %2")
+        .arg(DisplayName(copy.fileName), copy.saved.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
 }
 
 std::optional<RecoveryCopy> ParseHeader(const QByteArray& header) {
@@ -91,14 +104,32 @@ std::optional<RecoveryCopy> ParseCopy(const QByteArray& bytes, QString& why) {
 }
 
 QString RecoveryQuestion(const RecoveryCopy& copy) {
-    QString text = QStringLiteral("Восстановить несохранённый текст?\n\n%1, копия от %2")
-                       .arg(DisplayName(copy.fileName),
-                            copy.saved.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+    QString text = QStringLiteral("Восстановить несохранённый текст?\n\n") + CopyName(copy);
     if (copy.found < copy.length)
         text += QStringLiteral("\nКопия неполная: в ней %1 из %2 байт.")
                     .arg(Grouped(static_cast<uint64_t>(copy.found)),
                          Grouped(static_cast<uint64_t>(copy.length)));
     return text;
+}
+
+vcl::BoxAnswer AskAboutCopy(const RecoveryCopy& copy) {
+    const vcl::BoxRequest question{.kind = vcl::BoxKind::Question,
+                                   .text = RecoveryQuestion(copy),
+                                   .captions = {QStringLiteral("&Восстановить"),
+                                                QStringLiteral("&Удалить копию"),
+                                                QStringLiteral("Решить &позже")}};
+    const vcl::BoxRequest sure{
+        .kind = vcl::BoxKind::Question,
+        .text =
+            QStringLiteral("Удалить копию несохранённого текста? Её нельзя будет вернуть.\n\n") +
+            CopyName(copy),
+        .yesOrNo = true,
+        .captions = {QStringLiteral("&Удалить"), QStringLiteral("&Не удалять")}};
+    for (;;) {
+        const vcl::BoxAnswer answer = vcl::ShowBox(question);
+        if (answer != vcl::BoxAnswer::No || vcl::ShowBox(sure) == vcl::BoxAnswer::Yes)
+            return answer;
+    }
 }
 
 QString RecoveryFolder() {
@@ -108,12 +139,28 @@ QString RecoveryFolder() {
 
 // ---- this window's copy ----
 
+// A copy written on a thread of its own: the text taken on the window's thread, its line
+// breaks and bytes made and written on the copy's.
+struct Autosave::Job {
+    unsigned number = 0; // which of this window's copies
+    RecoveryCopy copy;
+    int changes = 0; // the edits it holds
+    QString failure;
+    std::unique_ptr<rtl::StackThread> thread;
+};
+
 Autosave::Autosave(vcl::TMemo& memo, const ProgramFile& file)
     : memo_(memo), file_(file), id_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    idle_.setSingleShot(true);
+    idle_.setInterval(kIdleMs);
+    connect(&idle_, &QTimer::timeout, this, &Autosave::CopySoon);
     timer_.setInterval(kEveryMs);
-    connect(&timer_, &QTimer::timeout, this, &Autosave::CopyNow);
+    connect(&timer_, &QTimer::timeout, this, &Autosave::CopySoon);
     timer_.start();
-    connect(memo_.document(), &QTextDocument::contentsChanged, this, [this] { ++changes_; });
+    connect(memo_.document(), &QTextDocument::contentsChanged, this, [this] {
+        ++changes_;
+        idle_.start(); // again from now: the copy waits for a pause in typing
+    });
     connect(memo_.document(), &QTextDocument::modificationChanged, this, [this](bool modified) {
         if (!modified) Drop();
     });
@@ -131,14 +178,62 @@ QString Autosave::LockPath() const {
     return RecoveryFolder() + u'/' + id_ + kLockSuffix;
 }
 
+// The document's own text, its paragraphs not yet ended by LF (LineBreaksOf does it, on the
+// copy's thread for the timers' copies).
+RecoveryCopy Autosave::Take() const {
+    return {file_.FileName(),
+            {memo_.document()->toRawText(), file_.Encoding(), file_.Breaks()},
+            QDateTime::currentDateTime()};
+}
+
 void Autosave::CopyNow() {
+    Settle();
     if (!memo_.document()->isModified()) return Drop();
     if (copied_ == changes_) return;
-    const QString failure = Write({file_.FileName(),
-                                   {memo_.PlainText(), file_.Encoding(), file_.Breaks()},
-                                   QDateTime::currentDateTime()});
+    RecoveryCopy copy = Take();
+    copy.file.text = LineBreaksOf(std::move(copy.file.text));
+    Written(changes_, Write(copy));
+}
+
+void Autosave::CopySoon() {
+    if (!memo_.document()->isModified()) return Drop();
+    if (job_) { // one at a time: the text is copied again once this one is written
+        again_ = true;
+        return;
+    }
+    if (copied_ == changes_) return;
+    job_ = std::make_unique<Job>(Job{++jobs_, Take(), changes_, {}, nullptr});
+    Job* job = job_.get();
+    job->thread = std::make_unique<rtl::StackThread>(size_t{1} << 20, [this, job] {
+        try {
+            job->copy.file.text = LineBreaksOf(std::move(job->copy.file.text));
+            job->failure = Write(job->copy);
+        } catch (const std::bad_alloc&) {
+            job->failure = QStringLiteral("недостаточно памяти");
+        } catch (...) { // whatever it was, the next copy tries again
+            job->failure = QStringLiteral("непредвиденная ошибка");
+        }
+        QMetaObject::invokeMethod(
+            this, [this, number = job->number] { Finished(number); }, Qt::QueuedConnection);
+    });
+}
+
+void Autosave::Finished(unsigned number) {
+    if (!job_ || job_->number != number) return; // taken by a copy or a drop that waited for it
+    Settle();
+    if (std::exchange(again_, false)) CopySoon();
+}
+
+void Autosave::Settle() {
+    if (!job_) return;
+    const std::unique_ptr<Job> job = std::move(job_);
+    job->thread->Join();
+    Written(job->changes, job->failure);
+}
+
+void Autosave::Written(int changes, const QString& failure) {
     if (failure.isEmpty()) {
-        copied_ = changes_;
+        copied_ = changes;
         copyKept_ = true;
         return SetNote({});
     }
@@ -192,6 +287,8 @@ void Autosave::SetNote(const QString& note) {
 }
 
 void Autosave::Drop() {
+    Settle();
+    again_ = false;
     copied_ = -1;
     QFile::remove(CopyPath());
     copyKept_ = false;

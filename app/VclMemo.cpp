@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QTextBlock>
 
+#include "app/ContextMenu.h"
 #include "app/RunTexts.h"
 #include "app/Theme.h"
 #include "rtl/CodePage.h"
@@ -306,7 +307,10 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event) {
         menu->addSeparator();
         menu->addActions(MenuActions);
     }
-    menu->exec(event->globalPos());
+    SelectFirst(*menu, *event);
+    menu->exec(event->reason() == QContextMenuEvent::Keyboard
+                   ? viewport()->mapToGlobal(cursorRect().bottomLeft())
+                   : event->globalPos());
 }
 
 void TMemo::Zoom(int steps) {

@@ -40,8 +40,9 @@ public:
     int32_t PositionOf(int index) const;
 
     // Marks over the text, by what they show; each kind is replaced as a whole. The check's
-    // faults (Check) and its warnings (Warning) are underlined in colours of their own.
-    enum class MarkKind { Check, Warning, Match, Fault, Step, Count };
+    // faults (Check) and its warnings (Warning) are underlined in colours of their own. Each
+    // kind is drawn over those before it: the partners' light (Match) under the rest.
+    enum class MarkKind { Match, Check, Warning, Fault, Step, Count };
     void SetMarks(MarkKind kind, QList<QTextEdit::ExtraSelection> marks);
     const QList<QTextEdit::ExtraSelection>& Marks(MarkKind kind) const;
     // Puts the cursor at `start` and marks the text up to `end` (positions of Text(); at least

@@ -43,7 +43,7 @@ Json Variables(const std::vector<ruscript::TVar>& vars) {
 Json InterruptedBy(const ruscript::RunOutcome& outcome, uint64_t stepLimit) {
     if (!outcome.Interrupted()) return {};
     if (StopOnSignals::Caught() != 0) return "signal";
-    return outcome.Steps > stepLimit ? "steps" : "time";
+    return outcome.Steps >= stepLimit ? "steps" : "time"; // a run stops before the step past it
 }
 
 } // namespace

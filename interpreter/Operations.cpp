@@ -92,16 +92,6 @@ double PowerOfReals(double a, double b) {
     return rtl::UncheckedIntPower(a, n);
 }
 
-bool ApplyToMixed(Variant& left, TokenCode code, const Variant& right) {
-    using rtl::VarType;
-    const VarType l = left.Type(), r = right.Type();
-    if (l == VarType::VT_R8 && r == VarType::VT_I4)
-        return ApplyToReals(left, code, left.RealPayload(), right.IntPayload());
-    if (l == VarType::VT_I4 && r == VarType::VT_R8)
-        return ApplyToReals(left, code, left.IntPayload(), right.RealPayload());
-    return false;
-}
-
 bool ConvertedCondition(State& s, int32_t position, const Variant& condition) {
     AtOperation(s, position);
     return rtl::VarToBool(condition);

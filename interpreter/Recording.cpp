@@ -19,21 +19,10 @@
 namespace ruscript {
 namespace {
 
-// A value with bytes of its own. The recording's snapshots share their strings' buffers with
-// the run (a string that grows in place keeps its snapshots' prefixes), which is safe while the
-// run's thread is the only one to copy or free them: the reader, which reads them only while
-// the run waits or after it, takes copies of its own.
-Variant Own(const Variant& value) {
-    return value.IsString() ? Variant::String(value.Text()) : value;
-}
-
-std::vector<TVar> OwnVars(const std::vector<TVar>& vars) {
-    std::vector<TVar> copy;
-    copy.reserve(vars.size());
-    for (const TVar& var : vars)
-        copy.push_back({var.Name, Own(var.Value)});
-    return copy;
-}
+// The recording's snapshots share their strings' buffers with the run (a string that grows in
+// place keeps its snapshots' prefixes), which is safe while the run's thread is the only one
+// to copy or free them: the reader, which reads them only while the run waits or after it,
+// takes copies of its own (OwnCopy, VarTable.h).
 
 size_t BytesOf(const std::vector<TVar>& vars) {
     size_t bytes = sizeof(TVar) * vars.capacity();
@@ -113,10 +102,18 @@ struct Recording::Scratch : RunHost {
     int statements = 0;
     bool faulted = false; // an assignment met a fault
 
+    // Names are looked up by their text, with no slots: among many variables, by an index.
+    static constexpr size_t kIndexedFrom = 64;
+    std::unique_ptr<VarIndex> index;
+
     Scratch(const AnsiString& text, std::vector<TVar> vars) {
         s.Source = text;
         s.Host = this;
         s.Vars = std::move(vars);
+        if (s.Vars.size() >= kIndexedFrom) {
+            index = std::make_unique<VarIndex>(s.Vars);
+            s.Index = index.get();
+        }
         BoundNesting(s); // on the calling thread's stack
         s.CheckAt = s.StepLimit;
     }
@@ -124,7 +121,7 @@ struct Recording::Scratch : RunHost {
     void Fault(const RunFault&) override {}
     StepCommand Pause(const PausePoint& point) override {
         if (point.What == PausePoint::Kind::Value) {
-            values->push_back({point.Start, point.End, Own(*point.Value)});
+            values->push_back({point.Start, point.End, OwnCopy(*point.Value)});
             return StepCommand::NextOperation;
         }
         // Its own statement, then the next one: there the statement is over.
@@ -174,8 +171,7 @@ struct Recording::Scratch : RunHost {
 
 Recording::Recording(AnsiString text, Keep keep, size_t budget)
     : text_(std::move(text)), keep_(keep), budget_(budget), lines_(text_.View()) {
-    counts_.assign(text_.size() + 2, 0);
-    bytes_ = text_.size() + counts_.size() * sizeof(uint64_t);
+    bytes_ = text_.size();
 }
 
 Recording::~Recording() = default;
@@ -185,7 +181,12 @@ Recording::~Recording() = default;
 // A block is full (or none has begun): the next one starts here, or only the count goes on.
 void Recording::StatementSlowly(int32_t position, const std::vector<TVar>& vars, int32_t depth) {
     if (keep_ == Keep::CountsOnly) {
-        ++counts_[static_cast<size_t>(position)];
+        if (cutAt_) return;
+        try {
+            counts_.Add(position);
+        } catch (const std::bad_alloc&) {
+            CutHere();
+        }
         return;
     }
     if (cutAt_) return;
@@ -244,8 +245,10 @@ void Recording::Seal(const std::vector<TVar>& vars) {
     blocks_.push_back(std::move(block));
     if (blocks_.size() > 1) {
         const Block& full = blocks_[blocks_.size() - 2];
+        const size_t before = counts_.Bytes();
         for (size_t i = 0; i < Filled(full); ++i)
-            ++counts_[static_cast<size_t>(full.Positions[i])];
+            counts_.Add(full.Positions[i]);
+        bytes_ += counts_.Bytes() - before;
     }
     bytes_ += sizeof(Block) + kBlockSteps * sizeof(int32_t) + blocks_.back().SnapshotBytes;
     if (bytes_ > budget_) Thin();
@@ -313,6 +316,14 @@ AnsiString Recording::AssignedName(int32_t position) const {
                                          static_cast<size_t>(scan.End - scan.Start)));
 }
 
+std::optional<AnsiString> Recording::AssignedAt(uint64_t step) const {
+    if (step == 0 || step > steps_) return std::nullopt;
+    const int32_t position = PositionOf(step);
+    if (position == 0 || KindAt(position) != Kind::Assign) return std::nullopt;
+    if (ended_ && step == steps_ && !LastStepChanges()) return std::nullopt;
+    return AssignedName(position);
+}
+
 uint64_t Recording::FirstFineStep() const {
     return firstFine_ < blocks_.size() ? blocks_[firstFine_].First : steps_ + 1;
 }
@@ -351,7 +362,7 @@ std::vector<TVar> Recording::VarsAt(uint64_t step, int32_t& changed) const {
     changed = -1;
     if (!block || !block->Snapshot) return vars;
     Replay([&] {
-        Scratch scratch(text_, OwnVars(*block->Snapshot));
+        Scratch scratch(text_, OwnCopy(*block->Snapshot));
         for (uint64_t i = block->First; i < step; ++i) {
             const int32_t position = block->Positions[i - block->First];
             if (KindAt(position) == Kind::Assign && !scratch.Assign(position)) return true;
@@ -359,11 +370,8 @@ std::vector<TVar> Recording::VarsAt(uint64_t step, int32_t& changed) const {
         vars = std::move(scratch.s.Vars);
         return false;
     });
-    if (step > 1) {
-        const int32_t before = PositionOf(step - 1);
-        if (before && KindAt(before) == Kind::Assign)
-            changed = IndexOf(vars, AssignedName(before).View());
-    }
+    if (const std::optional<AnsiString> name = AssignedAt(step - 1))
+        changed = IndexOf(vars, name->View());
     return vars;
 }
 
@@ -403,7 +411,9 @@ StepView Recording::EndView() const {
     StepView view;
     view.Place = {EndStep(), 0};
     view.AtEnd = true;
-    view.Vars = OwnVars(endVars_);
+    view.Vars = OwnCopy(endVars_);
+    if (const std::optional<AnsiString> name = AssignedAt(steps_))
+        view.Changed = IndexOf(view.Vars, name->View());
     view.MessagesSoFar = endMessages_;
     view.Line = lines_.Of(static_cast<int32_t>(text_.size()));
     if (fault_) {
@@ -430,7 +440,7 @@ StepView Recording::At(RunPlace place) const {
         view.Start = value.Start;
         view.End = value.End;
         view.Line = lines_.Of(value.Start);
-        view.Value = Own(value.Produced);
+        view.Value = OwnCopy(value.Produced);
         return view;
     }
     view.Start = position;
@@ -593,9 +603,11 @@ bool Recording::Assigns(int32_t position) const {
 // Whether the last step's assignment gave its value: in a run that ended with a fault, not
 // when the fault was met in it (a division by zero, a stop in the middle of it), as when it
 // came after it (a КОНЕЦЦИКЛА out of place). The assignment run once more tells which. A
-// recording cut short ends at a step the run went on from.
+// recording cut short ends at a step the run went on from; a paused run waits before it.
 bool Recording::LastStepChanges() const {
-    if (!fault_ || cutAt_) return true;
+    if (cutAt_) return true;
+    if (!ended_) return false;
+    if (!fault_) return true;
     if (!lastChanges_) {
         bool changes = false;
         const int32_t position = PositionOf(steps_);
@@ -615,17 +627,21 @@ bool Recording::LastStepChanges() const {
     return *lastChanges_;
 }
 
+// Which statements assign the named variable is found out for one name at a time.
+void Recording::Select(std::string_view name) const {
+    if (historyName_.View() == name && !assigns_.empty()) return;
+    historyName_ = AnsiString(name);
+    assigns_.assign(text_.size() + 2, -1);
+    historySteps_ = std::numeric_limits<uint64_t>::max(); // ChangesPerBlock counts them again
+}
+
 // The changes of the named variable before each kept block, and after the last (the number
 // of rows).
 const std::vector<uint64_t>& Recording::ChangesPerBlock(std::string_view name) const {
-    if (historyName_.View() == name && historySteps_ == steps_ && historyFine_ == firstFine_)
-        return historyBlocks_;
+    Select(name);
+    if (historySteps_ == steps_ && historyFine_ == firstFine_) return historyBlocks_;
     historySteps_ = steps_; // the run may have gone on since
     historyFine_ = firstFine_;
-    if (historyName_.View() != name) {
-        historyName_ = AnsiString(name);
-        assigns_.assign(text_.size() + 2, -1);
-    }
     historyBlocks_.assign(1, 0);
     uint64_t changes = 0;
     for (size_t b = firstFine_; b < blocks_.size(); ++b) {
@@ -641,6 +657,23 @@ const std::vector<uint64_t>& Recording::ChangesPerBlock(std::string_view name) c
 uint64_t Recording::HistorySize(std::string_view name) const {
     if (keep_ == Keep::CountsOnly) return 0;
     return ChangesPerBlock(name).back();
+}
+
+// The counts of the sealed blocks' steps, by statement, and the latest block's own steps.
+uint64_t Recording::ChangeCount(std::string_view name) const {
+    if (keep_ == Keep::CountsOnly) return 0;
+    Select(name);
+    uint64_t changes = 0;
+    counts_.ForEach([&](int32_t position, uint64_t count) {
+        if (Assigns(position)) changes += count;
+    });
+    if (!blocks_.empty())
+        for (size_t i = 0; i < Filled(blocks_.back()); ++i)
+            if (Assigns(blocks_.back().Positions[i])) ++changes;
+    // The latest step's assignment, when it has not given its value (yet).
+    if (changes > 0 && PositionOf(steps_) && Assigns(PositionOf(steps_)) && !LastStepChanges())
+        --changes;
+    return changes;
 }
 
 HistoryRow Recording::HistoryAt(std::string_view name, uint64_t row) const {
@@ -660,7 +693,7 @@ std::vector<HistoryRow> Recording::HistoryRows(std::string_view name, uint64_t f
     const Block& start = blocks_[firstFine_ + b];
     Replay([&] {
         rows.clear();
-        Scratch scratch(text_, OwnVars(*start.Snapshot));
+        Scratch scratch(text_, OwnCopy(*start.Snapshot));
         uint64_t row = before[b];
         for (size_t k = firstFine_ + b; k < blocks_.size() && rows.size() < count; ++k) {
             const Block& block = blocks_[k];
@@ -674,7 +707,7 @@ std::vector<HistoryRow> Recording::HistoryRows(std::string_view name, uint64_t f
                 const int32_t index = IndexOf(scratch.s.Vars, name);
                 if (index < 0 || row++ < first) continue;
                 rows.push_back({step, lines_.Of(position),
-                                Own(scratch.s.Vars[static_cast<size_t>(index)].Value)});
+                                OwnCopy(scratch.s.Vars[static_cast<size_t>(index)].Value)});
             }
         }
         return false;
@@ -683,18 +716,17 @@ std::vector<HistoryRow> Recording::HistoryRows(std::string_view name, uint64_t f
 }
 
 std::vector<LineCount> Recording::LineCounts() const {
-    std::vector<uint64_t> counts = counts_;
+    PositionCounts counts = counts_;
     if (!blocks_.empty())
         for (size_t i = 0; i < Filled(blocks_.back()); ++i)
-            ++counts[static_cast<size_t>(blocks_.back().Positions[i])];
+            counts.Add(blocks_.back().Positions[i]);
     std::vector<LineCount> lines;
-    for (size_t position = 1; position < counts.size(); ++position) {
-        if (counts[position] == 0) continue;
-        const int32_t line = lines_.Of(static_cast<int32_t>(position));
+    for (const auto& [position, count] : counts.Sorted()) {
+        const int32_t line = lines_.Of(position);
         if (!lines.empty() && lines.back().Line == line)
-            lines.back().Count += counts[position];
+            lines.back().Count += count;
         else
-            lines.push_back({line, counts[position]});
+            lines.push_back({line, count});
     }
     return lines;
 }

@@ -21,6 +21,7 @@
 
 #include "interpreter/Host.h"
 #include "interpreter/LineIndex.h"
+#include "interpreter/PositionCounts.h"
 #include "interpreter/State.h"
 #include "interpreter/StepCommand.h"
 
@@ -137,8 +138,15 @@ public:
     uint64_t MessageStep(uint64_t index) const;
     uint64_t MessageCount() const;
 
-    // Every change of the named variable (its name as the table has it, upper case), among
-    // the steps kept one by one.
+    // The name the assignment of `step` gave a value to, as the table has it; none when the
+    // step is no assignment, is no longer kept, or is the last of a run whose fault came in it.
+    std::optional<AnsiString> AssignedAt(uint64_t step) const;
+
+    // How many times the named variable (its name as the table has it, upper case) changed:
+    // counted as the run went, exact whatever the recording let go of since.
+    uint64_t ChangeCount(std::string_view name) const;
+    // Every change of it among the steps kept one by one (from FirstFineStep on); the
+    // ChangeCount less this many changes came before them and can no longer be listed.
     uint64_t HistorySize(std::string_view name) const;
     HistoryRow HistoryAt(std::string_view name, uint64_t row) const;
     // Rows [first, first + count), found together: cheaper than one by one.
@@ -171,6 +179,7 @@ private:
         Variant Produced;
     };
     const std::vector<Value>& ValuesOf(uint64_t step) const;
+    void Select(std::string_view name) const;
     const std::vector<uint64_t>& ChangesPerBlock(std::string_view name) const;
     bool Assigns(int32_t position) const;
     bool LastStepChanges() const;
@@ -194,7 +203,7 @@ private:
     uint64_t coarseEvery_ = 1; // snapshots kept before it, every so many blocks
     uint64_t cutAt_ = 0;
     size_t bytes_ = 0;
-    std::vector<uint64_t> counts_;    // by position: sealed blocks' steps, or all (CountsOnly)
+    PositionCounts counts_;           // sealed blocks' steps by position, or all (CountsOnly)
     mutable std::vector<Kind> kinds_; // by position, found when first needed
     bool ended_ = false;
     std::optional<RunFault> fault_;

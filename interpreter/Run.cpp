@@ -127,6 +127,8 @@ RunFault RuntimeFault(const State& s, rtl::RtlError id, int32_t position, AnsiSt
 template <class Lex> std::optional<RunFault> RunStatements(State& s) {
     try {
         Statements<Lex>(s);
+        // A stop asked for during the last statement still ends the run there.
+        if (StopWanted(s)) RaiseAtCurrentToken(s, rtl::RtlError::Interrupted);
         if (s.Token != TokenCode::tkEnd)
             RaiseInterpError(s, ErrorCode::UnexpectedStatement, TokenStart(s));
     } catch (const EInterpError& e) {

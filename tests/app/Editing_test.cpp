@@ -144,6 +144,37 @@ TEST_F(EditingTest, ACheckThatFailsSaysSoOnceAndTheNextEditChecksAgain) {
     EXPECT_TRUE(Until([&] { return Texts(vcl::TMemo::MarkKind::Check) == T{"2"}; }));
 }
 
+// The "=" missing after a statement's first word, most often a misspelt statement word, is
+// underlined under the whole word, whose every letter shows the fault's text.
+TEST_F(EditingTest, AMisspeltStatementWordIsUnderlinedWhole) {
+    Type("x = 1\nСООБЩИТ x\nСОБЩИТЬ 'два'");
+    EXPECT_EQ(Underlined(), (T{"СООБЩИТ", "СОБЩИТЬ"}));
+    const int word = form->Memo1.document()->findBlockByNumber(1).position();
+    for (int at : {word, word + 3, word + 7})
+        EXPECT_EQ(form->Checking().TextAt(at).toStdString(),
+                  "Строка 2: Ожидается оператор присваивания")
+            << at;
+    Type("x 5"); // a forgotten "=": the name it follows
+    EXPECT_EQ(Underlined(), T{"x"});
+}
+
+// A fault's underline stays in sight when the cursor on its keyword lights up the partners:
+// the partners' light is drawn first, the marks over it.
+TEST_F(EditingTest, AFaultsMarkIsDrawnOverThePartnersLight) {
+    Type("x = 1\nЕСЛИ x > 0 ТОГДА\n  y = 2\n");
+    EXPECT_EQ(Underlined(), T{"ЕСЛИ"});
+    PutCursor(2, 1);
+    ASSERT_EQ(Texts(vcl::TMemo::MarkKind::Match), (T{"ЕСЛИ", "ТОГДА"}));
+    const QList<QTextEdit::ExtraSelection> drawn = form->Memo1.extraSelections();
+    std::vector<std::string> order; // the marks on ЕСЛИ in the order they are drawn
+    for (const QTextEdit::ExtraSelection& mark : drawn)
+        if (mark.cursor.selectedText() == QStringLiteral("ЕСЛИ"))
+            order.push_back(mark.format.underlineStyle() == QTextCharFormat::WaveUnderline
+                                ? "underline"
+                                : "light");
+    EXPECT_EQ(order, (T{"light", "underline"}));
+}
+
 TEST_F(EditingTest, TheCursorOnABlockKeywordLightsUpItsPartners) {
     Type("ЕСЛИ a ТОГДА\n  x = ЦЕЛ(1)\nИНАЧЕ\n  ПОКА b ЦИКЛ\n  КОНЕЦЦИКЛА\nКОНЕЦЕСЛИ");
     Underlined();

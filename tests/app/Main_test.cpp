@@ -8,13 +8,23 @@
 using namespace window_support;
 using Boxes = std::vector<Box>;
 
-// The form as designed, under its menu; its editor scrolls and takes Tab (see Editing_test).
+// A first start opens the window on two thirds of the screen, centred: on a 1366 × 768 screen,
+// 910 × 512 (the frame around it the window manager's).
+TEST_F(WindowTest, FirstStartTakesTwoThirdsOfTheScreen) {
+    EXPECT_EQ(TForm1::FirstPlace(QRect(0, 0, 1366, 768)), QRect(228, 128, 910, 512));
+    EXPECT_EQ(TForm1::FirstPlace(QRect(100, 30, 1800, 1020)), QRect(400, 200, 1200, 680));
+    form->show();
+    EXPECT_EQ(form->geometry(), TForm1::FirstPlace(form->screen()->availableGeometry()));
+}
+
+// The form as designed, under its menu, at its designed size; its editor scrolls and takes Tab
+// (see Editing_test). A first start opens it larger (FirstStartTakesTwoThirdsOfTheScreen).
 TEST_F(WindowTest, FormDescription) {
     form->show(); // the memo is laid out in its splitter once shown
+    form->resize(497, 357 + form->menuBar()->height());
     EXPECT_EQ(form->windowTitle(), "Без имени[*] — RuScript");
     EXPECT_EQ(form->Client().size(), QSize(497, 357));
     EXPECT_EQ(form->Client().geometry().top(), form->menuBar()->geometry().bottom() + 1);
-    EXPECT_EQ(form->pos(), QPoint(160, 111));
     EXPECT_EQ(MemoArea(), QRect(8, 8, 482, 298));
     EXPECT_EQ(form->btnRun.geometry(), QRect(8, 321, 93, 25));
     EXPECT_EQ(form->btnOpen.geometry(), QRect(112, 321, 93, 25));
@@ -121,9 +131,11 @@ TEST_F(WindowTest, StopEndsAnEndlessLoop) {
     EXPECT_TRUE(form->Memo1.isReadOnly());
     form->btnStop.click();
     WaitForRunEnd();
-    EXPECT_EQ(boxes, (Boxes{Fault("Выполнение прервано"), Result("до")}));
-    // The run stops at the next check: at the loop's ЦИКЛ or at its КОНЕЦЦИКЛА.
-    EXPECT_TRUE(Marked() == "ЦИКЛ" || Marked() == "КОНЕЦЦИКЛА") << Marked();
+    // A stop is no fault: no box of its own, no mark; a plain line says where it stopped.
+    EXPECT_EQ(boxes, (Boxes{Result("до")}));
+    EXPECT_FALSE(HasFaultMark());
+    EXPECT_TRUE(form->Output.Lines().contains("Выполнение остановлено на строке 2"));
+    EXPECT_EQ(CursorAt(), 17) << "at the loop's ПОКА, whose round did not run";
 }
 
 TEST_F(WindowTest, EscapeStopsTheRun) {
@@ -133,14 +145,14 @@ TEST_F(WindowTest, EscapeStopsTheRun) {
     StartRunning();
     QTest::keyClick(&form->Memo1, Qt::Key_Escape);
     WaitForRunEnd();
-    EXPECT_EQ(boxes, (Boxes{Fault("Выполнение прервано"), Result("")}));
+    EXPECT_EQ(boxes, (Boxes{Result("")}));
 }
 
 TEST_F(WindowTest, TheStopButtonOfAMessageBoxEndsTheRun) {
     Type("i = 0 ПОКА 1 ЦИКЛ i = i + 1 СООБЩИТЬ i КОНЕЦЦИКЛА");
     answers = {vcl::BoxAnswer::Ok, vcl::BoxAnswer::Stop};
     RunAndWait();
-    EXPECT_EQ(boxes, (Boxes{Message("1"), Message("2"), Fault("Выполнение прервано"), Result("")}));
+    EXPECT_EQ(boxes, (Boxes{Message("1"), Message("2"), Result("")}));
 }
 
 TEST_F(WindowTest, ClosingDuringARunStopsItAndCloses) {
@@ -378,4 +390,22 @@ TEST_F(WindowTest, AFileOfEveryByteRoundTripsButNul) {
     saved.erase(std::remove(saved.begin(), saved.end(), '\0'), saved.end()); // NUL may not survive
     EXPECT_EQ(saved, expected);
     EXPECT_TRUE(boxes.empty());
+}
+
+// At the smallest size the line under the editor shortens a long text after a whole word, and
+// its tooltip says it whole.
+TEST_F(WindowTest, TheLineUnderTheEditorShortensALongTextAfterAWholeWord) {
+    form->show();
+    form->resize(form->minimumSize());
+    const QString text =
+        QStringLiteral("Строка 8: В условном операторе нет зарезервированного слова "
+                       "\"КОНЕЦЕСЛИ\" (ЕСЛИ на строке 3)");
+    form->lblStatus.setText(text);
+    const QString shown = form->lblStatus.Shown();
+    ASSERT_TRUE(shown.endsWith(u'…')) << shown.toStdString();
+    EXPECT_TRUE(text.startsWith(shown.chopped(1)));
+    EXPECT_FALSE(text[shown.size() - 1].isLetterOrNumber())
+        << "cut where a word ends: " << shown.toStdString();
+    EXPECT_EQ(form->lblStatus.ShownToolTip(), text);
+    EXPECT_EQ(form->lblStatus.text(), text) << "the text itself stays whole";
 }

@@ -203,12 +203,11 @@ TEST_F(OutputTest, AnEndlessPrinterLeavesTheWindowAnsweringAndThePanelBounded) {
     form->FindDialog1.close();
     form->btnStop.click();
     WaitForRunEnd();
-    EXPECT_EQ(boxes, Boxes{Fault("Выполнение прервано")});
+    EXPECT_EQ(boxes, Boxes{}) << "a stop is no fault, and the result shows in the panel only";
     EXPECT_GT(form->Output.Dropped(), 0);
     const Lines panel = Panel();
-    EXPECT_EQ(Lines(panel.end() - 4, panel.end()),
-              (Lines{"1|ещё", "1|Строка 1: Выполнение прервано",
-                     Meaning(rtl::RtlError::Interrupted), "|Результат = "}));
+    EXPECT_EQ(Lines(panel.end() - 3, panel.end()),
+              (Lines{"1|ещё", "1|Выполнение остановлено на строке 1", "|Результат = "}));
 }
 
 TEST_F(OutputTest, ALongRunSaysUnderTheEditorThatItIsRunning) {
@@ -338,4 +337,31 @@ TEST_F(OutputTest, AfterAFaultItsMarkKeepsItsTextAsTooltipAndUnderTheEditor) {
     QTest::keyClick(&form->Memo1, Qt::Key_A);
     EXPECT_FALSE(HasFaultMark());
     EXPECT_EQ(form->Memo1.FaultTextAt(24).toStdString(), "");
+}
+
+// A block never closed is reported at the end of the text, as the language does: the box keeps
+// its text, and the panel's line names the keyword that opened it.
+TEST_F(OutputTest, AMissingClosingWordNamesItsOpeningKeyword) {
+    struct Row {
+        const char* program;
+        std::string box, line;
+    } rows[] = {
+        {"x = 1\nЕСЛИ x > 0 ТОГДА\n  y = 2\n",
+         "Строка 4\r\nВ условном операторе нет зарезервированного слова \"КОНЕЦЕСЛИ\"",
+         "4|Строка 4: В условном операторе нет зарезервированного слова \"КОНЕЦЕСЛИ\" (ЕСЛИ на "
+         "строке 2)"},
+        {"i = 0\nПОКА i < 2 ЦИКЛ\n  i = i + 1",
+         "Строка 3\r\nВ операторе цикла нет зарезервированного слова \"КОНЕЦЦИКЛА\"",
+         "3|Строка 3: В операторе цикла нет зарезервированного слова \"КОНЕЦЦИКЛА\" (ПОКА на "
+         "строке 2)"},
+    };
+    for (const Row& row : rows) {
+        boxes.clear();
+        Type(row.program);
+        RunAndWait();
+        EXPECT_EQ(boxes, (Boxes{Fault(row.box), Result("")})) << row.program;
+        const Lines panel = Panel();
+        ASSERT_GE(panel.size(), 3u);
+        EXPECT_EQ(panel[panel.size() - 3], row.line) << row.program;
+    }
 }

@@ -34,6 +34,10 @@ public:
                            std::to_string(fault.position) + "," + std::to_string(fault.end) +
                            ") line " + std::to_string(fault.line));
         });
+        QObject::connect(&run, &C::Stopped, [this](const app::StopView& stop) {
+            said.push_back("stopped at " + std::to_string(stop.position) + " line " +
+                           std::to_string(stop.line));
+        });
         QObject::connect(&run, &C::Paused, [this](const app::PauseView& view) {
             said.push_back("paused [" + std::to_string(view.start) + "," +
                            std::to_string(view.end) + ")");
@@ -41,7 +45,7 @@ public:
         QObject::connect(&run, &C::Resumed, [this] { said.push_back("resumed"); });
         QObject::connect(&run, &C::Finished, [this](const app::RunEnd& end) {
             said.push_back("finished " + (end.result ? end.result->toStdString() : "-") + " " +
-                           std::to_string(end.variables.size()) + " variables");
+                           std::to_string(end.variables.vars.size()) + " variables");
         });
         QObject::connect(&run, &C::CloseReady, [this] { said.push_back("close ready"); });
     }
@@ -72,11 +76,10 @@ TEST_F(ControllerTest, TellsWhatTheRunSaysInOrderWithNoWindow) {
     WaitFor([&] { return run.Current() == app::RunController::State::Paused; });
     run.Stop();
     WaitFor([&] { return !run.Running(); });
-    EXPECT_EQ(
-        recorder.said,
-        (Said{"state Running", "started", "state Paused", "paused [1,6)", "state Running",
-              "resumed", "state Paused", "paused [8,13)", "state Running", "resumed",
-              "fault Выполнение прервано [8,9) line 1", "state Idle", "finished  2 variables"}));
+    EXPECT_EQ(recorder.said,
+              (Said{"state Running", "started", "state Paused", "paused [1,6)", "state Running",
+                    "resumed", "state Paused", "paused [8,13)", "state Running", "resumed",
+                    "stopped at 8 line 1", "state Idle", "finished  2 variables"}));
 }
 
 TEST_F(ControllerTest, ClosingWithNoRunIsReadyAtOnceAndWithOneAfterItsEnd) {
@@ -149,17 +152,19 @@ TEST_F(ControllerTest, TheCloseQuestionOpenWhileTheRunEnds) {
 namespace {
 
 // What the controller shows of a place of the recorded run, as a line of text.
-std::string Shown(const app::StepShownView& shown) {
+std::string Shown(const app::StepShownView& shown, const app::Spellings& names) {
     std::string text = std::to_string(shown.place.Step) + "." + std::to_string(shown.place.Value) +
                        "/" + std::to_string(shown.steps) + " line " +
                        std::to_string(shown.view.line) + " [" + std::to_string(shown.view.start) +
                        "," + std::to_string(shown.view.end) + ") m" +
                        std::to_string(shown.messagesSoFar);
-    for (size_t i = 0; i < shown.view.variables.size(); ++i) {
-        const app::VariableRow& row = shown.view.variables[i];
-        text += " " + row.name.toStdString() + "=" + row.value.toStdString() +
-                (static_cast<int>(i) == shown.changedRow ? "*" : "");
-    }
+    const auto& vars = shown.view.variables.vars;
+    for (size_t i = 0; i < vars.size(); ++i)
+        text += " " +
+                (names.contains(vars[i].Name) ? names.at(vars[i].Name).toStdString()
+                                              : rtl::Cp1251ToUtf8(vars[i].Name)) +
+                "=" + rtl::Cp1251ToUtf8(rtl::VarToStr(vars[i].Value)) +
+                (static_cast<int>(i) == shown.view.variables.changed ? "*" : "");
     if (!shown.view.value.isEmpty()) text += " value " + shown.view.value.toStdString();
     if (shown.atEnd) text += shown.atFault ? " end fault" : " end";
     if (shown.live) text += " live";
@@ -174,8 +179,9 @@ TEST_F(ControllerTest, GoesBackAndForthThroughAnEndedRun) {
     app::RunController run;
     run.SetMessageBoxes(false);
     Said shown;
-    QObject::connect(&run, &app::RunController::StepShown,
-                     [&](const app::StepShownView& view) { shown.push_back(Shown(view)); });
+    QObject::connect(&run, &app::RunController::StepShown, [&](const app::StepShownView& view) {
+        shown.push_back(Shown(view, *run.RunSpellings()));
+    });
     EXPECT_EQ(run.Recorded(), nullptr);
     run.Start(testing_support::Cp("Сч = 0\r\nПОКА Сч < 2 ЦИКЛ\r\n  Сч = Сч + 1\r\n"
                                   "  СООБЩИТЬ Сч\r\nКОНЕЦЦИКЛА\r\nх = 1 / 0"),
@@ -212,8 +218,9 @@ TEST_F(ControllerTest, GoesBackAndForthThroughAnEndedRun) {
 TEST_F(ControllerTest, GoesBackWhilePausedAndOnPastTheRecording) {
     app::RunController run;
     Said shown;
-    QObject::connect(&run, &app::RunController::StepShown,
-                     [&](const app::StepShownView& view) { shown.push_back(Shown(view)); });
+    QObject::connect(&run, &app::RunController::StepShown, [&](const app::StepShownView& view) {
+        shown.push_back(Shown(view, *run.RunSpellings()));
+    });
     run.Start(testing_support::Cp("а = 1\r\nб = 2\r\nПОКА 1 = 1 ЦИКЛ а = а + 1 КОНЕЦЦИКЛА"), true,
               {});
     const auto paused = [&] { return run.Current() == app::RunController::State::Paused; };

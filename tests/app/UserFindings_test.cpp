@@ -190,12 +190,14 @@ TEST_F(WindowTest, TheFaultIsMarkedNotSelectedAndTheMarkGoesAtTheNextEditOrRun) 
     WaitForRunEnd();
 }
 
-TEST_F(WindowTest, StoppingFromAMessageBoxMarksThatMessage) {
+TEST_F(WindowTest, StoppingFromAMessageBoxPutsTheCursorOnThatMessage) {
     Type("i = 0\nПОКА 1 ЦИКЛ\n  i = i + 1\n  СООБЩИТЬ i\nКОНЕЦЦИКЛА");
     answers = {vcl::BoxAnswer::Ok, vcl::BoxAnswer::Stop};
     RunAndWait();
-    EXPECT_EQ(boxes, (Boxes{Message("1"), Message("2"), Fault("Выполнение прервано"), Result("")}));
-    EXPECT_EQ(Marked(), "СООБЩИТЬ");
+    EXPECT_EQ(boxes, (Boxes{Message("1"), Message("2"), Result("")}));
+    EXPECT_FALSE(HasFaultMark()) << "a stop is no fault";
+    EXPECT_EQ(CursorAt(), 32) << "on the СООБЩИТЬ of line 4";
+    EXPECT_TRUE(form->Output.Lines().contains("Выполнение остановлено на строке 4"));
 }
 
 TEST_F(WindowTest, CtrlYRedoesAsCtrlShiftZDoes) {

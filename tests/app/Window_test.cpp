@@ -136,27 +136,51 @@ TEST_F(WindowTest, TheMenusHoldEveryCommandWithItsKeys) {
         titles << menu->text();
     EXPECT_EQ(titles, (QStringList{"&Файл", "&Правка", "&Выполнение", "В&ид", "&Справка"}));
     EXPECT_EQ(MenuLines(form->menuFile),
-              (Texts{"Новый\tCtrl+N", "Открыть…\tCtrl+O", "Недавние ›", "Сохранить\tCtrl+S",
-                     "Сохранить как…\tCtrl+Shift+S", "—", "Печать…\tCtrl+P", "Экспорт в PDF…", "—",
-                     "Выход\tCtrl+Q"}));
+              (Texts{"&Новый\tCtrl+N", "&Открыть…\tCtrl+O", "Неда&вние ›", "&Сохранить\tCtrl+S",
+                     "Сохранить &как…\tCtrl+Shift+S", "—", "&Печать…\tCtrl+P", "&Экспорт в PDF…",
+                     "—", "В&ыход\tCtrl+Q"}));
     EXPECT_EQ(MenuLines(form->menuEdit),
-              (Texts{"Отменить\tCtrl+Z", "Повторить\tCtrl+Y", "—", "Вырезать\tCtrl+X",
-                     "Копировать\tCtrl+C", "Вставить\tCtrl+V", "Выделить всё\tCtrl+A", "—",
-                     "Найти…\tCtrl+F", "Найти далее\tF3", "Найти ранее\tShift+F3",
-                     "Заменить…\tCtrl+H", "—", "Сдвинуть вправо\tCtrl+]", "Сдвинуть влево\tCtrl+[",
-                     "Закомментировать / раскомментировать\tCtrl+/"}));
+              (Texts{"&Отменить\tCtrl+Z", "&Повторить\tCtrl+Y", "—", "Вы&резать\tCtrl+X",
+                     "&Копировать\tCtrl+C", "&Вставить\tCtrl+V", "Выд&елить всё\tCtrl+A", "—",
+                     "&Найти…\tCtrl+F", "Найти &далее\tF3", "Найти р&анее\tShift+F3",
+                     "&Заменить…\tCtrl+H", "—", "&Сдвинуть вправо\tCtrl+]",
+                     "Сдвинуть в&лево\tCtrl+[", "Зако&мментировать / раскомментировать\tCtrl+/"}));
     EXPECT_EQ(MenuLines(form->menuRun),
-              (Texts{"Выполнить\tF5", "Стоп\tEsc", "—", "Шаг\tF7", "Шаг по выражению\tShift+F7",
-                     "Шаг через\tF8", "Точка останова\tF9", "—", "Шаг назад\tShift+F8",
-                     "Назад по выражению\tCtrl+Shift+F7", "В начало\tAlt+Home", "В конец\tAlt+End",
-                     "—", "Сообщения в окнах", "Только в панели"}));
+              (Texts{"&Выполнить\tF5", "&Стоп\tEsc", "—", "&Шаг\tF7", "Шаг по в&ыражению\tShift+F7",
+                     "Шаг &через\tF8", "&Точка останова\tF9", "—", "Шаг на&зад\tShift+F8",
+                     "&Назад по выражению\tCtrl+Shift+F7", "В н&ачало\tAlt+Home",
+                     "В &конец\tAlt+End", "—", "Сообщения в &окнах", "Только в пане&ли"}));
     EXPECT_EQ(MenuLines(form->menuView),
-              (Texts{"Крупнее\tCtrl++", "Мельче\tCtrl+-", "Обычный размер\tCtrl+0",
-                     "Крупно для показа", "—", "Панель «Вывод»", "Панель «Переменные»",
-                     "Счётчики строк", "—", "Шрифт редактора…", "—", "Тема ›"}));
-    EXPECT_EQ(MenuLines(form->menuTheme), (Texts{"Светлая", "Тёмная", "Как в системе"}));
+              (Texts{"&Крупнее\tCtrl++", "&Мельче\tCtrl+-", "&Обычный размер\tCtrl+0",
+                     "Крупно &для показа", "—", "Панель «&Вывод»", "Панель «&Переменные»",
+                     "&Счётчики строк", "—", "&Шрифт редактора…", "—", "&Тема ›"}));
+    EXPECT_EQ(MenuLines(form->menuTheme), (Texts{"&Светлая", "&Тёмная", "&Как в системе"}));
     EXPECT_EQ(MenuLines(form->menuHelp),
-              (Texts{"Справка по языку\tF1", "Примеры ›", "—", "О программе"}));
+              (Texts{"&Справка по языку\tF1", "&Примеры ›", "—", "&О программе"}));
+}
+
+// Every item of every menu, the "Шаг" button's and the examples' included, has its underlined
+// letter, each letter once in its menu.
+TEST_F(WindowTest, EveryMenuItemHasItsOwnUnderlinedLetter) {
+    emit form->menuExamples.aboutToShow();
+    emit form->menuRecent.aboutToShow();
+    std::vector<const QMenu*> menus{form->btnStep.menu()};
+    for (const QAction* menu : form->menuBar()->actions())
+        menus.push_back(menu->menu());
+    for (size_t i = 0; i < menus.size(); ++i) {
+        QString letters;
+        for (const QAction* action : menus[i]->actions()) {
+            if (action->isSeparator() || !action->isEnabled()) continue;
+            if (action->menu()) menus.push_back(action->menu());
+            const QString text = QString(action->text()).replace(QStringLiteral("&&"), QString());
+            const qsizetype at = text.indexOf(u'&');
+            ASSERT_GE(at, 0) << action->text().toStdString();
+            const QChar letter = text[at + 1].toUpper();
+            EXPECT_FALSE(letters.contains(letter))
+                << action->text().toStdString() << " in " << menus[i]->title().toStdString();
+            letters += letter;
+        }
+    }
 }
 
 // A key that two commands shared would do neither; the buttons have none of their own.
@@ -450,7 +474,7 @@ TEST_F(WindowTest, DamagedSettingsGiveTheDefaults) {
     auto defaults = [&] {
         form = std::make_unique<TForm1>();
         form->show();
-        EXPECT_EQ(form->Client().size(), TForm1::kDesignClient);
+        EXPECT_EQ(form->geometry(), TForm1::FirstPlace(form->screen()->availableGeometry()));
         EXPECT_EQ(form->Memo1.ZoomSteps(), 0);
         EXPECT_FALSE(form->Output.isVisible());
         EXPECT_FALSE(form->Variables.isVisible());
@@ -504,7 +528,7 @@ TEST_F(WindowTest, RecentFilesKeepTheTenLatest) {
         items.push_back(item->isSeparator() ? "—" : item->text().toStdString());
     EXPECT_EQ(items, (Texts{"&1 f6.txt", "&2 f12.txt", "&3 f11.txt", "&4 f10.txt", "&5 f9.txt",
                             "&6 f8.txt", "&7 f7.txt", "&8 f5.txt", "&9 f4.txt", "1&0 f3.txt", "—",
-                            "Очистить список"}));
+                            "&Очистить список"}));
     EXPECT_EQ(form->menuRecent.actions()[0]->toolTip(), Q(files[5]));
 
     // Chosen once gone, or once a folder: dropped from the list, and the user told.
@@ -812,4 +836,47 @@ TEST_F(ShownWindowTest, EveryControlHasARussianName) {
 TEST_F(WindowTest, MemoryThatRunsOutInAClickIsSaidInRussian) {
     vcl::Application->Guarded([] { throw std::bad_alloc(); });
     EXPECT_EQ(boxes, Boxes{Error("Недостаточно памяти")});
+}
+
+// Ctrl+Tab goes through every part of the window that shows, in one order whatever the state,
+// and Ctrl+Shift+Tab back: after a run, with the variables and the help open, and after an
+// edit has taken the timeline away.
+TEST_F(WindowMenusTest, CtrlTabReachesEveryPanelInAFixedOrder) {
+    form->actPanelOnly.trigger();
+    Type("x = 1\nСООБЩИТЬ x");
+    RunAndWait();
+    form->actVariables.trigger();
+    form->actHelp.trigger();
+    const std::vector<QWidget*> all{&form->Memo1,
+                                    &form->TimelineBar.Slider(),
+                                    &form->Output.View(),
+                                    &form->Variables,
+                                    &form->Help.SearchField(),
+                                    &form->Help.Contents(),
+                                    &form->Help.Browser(),
+                                    &form->btnRun,
+                                    &form->btnOpen,
+                                    &form->btnSave,
+                                    &form->btnStep}; // Стоп, disabled, is passed by
+    auto ring = [&](Qt::KeyboardModifiers modifiers) {
+        std::vector<QWidget*> went;
+        form->Memo1.setFocus();
+        for (size_t i = 0; i < all.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+            went.push_back(QApplication::focusWidget());
+        }
+        return went;
+    };
+    std::vector<QWidget*> forward(all.begin() + 1, all.end());
+    forward.push_back(&form->Memo1);
+    EXPECT_EQ(ring(Qt::ControlModifier), forward);
+    std::vector<QWidget*> back(all.rbegin(), all.rend() - 1);
+    back.push_back(&form->Memo1);
+    EXPECT_EQ(ring(Qt::ControlModifier | Qt::ShiftModifier), back);
+    // An edit ends the recording and its timeline: the ring goes on without it.
+    form->Memo1.insertPlainText(QStringLiteral(" "));
+    ASSERT_FALSE(form->TimelineBar.isVisible());
+    form->Memo1.setFocus();
+    QTest::keyClick(&form->Memo1, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), &form->Output.View());
 }

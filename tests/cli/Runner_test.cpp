@@ -241,9 +241,10 @@ TEST_F(Runner, CountsPerLine) {
         {"a = 1; b = 2\r\n\r\nc = a / 0\r\nd = 1",
          "--counts p.txt",
          {"Результат = \n", "p.txt:3: Деление на ноль\np.txt:1: 2\np.txt:3: 1\n", 1}},
+        // The counts add up to the steps: those the limit let the run take.
         {"i = 0 ПОКА 1 = 1 ЦИКЛ i = i + 1 КОНЕЦЦИКЛА",
          "--counts --steps 7 -q p.txt",
-         {"", "p.txt:1: Выполнение прервано\np.txt:1: 5\n", 1}},
+         {"", "p.txt:1: Выполнение прервано\np.txt:1: 7\n", 1}},
         {"", "--counts -q p.txt", {"", "", 0}},
     };
     for (const Case& c : cases) {

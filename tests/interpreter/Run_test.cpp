@@ -180,7 +180,7 @@ TEST(RunLimits, AStepBudgetInterruptsAnEndlessLoop) {
     EXPECT_GT(std::stod(out.result.substr(5)), 100);
     ASSERT_TRUE(out.fault);
     EXPECT_TRUE(out.fault->Interrupted());
-    EXPECT_EQ(out.fault->Position, 53); // the КОНЕЦЦИКЛА where the body stopped
+    EXPECT_EQ(out.fault->Position, 27); // the statement of the body that did not run
 }
 
 TEST(RunLimits, AStopRequestFromAnotherThreadEndsTheRun) {
@@ -210,23 +210,16 @@ TEST(RunLimits, AStopRequestFromAnotherThreadEndsTheRun) {
 }
 
 // The stop request is polled within one statement too: in a long expression read for the first
-// time, and in the scan of a long block. The stopper waits a while after the first message, by
-// when the run is well inside the statement after it, which would take seconds to finish.
+// time, and in the scan of a long block. The host asks for the stop when it is polled before
+// the statement after the message, which would take seconds to finish.
 TEST(RunLimits, AStopRequestEndsARunInsideALongExpressionOrBlockScan) {
-    class StoppedSoonAfterTheMessage : public RecordingHost {
+    class StoppedAtTheSecondStep : public RecordingHost {
     public:
         using RecordingHost::RecordingHost;
-        ~StoppedSoonAfterTheMessage() override { stopper_.join(); }
-        void Message(const rtl::AnsiString& text) override {
-            RecordingHost::Message(text);
-            stopper_ = std::thread([this] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                StopRequested.store(true);
-            });
+        std::optional<std::vector<int32_t>> Poll(uint64_t steps) override {
+            if (steps >= 2) StopRequested.store(true);
+            return std::nullopt;
         }
-
-    private:
-        std::thread stopper_;
     };
     const std::string message = "СООБЩИТЬ 1 ";
     const std::string statements[] = {
@@ -238,13 +231,12 @@ TEST(RunLimits, AStopRequestEndsARunInsideALongExpressionOrBlockScan) {
             Outcome out;
             RunLimits limits;
             limits.Remember = remember;
-            RunOutcome run;
-            {
-                StoppedSoonAfterTheMessage host(out);
-                run = ruscript::Run(Cp(message + statement), host, limits);
-            }
+            limits.PollEvery = 1;
+            StoppedAtTheSecondStep host(out);
+            RunOutcome run = ruscript::Run(Cp(message + statement), host, limits);
             ASSERT_TRUE(run.Fault) << statement.substr(0, 20);
             EXPECT_TRUE(run.Interrupted()) << statement.substr(0, 20);
+            EXPECT_EQ(out.boxes, (std::vector<std::string>{"1", "Выполнение прервано"}));
             // Past the statement's first tokens: inside it.
             EXPECT_GT(run.Fault->Position, static_cast<int32_t>(Cp(message).size()) + 20);
         }
