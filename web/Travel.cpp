@@ -98,25 +98,13 @@ namespace {
 constexpr size_t kLongestVariable = 1000;
 constexpr size_t kLongestShown = 200;
 
-// The recorded run's host: the progress it tells the page is the recording's steps, and the
-// page's bound is kept to the step: once the run comes within a poll of it, it pauses at every
-// statement (a breakpoint on every line) and stops at the pause that makes the bound.
+// The recorded run's host: the progress it tells the page is the recording's steps, a stop
+// that the page asks for is told apart from the bound's, and a recording that could not get
+// its memory ends the run (nothing after it could be shown).
 class TravelHost : public PageHost {
 public:
-    TravelHost(PageRecording& page, size_t longest, uint64_t pollEvery)
-        : PageHost(page.Recorded().Text().View(), longest), page_(page), pollEvery_(pollEvery) {}
-
-    // Whether the bound is so near that the run pauses at every statement from the start.
-    bool NearBound() const { return page_.Recorded().StepCount() + pollEvery_ + 2 >= page_.Bound(); }
-
-    std::vector<int32_t> EveryLine() {
-        closing_ = true;
-        const std::string_view text = page_.Recorded().Text().View();
-        std::vector<int32_t> lines(Offsets().Line(static_cast<int32_t>(text.size())));
-        for (size_t i = 0; i < lines.size(); ++i)
-            lines[i] = static_cast<int32_t>(i) + 1;
-        return lines;
-    }
+    TravelHost(PageRecording& page, size_t longest)
+        : PageHost(page.Recorded().Text().View(), longest), page_(page) {}
 
     std::optional<std::vector<int32_t>> Poll(uint64_t) override {
         const ruscript::Recording& recording = page_.Recorded();
@@ -127,22 +115,11 @@ public:
             page_.SetStopped(PageRecording::Stopped::ByMemory);
             StopRequested = true;
         }
-        if (closing_ || !NearBound()) return std::nullopt;
-        return EveryLine();
-    }
-
-    // The step paused at is recorded and not yet run: stopped there, it is the last before the
-    // run's end, which makes the bound.
-    ruscript::StepCommand Pause(const ruscript::PausePoint&) override {
-        if (page_.Recorded().StepCount() + 1 < page_.Bound()) return ruscript::StepCommand::Continue;
-        page_.SetStopped(PageRecording::Stopped::ByBound);
-        return ruscript::StepCommand::Stop;
+        return std::nullopt;
     }
 
 private:
     PageRecording& page_;
-    uint64_t pollEvery_;
-    bool closing_ = false;
 };
 
 const char* InterruptedBy(PageRecording::Stopped why) {
@@ -228,8 +205,9 @@ std::optional<ruscript::RunPlace> Travel(const ruscript::Recording& recording,
 
 extern "C" {
 
-// Runs the text recorded, up to `bound` steps (the recording's steps: statements, and a loop's
-// condition each time it is read again), with its messages and progress as rs_run has them;
+// Runs the text recorded, up to `bound` steps on its timeline (a run's steps: statements, and a
+// loop's condition each time it is read again; the last is the run's end, where the step past
+// the bound stops it), with its messages and progress as rs_run has them;
 // the recording is kept for rs_travel. The outcome as rs_run's, with "recording": {"steps",
 // "bound", "messages", "faultStep", "note"}; or {"refused": TEXT}.
 EMSCRIPTEN_KEEPALIVE const char* rs_record(const char* utf8, double bound, double pollEvery,
@@ -237,17 +215,18 @@ EMSCRIPTEN_KEEPALIVE const char* rs_record(const char* utf8, double bound, doubl
     KeepRecording(nullptr); // the one before goes first: its memory is this one's
     ProgramOrRefusal read = ReadProgram(utf8);
     if (read.refused) return Refusal(*read.refused);
-    auto page = std::make_unique<PageRecording>(read.text, static_cast<uint64_t>(bound));
-    TravelHost host(*page, static_cast<size_t>(longestMessage), static_cast<uint64_t>(pollEvery));
+    auto page = std::make_unique<PageRecording>(read.text, static_cast<uint64_t>(std::max(bound, 2.0)));
+    TravelHost host(*page, static_cast<size_t>(longestMessage));
     ruscript::RunLimits limits;
+    limits.StepLimit = page->Bound() - 1;
     limits.PollEvery = static_cast<uint64_t>(pollEvery);
     limits.Record = &page->Recorded();
-    if (host.NearBound()) limits.Breakpoints = host.EveryLine();
     const auto start = std::chrono::steady_clock::now();
     const ruscript::RunOutcome outcome = ruscript::Run(std::move(read.text), host, limits);
     const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - start;
     if (outcome.Interrupted() && page->StoppedBy() == PageRecording::Stopped::No)
-        page->SetStopped(PageRecording::Stopped::ByUser);
+        page->SetStopped(host.StopRequested ? PageRecording::Stopped::ByUser
+                                            : PageRecording::Stopped::ByBound);
     Json json = OutcomeObject(outcome, page->Offsets(), ms.count(), InterruptedBy(page->StoppedBy()));
     json["recording"] = RecordingInfo(*page);
     KeepRecording(std::move(page));

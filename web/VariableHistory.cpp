@@ -182,20 +182,13 @@ EMSCRIPTEN_KEEPALIVE const char* rs_plot(const char* key, double rows) {
 }
 
 // How often the statements that start on each line ran: {"counts": [[line, count], ...]}, in
-// line order. A run stopped at the page's bound paused at its last statement, which did not
-// run.
+// line order.
 EMSCRIPTEN_KEEPALIVE const char* rs_line_counts() {
     PageRecording* page = CurrentRecording();
     if (!page) return Refusal("no recording");
-    const ruscript::Recording& recording = page->Recorded();
-    const int32_t stoppedAt = page->StoppedBy() == PageRecording::Stopped::ByBound && recording.Fault()
-                                  ? recording.Fault()->Line
-                                  : 0;
     Json counts = Json::array();
-    for (const ruscript::LineCount& line : recording.LineCounts()) {
-        const uint64_t count = line.Count - (line.Line == stoppedAt ? 1 : 0);
-        if (count > 0) counts.push_back({line.Line, count});
-    }
+    for (const ruscript::LineCount& line : page->Recorded().LineCounts())
+        counts.push_back({line.Line, line.Count});
     return web::Answer({{"counts", std::move(counts)}});
 }
 

@@ -521,7 +521,7 @@ class BrowserTests:
         note = p.d.find_element(By.ID, "timeline-label").get_attribute("title")
         assert "10 000 000 шагов" in note.replace("\u00a0", " "), note
         assert p.key(Keys.ALT, Keys.END) == "10000000:0"
-        assert p.status().startswith("Строка 3: Выполнение прервано"), p.status()
+        assert p.status().startswith("Строка 2: Выполнение прервано"), p.status()  # the step past the bound, not taken
         assert p.key(Keys.SHIFT, Keys.F8) == "9999999:0"
         vars_ = p.travel_state()["vars"]
         assert vars_[1] == "n|4999998|число", vars_

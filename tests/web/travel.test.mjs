@@ -101,7 +101,7 @@ test('a place marks its statement or the text of its value, with the variables a
 
 test("the page's bound of steps is kept to the step, and the run stopped there can be walked back", () => {
   const endless = 'n = 0\nПОКА 1 ЦИКЛ\n  n = n + 1\n  СООБЩИТЬ n\nКОНЕЦЦИКЛА';
-  for (const bound of [3, 5, 100, kPollEvery - 1, kPollEvery + 3, 3 * kPollEvery, 100000]) {
+  for (const bound of [2, 3, 5, 100, kPollEvery - 1, kPollEvery + 3, 3 * kPollEvery, 100000]) {
     const recorded = record(endless, { bound });
     assert.equal(recorded.recording.steps, bound, `bound ${bound}`);
     assert.equal(recorded.interruptedBy, 'steps');
@@ -110,9 +110,9 @@ test("the page's bound of steps is kept to the step, and the run stopped there c
     const end = go('end');
     assert.ok(end.atEnd && end.atFault && end.step === bound);
     assert.equal(end.messages, recorded.messages.length);
-    // The statement it stopped at did not run: the counts are of the steps before it.
+    // Every step before the end ran; the one past the bound was not taken.
     const ran = api.lineCounts(M).counts.reduce((sum, [, count]) => sum + count, 0);
-    assert.equal(ran, bound - 2, `bound ${bound}: the statements that ran`);
+    assert.equal(ran, bound - 1, `bound ${bound}: the statements that ran`);
     const back = go('back', placeOf(end));
     assert.equal(back.step, bound - 1);
   }
@@ -130,7 +130,7 @@ test('a stop keeps what was recorded up to it', () => {
   const end = go('end');
   assert.ok(end.atFault && end.step === recorded.recording.steps && end.step > 2 * kPollEvery);
   const before = go('back', placeOf(end));
-  assert.equal(before.vars[1].text, String(Math.floor((before.step - 1) / 2)));
+  assert.equal(before.vars[1].text, String(Math.floor(before.step / 2) - 1)); // n = 0, then each round two steps
 });
 
 test('breakpoints forward and back, messages and the fault go to their steps', () => {
