@@ -533,7 +533,7 @@ std::optional<RunPlace> Recording::Next(RunPlace place, StepCommand command,
 }
 
 RunPlace Recording::PreviousBreakpoint(RunPlace place,
-                                      const std::vector<int32_t>& breakpoints) const {
+                                       const std::vector<int32_t>& breakpoints) const {
     place = Nearest(place);
     BreakpointLines lines(lines_, breakpoints);
     // The steps before the place, and its own statement when the place is a value.

@@ -58,6 +58,25 @@ struct HistoryRow {
     Variant Value;
 };
 
+// Of `size` changes whose steps grow with the row (`stepOf(row)`), the one whose step lies
+// nearest `step` (of two as near, the earlier), by a binary search; none of no changes. What
+// a click on a history's plot chooses.
+template <class StepOf>
+std::optional<uint64_t> NearestChange(uint64_t size, uint64_t step, StepOf stepOf) {
+    if (size == 0) return std::nullopt;
+    uint64_t low = 0, high = size; // the first row at or after `step` lies in [low, high]
+    while (low < high) {
+        const uint64_t middle = low + (high - low) / 2;
+        if (stepOf(middle) < step)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low == size) return size - 1;
+    if (low == 0) return 0;
+    return step - stepOf(low - 1) <= stepOf(low) - step ? low - 1 : low;
+}
+
 // How many times the statements that start on a line ran (a loop's ПОКА counts each time its
 // condition is read).
 struct LineCount {

@@ -103,7 +103,7 @@ Json CutText(const rtl::AnsiString& text, size_t longest) {
 }
 
 Json FaultObject(const ruscript::RunFault& fault, EditorOffsets& offsets) {
-    const std::string anchor = fault.Code            ? app::help::FaultAnchor(*fault.Code)
+    const std::string anchor = fault.Code           ? app::help::FaultAnchor(*fault.Code)
                                : fault.RuntimeError ? app::help::FaultAnchor(*fault.RuntimeError)
                                                     : std::string();
     Json json;
@@ -136,8 +136,8 @@ void PageHost::Progress(uint64_t steps) {
     if (rs_host_progress(static_cast<double>(steps)) != 0) StopRequested = true;
 }
 
-Json OutcomeObject(const ruscript::RunOutcome& outcome, EditorOffsets& offsets,
-                   double milliseconds, const char* interruptedBy) {
+Json OutcomeObject(const ruscript::RunOutcome& outcome, EditorOffsets& offsets, double milliseconds,
+                   const char* interruptedBy) {
     Json json;
     json["result"] = outcome.Result ? Value(*outcome.Result) : Json();
     json["fault"] = outcome.Fault ? FaultObject(*outcome.Fault, offsets) : Json();

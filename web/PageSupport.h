@@ -107,7 +107,7 @@ private:
 
 // The outcome as ruscript-run --json has it ("result", "fault", "steps", "interrupted",
 // "interruptedBy", "timeMs"); `interruptedBy` says what stopped an interrupted run.
-Json OutcomeObject(const ruscript::RunOutcome& outcome, EditorOffsets& offsets,
-                   double milliseconds, const char* interruptedBy);
+Json OutcomeObject(const ruscript::RunOutcome& outcome, EditorOffsets& offsets, double milliseconds,
+                   const char* interruptedBy);
 
 } // namespace web

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "interpreter/Lexer.h"
+#include "interpreter/Identifiers.h"
 #include "interpreter/Run.h"
 #include "web/PageRecording.h"
 
@@ -23,29 +23,14 @@ PageRecording::PageRecording(const rtl::AnsiString& text, uint64_t bound)
     id_ = ++made;
 }
 
-// Each identifier of the text by its upper-case name, as it is first written; the rest of a
-// line with a lexical fault is not read, as the check does.
+// Each identifier of the text by its upper-case name, as it is first written.
 std::string PageRecording::Spelled(const rtl::AnsiString& name) {
     if (!spellings_) {
         spellings_.emplace();
-        const std::string_view text = recording_.Text().View();
-        for (int32_t pos = 1;;) {
-            const ruscript::Scan scan = ruscript::ScanAt(text, pos);
-            if (scan.Token == ruscript::TokenCode::tkEnd && !scan.Fault) break;
-            if (scan.Fault) {
-                const size_t next =
-                    text.find('\n', static_cast<size_t>(std::max(scan.FaultPos, 1) - 1));
-                if (next == std::string_view::npos) break;
-                pos = static_cast<int32_t>(next) + 2;
-                continue;
-            }
-            if (scan.Token == ruscript::TokenCode::tkIdent) {
-                const auto written = text.substr(static_cast<size_t>(scan.Start - 1),
-                                                 static_cast<size_t>(scan.End - scan.Start));
-                spellings_->try_emplace(std::string(ruscript::UpperText(written).View()), Utf8(written));
-            }
-            pos = scan.End;
-        }
+        ruscript::EachIdentifier(recording_.Text().View(), [&](std::string_view written) {
+            spellings_->try_emplace(std::string(ruscript::UpperText(written).View()),
+                                    Utf8(written));
+        });
     }
     const auto found = spellings_->find(std::string(name.View()));
     return found == spellings_->end() ? Utf8(name.View()) : found->second;
@@ -197,7 +182,8 @@ std::optional<ruscript::RunPlace> Travel(const ruscript::Recording& recording,
         if (const uint64_t step = recording.MessageStep(index)) return ruscript::RunPlace{step, 0};
         return std::nullopt;
     }
-    if (command == "fault" && recording.FaultStep()) return ruscript::RunPlace{recording.FaultStep(), 0};
+    if (command == "fault" && recording.FaultStep())
+        return ruscript::RunPlace{recording.FaultStep(), 0};
     return std::nullopt;
 }
 
@@ -215,7 +201,8 @@ EMSCRIPTEN_KEEPALIVE const char* rs_record(const char* utf8, double bound, doubl
     KeepRecording(nullptr); // the one before goes first: its memory is this one's
     ProgramOrRefusal read = ReadProgram(utf8);
     if (read.refused) return Refusal(*read.refused);
-    auto page = std::make_unique<PageRecording>(read.text, static_cast<uint64_t>(std::max(bound, 2.0)));
+    auto page =
+        std::make_unique<PageRecording>(read.text, static_cast<uint64_t>(std::max(bound, 2.0)));
     TravelHost host(*page, static_cast<size_t>(longestMessage));
     ruscript::RunLimits limits;
     limits.StepLimit = page->Bound() - 1;
@@ -227,7 +214,8 @@ EMSCRIPTEN_KEEPALIVE const char* rs_record(const char* utf8, double bound, doubl
     if (outcome.Interrupted() && page->StoppedBy() == PageRecording::Stopped::No)
         page->SetStopped(host.StopRequested ? PageRecording::Stopped::ByUser
                                             : PageRecording::Stopped::ByBound);
-    Json json = OutcomeObject(outcome, page->Offsets(), ms.count(), InterruptedBy(page->StoppedBy()));
+    Json json =
+        OutcomeObject(outcome, page->Offsets(), ms.count(), InterruptedBy(page->StoppedBy()));
     json["recording"] = RecordingInfo(*page);
     KeepRecording(std::move(page));
     return Answer(json);

@@ -68,8 +68,8 @@ public:
             const Bucket& b = buckets_[i];
             buckets.push_back({b.firstStep, b.lastStep, b.first, b.last, b.low, b.high});
         }
-        return {{"size", size_}, {"read", read_}, {"complete", read_ >= size_},
-                {"points", points_}, {"from", from}, {"buckets", std::move(buckets)}};
+        return {{"size", size_},     {"read", read_}, {"complete", read_ >= size_},
+                {"points", points_}, {"from", from},  {"buckets", std::move(buckets)}};
     }
 
 private:
@@ -132,38 +132,28 @@ EMSCRIPTEN_KEEPALIVE const char* rs_history(const char* key, double first, doubl
         const ruscript::Recording& recording = page.Recorded();
         const auto rows_wanted = static_cast<uint64_t>(std::clamp(count, 0.0, 1000.0));
         Json rows = Json::array();
-        for (const ruscript::HistoryRow& row :
-             recording.HistoryRows(name.View(), static_cast<uint64_t>(std::max(first, 0.0)), rows_wanted)) {
+        for (const ruscript::HistoryRow& row : recording.HistoryRows(
+                 name.View(), static_cast<uint64_t>(std::max(first, 0.0)), rows_wanted)) {
             Json shown = ShownValue(row.Value, kLongestValue);
             shown["step"] = row.Step;
             shown["line"] = row.Line;
             rows.push_back(std::move(shown));
         }
-        return web::Answer({{"size", recording.HistorySize(name.View())}, {"rows", std::move(rows)}});
+        return web::Answer(
+            {{"size", recording.HistorySize(name.View())}, {"rows", std::move(rows)}});
     });
 }
 
-// {"row"}: the change of the variable `key` nearest the step (by a binary search over the
-// steps, which grow with the row), or {"row": null} for a history without changes.
+// {"row"}: the change of the variable `key` nearest the step, or {"row": null} for a history
+// without changes.
 EMSCRIPTEN_KEEPALIVE const char* rs_history_near(const char* key, double near) {
     return Answering(key, [=](PageRecording& page, const rtl::AnsiString& table) {
         const ruscript::Recording& recording = page.Recorded();
         const std::string_view name = table.View();
-        const uint64_t size = recording.HistorySize(name), step = static_cast<uint64_t>(std::max(near, 1.0));
-        if (size == 0) return web::Answer({{"row", nullptr}});
-        const auto stepOf = [&](uint64_t row) { return recording.HistoryAt(name, row).Step; };
-        uint64_t low = 0, high = size; // the first row at or after `step` lies in [low, high]
-        while (low < high) {
-            const uint64_t middle = low + (high - low) / 2;
-            if (stepOf(middle) < step)
-                low = middle + 1;
-            else
-                high = middle;
-        }
-        uint64_t row = low;
-        if (low == size) row = size - 1;
-        else if (low > 0 && step - stepOf(low - 1) <= stepOf(low) - step) row = low - 1;
-        return web::Answer({{"row", row}});
+        const std::optional<uint64_t> row = ruscript::NearestChange(
+            recording.HistorySize(name), static_cast<uint64_t>(std::max(near, 1.0)),
+            [&](uint64_t at) { return recording.HistoryAt(name, at).Step; });
+        return web::Answer({{"row", row ? Json(*row) : Json()}});
     });
 }
 

@@ -166,8 +166,8 @@ EMSCRIPTEN_KEEPALIVE const char* rs_help() {
                             {"anchor", entry.Anchor},
                             {"level", entry.Level},
                             {"text", app::help::PlainText(entry)}});
-    return Answer({{"html", app::help::ToHtml(HelpDocument(), colours)},
-                   {"contents", std::move(contents)}});
+    return Answer(
+        {{"html", app::help::ToHtml(HelpDocument(), colours)}, {"contents", std::move(contents)}});
 }
 
 // The help's entry for the word at the editor's `offset` (F1): {"anchor"}, empty between

@@ -347,7 +347,8 @@ TEST(RecordingBackCommands, BackToABreakpointRetracesContinue) {
         const Recording& recording = *recorded;
         std::vector<RunPlace> forward{{1, 0}};
         while (forward.back().Step != recording.EndStep())
-            forward.push_back(*recording.Next(forward.back(), StepCommand::Continue, c.breakpoints));
+            forward.push_back(
+                *recording.Next(forward.back(), StepCommand::Continue, c.breakpoints));
         std::vector<RunPlace> back{forward.back()};
         while (back.back() != RunPlace{1, 0})
             back.push_back(recording.PreviousBreakpoint(back.back(), c.breakpoints));
