@@ -15,6 +15,10 @@ import { HelpPane } from './help.js';
 import { linkOf, programOf } from './share.js';
 import { settings } from './settings.js';
 import { preparePrint, printDone } from './print.js';
+import { menu } from './menus.js';
+import { ask } from './ask.js';
+import { keepOffline } from './offline.js';
+import { keyName } from './keys.js';
 import { openFile, saveFile, unsaved, kNewFile } from './files.js';
 import { grouped, lineText, progressText, recordingText, kLongestLine } from './texts.js';
 
@@ -511,29 +515,6 @@ async function openLink() {
   return true;
 }
 
-// ---- Questions, as the window's boxes: a text and its buttons; the answer is a button's value.
-
-function ask(text, buttons, field = null) {
-  $('ask-text').textContent = text;
-  const input = $('ask-field');
-  input.hidden = field === null;
-  input.value = field ?? '';
-  const row = $('ask-buttons');
-  row.replaceChildren(...buttons.map(([value, label]) => {
-    const button = document.createElement('button');
-    button.value = value;
-    button.textContent = label;
-    return button;
-  }));
-  return new Promise((resolve) => {
-    ui.ask.addEventListener('close', () => resolve(ui.ask.returnValue), { once: true });
-    ui.ask.returnValue = '';
-    ui.ask.showModal();
-    if (field !== null) input.select();
-    else row.firstElementChild.focus();
-  });
-}
-
 // F1 opens the entry of the word at the cursor, as the window's; elsewhere the help as it was.
 async function showHelp(atCursor) {
   const anchor = atCursor && page.info ? await checker.helpAnchor(editor.text(), editor.cursor()) : '';
@@ -558,44 +539,6 @@ async function helpClicked(event) {
     event.preventDefault();
     help.showAnchor(inner.getAttribute('href').slice(1));
   }
-}
-
-// ---- Menus: a button opens its list of commands under it; Esc, a click elsewhere or a
-// command closes it; the arrows go from item to item.
-
-function menu(button, list, onCommand) {
-  const items = () => [...list.querySelectorAll('[role^="menuitem"]')];
-  const close = (focus) => {
-    list.hidden = true;
-    button.setAttribute('aria-expanded', 'false');
-    if (focus) button.focus();
-  };
-  button.addEventListener('click', () => {
-    if (!list.hidden) return close(false);
-    const box = button.getBoundingClientRect();
-    list.style.left = `${Math.max(0, Math.min(box.left, window.innerWidth - 320))}px`;
-    list.style.top = `${box.bottom + 2}px`;
-    list.hidden = false;
-    button.setAttribute('aria-expanded', 'true');
-    items()[0].focus();
-  });
-  list.addEventListener('click', (event) => {
-    const item = event.target.closest('[role^="menuitem"]');
-    if (!item) return;
-    close(false);
-    onCommand(item);
-  });
-  list.addEventListener('keydown', (event) => {
-    const all = items();
-    const at = all.indexOf(document.activeElement);
-    if (event.key === 'Escape') { event.preventDefault(); event.stopPropagation(); close(true); }
-    else if (event.key === 'ArrowDown') { event.preventDefault(); all[(at + 1) % all.length].focus(); }
-    else if (event.key === 'ArrowUp') { event.preventDefault(); all[(at - 1 + all.length) % all.length].focus(); }
-    else if (event.key === 'Tab') close(false);
-  });
-  document.addEventListener('pointerdown', (event) => {
-    if (!list.hidden && !list.contains(event.target) && !button.contains(event.target)) close(false);
-  });
 }
 
 menu($('step-menu-button'), $('step-menu'), (item) => {
@@ -638,14 +581,6 @@ const kKeys = {
   'F9': () => toggleBreakpoint(), 'F1': () => showHelp(true),
   'Ctrl o': () => ui.open.click(), 'Ctrl s': saveText,
 };
-const kLetters = { KeyO: 'o', KeyS: 's' }; // whatever the keyboard's layout
-
-function keyName(event) {
-  const ctrl = event.ctrlKey || event.metaKey;
-  const key = kLetters[event.code] && ctrl ? kLetters[event.code] : event.key;
-  return [ctrl && 'Ctrl', event.shiftKey && 'Shift', event.altKey && 'Alt', key].filter(Boolean).join(' ');
-}
-
 document.addEventListener('keydown', (event) => {
   const modal = ui.ask.open || ui.helpDialog.open;
   if (event.key === 'Escape' && page.run && !modal) {
@@ -686,30 +621,13 @@ async function offerCopy(linkText) {
   editor.focus();
 }
 
-// ---- Offline: the service worker (sw.js) keeps the site for use without a network; a new
-// version of the site, found while the page is open, is taken on the next load.
-
-function keepOffline() {
-  if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
-  const hadController = Boolean(navigator.serviceWorker.controller);
-  navigator.serviceWorker.addEventListener('controllerchange', () => {
-    if (!hadController) return; // the first visit: this version is now kept
-    document.body.dataset.update = 'ready'; // a sign for the tests
-    setNote('Загружена новая версия страницы: она откроется при следующей загрузке');
-  });
-  navigator.serviceWorker.register('sw.js')
-    .then(() => navigator.serviceWorker.ready)
-    .then(() => { document.body.dataset.offline = 'ready'; })
-    .catch(() => { /* no offline copy: the page works online all the same */ });
-}
-
 window.addEventListener('beforeunload', keepCopy);
 window.addEventListener('hashchange', async () => {
   if (location.hash && location.hash.slice(1) !== '' && (await maySave())) openLink();
 });
 applyLook();
 loadExamples();
-keepOffline();
+keepOffline(() => setNote('Загружена новая версия страницы: она откроется при следующей загрузке'));
 (async () => {
   const hadLink = await openLink();
   await offerCopy(hadLink ? page.link : null);
