@@ -503,8 +503,9 @@ class BrowserTests:
         state = p.travel_state()
         assert state["laterText"] == "4 круг 3", state
         colour = "return getComputedStyle(document.querySelector(arguments[0])).color"
-        assert p.js(colour, "#output .first-later") == p.js(colour, "#dropped"), "the later lines greyed"
-        assert p.js(colour, "#output .message") != p.js(colour, "#dropped"), "the earlier lines not greyed"
+        later = p.js("return getComputedStyle(document.documentElement).getPropertyValue('--later').trim()")
+        assert p.js(colour, "#output .first-later") == hex_rgb(later), "the later lines greyed"
+        assert p.js(colour, "#output .message") != hex_rgb(later), "the earlier lines not greyed"
         # An edit lets go of the recording.
         p.editor().send_keys(Keys.CONTROL, Keys.END)
         p.editor().send_keys(" ")
@@ -813,6 +814,11 @@ let count = 0;
 for (let i = 0; i < data.length; i += 4) if (Math.abs(data[i] - line[0]) + Math.abs(data[i + 1] - line[1]) + Math.abs(data[i + 2] - line[2]) < 30) ++count;
 return count;
 """
+
+
+def hex_rgb(colour):
+    """"#6e6e6e" as a computed style writes it: "rgb(110, 110, 110)"."""
+    return "rgb({}, {}, {})".format(*(int(colour[i:i + 2], 16) for i in (1, 3, 5)))
 
 
 def webdriver_click_at(driver, element, x_share, y_share):

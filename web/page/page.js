@@ -175,9 +175,9 @@ function scheduleCheck(delay) {
   }, delay);
 }
 
-function keepCopy() {
+function keepCopy(text = null) {
   if (!page.modified) return;
-  const failure = unsaved.write(editor.text(), page.file);
+  const failure = unsaved.write(text ?? editor.text(), page.file);
   if (failure) setNote(`Копия несохранённого текста не записана: ${failure}`);
 }
 
@@ -213,7 +213,7 @@ function startRun(recorded, afterEnd = () => {}) {
     output.note('текст программы слишком длинный');
     return false;
   }
-  keepCopy(); // a tab closed during the run loses nothing of the text
+  keepCopy(text); // a tab closed during the run loses nothing of the text
   const run = { steps: 0, started: performance.now(), shown: false, recorded, text, version: page.checkVersion, afterEnd };
   window.ruscriptRuns.push({ start: run.started, end: null });
   run.timer = setInterval(() => {
@@ -621,7 +621,7 @@ async function offerCopy(linkText) {
   editor.focus();
 }
 
-window.addEventListener('beforeunload', keepCopy);
+window.addEventListener('beforeunload', () => keepCopy());
 window.addEventListener('hashchange', async () => {
   if (location.hash && location.hash.slice(1) !== '' && (await maySave())) openLink();
 });
