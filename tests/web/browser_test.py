@@ -576,8 +576,8 @@ class BrowserTests:
             self.check_contrast(f"travel, {look}")
             time.sleep(0.3)  # the plot redrawn in the look, and the last frame painted
             assert p.js(PLOT_PIXELS_SCRIPT) > 200
-            if self.screenshots:
-                p.d.save_screenshot(str(self.screenshots / ("web-travel.png" if look == "light" else "web-travel-dark.png")))
+            if self.screenshots and look == "light":
+                p.d.save_screenshot(str(self.screenshots / "web-travel.png"))
         p.d.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
         # A row goes to the step after its change; the plot too, at the change nearest the click.
         p.key(Keys.ENTER, to=rows[1])

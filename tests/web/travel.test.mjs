@@ -122,6 +122,18 @@ test("the page's bound of steps is kept to the step, and the run stopped there c
   assert.equal(ends.recording.note, '');
 });
 
+// A string that grows each step: its snapshots outgrow the recording's memory, which then
+// keeps the early steps only every so often and says so (the timeline's "⚠").
+test("a recording past its memory bound says so, and its early steps are reached at snapshots", () => {
+  const recorded = record("s = ''\nПОКА 1 ЦИКЛ\n  s = s + 'ab'\nКОНЕЦЦИКЛА\n", { bound: 1000000 });
+  assert.match(recorded.recording.note, /^Шаги 1–[\d\u00a0]+ доступны только через каждые [\d\u00a0]+ шагов: запись ограничена 64 МБ\./);
+  const early = go('show', { step: 100 });
+  assert.equal(early.step, 1); // the snapshot before it
+  const late = go('show', { step: 999990 });
+  assert.equal(late.step, 999990);
+  assert.equal(late.vars[1].length, 2 * Math.floor((late.step - 2) / 2));
+});
+
 test('a stop keeps what was recorded up to it', () => {
   const recorded = record('n = 0\nПОКА 1 ЦИКЛ n = n + 1 КОНЕЦЦИКЛА', { bound: 1e9, stop: (steps, polls) => polls >= 3 });
   assert.equal(recorded.interruptedBy, 'stop');
