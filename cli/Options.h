@@ -3,15 +3,11 @@
 
 #include <cstdint>
 #include <limits>
-#include <optional>
 #include <string>
 
+#include "cli/CommandLine.h"
+
 namespace cli {
-
-enum class Encoding { Auto, Cp1251, Utf8 };
-
-// A time limit this long is no limit: no run outlasts it.
-constexpr double kNoTimeLimit = 1e9;
 
 struct Options {
     std::string file; // "-" for standard input

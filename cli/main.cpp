@@ -1,9 +1,14 @@
 // ruscript-run: runs a program headless. Messages go to standard output, a fault to standard
 // error as FILE:LINE: TEXT, then the result line.
 #include <array>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <new>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <unistd.h>
 
 #include "cli/JsonRun.h"
 #include "cli/Options.h"
@@ -16,6 +21,7 @@
 #include "interpreter/Stepping.h"
 #include "rtl/CodePage.h"
 #include "rtl/RuntimeError.h"
+#include "rtl/SystemError.h"
 #include "rtl/TextFile.h"
 
 namespace {
@@ -88,6 +94,11 @@ bool WriteVariable(Output& out, const ruscript::TVar& var) {
     const char* quote = var.Value.IsString() ? "'" : "";
     return out.Line(Stream::Out, rtl::Cp1251ToUtf8(var.Name) + " = " + quote,
                     TextOf(var.Value, scratch), quote);
+}
+
+// `status`, unless the output failed (2) or a stop cut it short (the stop's status).
+int Finish(Output& out, int status) {
+    return out.Status(out.Abandoned() ? StoppedStatus() : status);
 }
 
 int Usage(Output& out, const std::string& error) {
@@ -172,14 +183,14 @@ int CheckProgramFile(const cli::Options& options, const rtl::AnsiString& program
     }
     WriteCheck(out, options.file, program.View(), result);
     const bool failed = !result.Marks.empty() || (options.strict && !result.Warnings.empty());
-    return out.Status(failed ? kFault : kOk);
+    return Finish(out, failed ? kFault : kOk);
 }
 
 // The exit status of a run whose output has been written.
 int RunStatus(const ruscript::RunOutcome& outcome, Output& out) {
-    if (out.Failed()) return out.Status(kCannotRun);
-    if (outcome.Interrupted() && cli::StopOnSignals::Caught() != 0) return StoppedStatus();
-    return outcome.Fault ? kFault : kOk;
+    if (outcome.Interrupted() && cli::StopOnSignals::Caught() != 0)
+        return Finish(out, StoppedStatus());
+    return Finish(out, outcome.Fault ? kFault : kOk);
 }
 
 int RunProgramFile(const cli::Options& options, rtl::AnsiString program, RunnerHost& host,
@@ -191,7 +202,7 @@ int RunProgramFile(const cli::Options& options, rtl::AnsiString program, RunnerH
     // --counts: the run counts its statements by where they start, and nothing else.
     std::optional<ruscript::Recording> counts;
     if (options.counts)
-        limits.Record = &counts.emplace(program, ruscript::Recording::Keep::CountsOnly);
+        limits.Record = &counts.emplace(ruscript::Recording::CountsOf{program.View()});
     if (options.trace) host.TraceFrom(program);
     // Only the trace reads the text after the run has taken it.
     const ruscript::RunOutcome outcome =
@@ -235,15 +246,28 @@ int Main(int argc, char** argv, Output& out) {
     return RunProgramFile(options, std::move(program), host, out);
 }
 
+// A standard descriptor that is closed is taken by /dev/null, opened so that using it fails
+// as a closed one does (EBADF): nothing the program opens later may land on it and be
+// written as standard output or read as standard input.
+void HoldClosedStandardDescriptors() {
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF)
+            ::open("/dev/null", (fd == STDIN_FILENO ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    HoldClosedStandardDescriptors();
+    std::signal(SIGPIPE, SIG_IGN); // a closed pipe is a write that fails: EPIPE, status 2
     Output out("ruscript-run");
     try {
         return Main(argc, argv, out);
     } catch (const std::bad_alloc&) { // outside a run and its checks: what is left to fail
         return CannotRun(out, "ruscript-run: недостаточно памяти");
+    } catch (const std::system_error& e) {
+        return CannotRun(out, "ruscript-run: " + rtl::SystemErrorText(e.code().value()));
     } catch (const std::exception& e) {
-        return CannotRun(out, std::string("ruscript-run: ") + e.what());
+        return CannotRun(out, std::string("ruscript-run: внутренняя ошибка: ") + e.what());
     }
 }

@@ -1,5 +1,6 @@
 #include "interpreter/Guards.h"
 
+#include "interpreter/Host.h"
 #include "rtl/Stack.h"
 
 namespace ruscript {
@@ -33,6 +34,7 @@ void CheckNesting(State& s) {
 
 void PollStop(State& s) {
     s.TicksToPoll = kTicksBetweenPolls;
+    if (s.Host) s.Host->StopPolled();
     if (StopWanted(s)) RaiseAtCurrentToken(s, rtl::RtlError::Interrupted);
 }
 

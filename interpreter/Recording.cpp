@@ -145,8 +145,18 @@ struct Recording::Scratch : RunHost {
 
 Recording::Recording(AnsiString text, Keep keep, size_t budget)
     : text_(std::move(text)), keep_(keep), budget_(budget), lines_(text_.View()) {
+    if (keep_ == Keep::CountsOnly) {
+        counts_.assign(static_cast<size_t>(lines_.Of(static_cast<int32_t>(text_.size()))) + 1, 0);
+        text_ = AnsiString();
+        return;
+    }
     counts_.assign(text_.size() + 2, 0);
     bytes_ = text_.size() + counts_.size() * sizeof(uint64_t);
+}
+
+Recording::Recording(CountsOf counts)
+    : keep_(Keep::CountsOnly), budget_(kBudgetBytes), lines_(counts.Text) {
+    counts_.assign(static_cast<size_t>(lines_.Of(static_cast<int32_t>(counts.Text.size()))) + 1, 0);
 }
 
 Recording::~Recording() = default;
@@ -156,7 +166,9 @@ Recording::~Recording() = default;
 // A block is full (or none has begun): the next one starts here, or only the count goes on.
 void Recording::StatementSlowly(int32_t position, const std::vector<TVar>& vars, int32_t depth) {
     if (keep_ == Keep::CountsOnly) {
-        ++counts_[static_cast<size_t>(position)];
+        LineOfPosition& seen = lineCache_[static_cast<uint32_t>(position) % lineCache_.size()];
+        if (seen.Position != position) seen = {position, lines_.Of(position)};
+        ++counts_[static_cast<size_t>(seen.Line)];
         return;
     }
     if (cutAt_) return;
@@ -616,6 +628,12 @@ std::vector<HistoryRow> Recording::HistoryRows(std::string_view name, uint64_t f
 }
 
 std::vector<LineCount> Recording::LineCounts() const {
+    if (keep_ == Keep::CountsOnly) {
+        std::vector<LineCount> lines;
+        for (size_t line = 1; line < counts_.size(); ++line)
+            if (counts_[line] != 0) lines.push_back({static_cast<int32_t>(line), counts_[line]});
+        return lines;
+    }
     std::vector<uint64_t> counts = counts_;
     if (!blocks_.empty())
         for (size_t i = 0; i < Filled(blocks_.back()); ++i)

@@ -52,6 +52,7 @@ public:
     void Fault(const RunFault& fault) override { host_.Fault(fault); }
     StepCommand Pause(const PausePoint& point) override { return host_.Pause(point); }
     std::optional<std::vector<int32_t>> Poll(uint64_t steps) override { return host_.Poll(steps); }
+    void StopPolled() override { host_.StopPolled(); }
 
 private:
     RunHost& host_;

@@ -1,5 +1,4 @@
 #include <atomic>
-#include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -210,23 +209,23 @@ TEST(RunLimits, AStopRequestFromAnotherThreadEndsTheRun) {
 }
 
 // The stop request is polled within one statement too: in a long expression read for the first
-// time, and in the scan of a long block. The stopper waits a while after the first message, by
-// when the run is well inside the statement after it, which would take seconds to finish.
+// time, and in the scan of a long block. The host asks for the stop at the third poll after
+// the first message, when the run is inside the statement after it.
 TEST(RunLimits, AStopRequestEndsARunInsideALongExpressionOrBlockScan) {
-    class StoppedSoonAfterTheMessage : public RecordingHost {
+    class StoppedAtTheThirdPoll : public RecordingHost {
     public:
         using RecordingHost::RecordingHost;
-        ~StoppedSoonAfterTheMessage() override { stopper_.join(); }
         void Message(const rtl::AnsiString& text) override {
             RecordingHost::Message(text);
-            stopper_ = std::thread([this] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                StopRequested.store(true);
-            });
+            messaged_ = true;
         }
+        void StopPolled() override {
+            if (messaged_ && ++polls == 3) StopRequested.store(true);
+        }
+        int polls = 0;
 
     private:
-        std::thread stopper_;
+        bool messaged_ = false;
     };
     const std::string message = "СООБЩИТЬ 1 ";
     const std::string statements[] = {
@@ -235,18 +234,19 @@ TEST(RunLimits, AStopRequestEndsARunInsideALongExpressionOrBlockScan) {
     };
     for (const std::string& statement : statements) {
         for (bool remember : {true, false}) {
+            SCOPED_TRACE(statement.substr(0, 20) + (remember ? ", remembering" : ""));
             Outcome out;
             RunLimits limits;
             limits.Remember = remember;
-            RunOutcome run;
-            {
-                StoppedSoonAfterTheMessage host(out);
-                run = ruscript::Run(Cp(message + statement), host, limits);
-            }
-            ASSERT_TRUE(run.Fault) << statement.substr(0, 20);
-            EXPECT_TRUE(run.Interrupted()) << statement.substr(0, 20);
-            // Past the statement's first tokens: inside it.
-            EXPECT_GT(run.Fault->Position, static_cast<int32_t>(Cp(message).size()) + 20);
+            StoppedAtTheThirdPoll host(out);
+            const RunOutcome run = ruscript::Run(Cp(message + statement), host, limits);
+            ASSERT_TRUE(run.Fault);
+            EXPECT_TRUE(run.Interrupted());
+            EXPECT_EQ(host.polls, 3) << "the run stops at the poll that sees the request";
+            // Past the statement's first tokens, and well before its end: inside it.
+            const auto start = static_cast<int32_t>(Cp(message).size());
+            EXPECT_GT(run.Fault->Position, start + 20);
+            EXPECT_LT(run.Fault->Position, start + static_cast<int32_t>(statement.size()) / 2);
         }
     }
 }
