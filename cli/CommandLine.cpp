@@ -9,8 +9,7 @@ namespace {
 
 CommandLine Usage(std::string error) {
     CommandLine line;
-    line.kind = CommandLine::Usage;
-    line.error = std::move(error);
+    line.Refuse(std::move(error));
     return line;
 }
 

@@ -51,22 +51,36 @@ struct CommandLine {
     enum Kind { Work, Help, Version, Usage } kind = Work;
     std::vector<std::string> operands; // in order
     std::string error;                 // for Usage
+
+    void Refuse(std::string why) {
+        kind = Usage;
+        error = std::move(why);
+    }
 };
+
+// The same with a program's options, as its table read them.
+template <class Options> struct Command : CommandLine { Options options; };
 
 // The parser itself: `apply` is given the index of the row an option matched, and its value.
 using ApplyRow = std::function<Problem(size_t row, std::string_view value)>;
 CommandLine ReadCommandLine(int argc, const char* const* argv, std::span<const OptionName> rows,
                             const ApplyRow& apply);
 
+// The options applied, by their rows, to `options` as they come with their defaults.
 template <class Options, size_t N>
-CommandLine ReadCommandLine(int argc, const char* const* argv,
-                            const std::array<OptionRow<Options>, N>& rows, Options& options) {
+Command<Options> ReadCommandLine(int argc, const char* const* argv,
+                                 const std::array<OptionRow<Options>, N>& rows,
+                                 Options options = {}) {
     std::array<OptionName, N> names;
     for (size_t i = 0; i < N; ++i)
         names[i] = rows[i].name;
-    return ReadCommandLine(argc, argv, names, [&](size_t row, std::string_view value) {
-        return rows[row].apply(value, options);
-    });
+    Command<Options> command;
+    static_cast<CommandLine&>(command) =
+        ReadCommandLine(argc, argv, names, [&](size_t row, std::string_view value) {
+            return rows[row].apply(value, options);
+        });
+    command.options = std::move(options);
+    return command;
 }
 
 // How values are read. "WHAT: TEXT (нужно NEED)" is the one form of a wrong value, WHAT

@@ -46,16 +46,12 @@ const char* const kHelpText =
     "\n"
     "Коды выхода: 0 без ошибок, 1 ошибка в программе, 2 программу нельзя выполнить\n"
     "или её вывод нельзя записать, 130 выполнение прервано по Ctrl+C (SIGINT),\n"
-    "143 сигналом SIGTERM, 129 сигналом SIGHUP.\n";
+    "143 сигналом SIGTERM, 129 сигналом SIGHUP. Сигнал, который был отключён при запуске\n"
+    "(SIGINT у фонового задания), так и не действует. Вывод, который никто не читает, не\n"
+    "задерживает остановку по времени или сигналу: недописанное пропадает, код — код\n"
+    "остановки.\n";
 
 namespace {
-
-Command Bad(std::string error) {
-    Command command;
-    command.kind = Command::Usage;
-    command.error = std::move(error);
-    return command;
-}
 
 using Row = OptionRow<Options>;
 
@@ -96,19 +92,17 @@ Problem Conflict(const Options& o) {
 
 } // namespace
 
-Command ParseCommandLine(int argc, const char* const* argv) {
-    Command command;
-    const CommandLine line = ReadCommandLine(argc, argv, kOptions, command.options);
-    switch (line.kind) {
-    case CommandLine::Help: command.kind = Command::Help; return command;
-    case CommandLine::Version: command.kind = Command::Version; return command;
-    case CommandLine::Usage: return Bad(line.error);
-    case CommandLine::Work: break;
+Command<Options> ParseCommandLine(int argc, const char* const* argv) {
+    Command<Options> command = ReadCommandLine(argc, argv, kOptions);
+    if (command.kind != CommandLine::Work) return command;
+    if (command.operands.empty()) {
+        command.Refuse("не указан файл программы");
+    } else if (command.operands.size() > 1) {
+        command.Refuse("лишний аргумент: " + command.operands[1]);
+    } else {
+        command.options.file = command.operands.front();
+        if (auto problem = Conflict(command.options)) command.Refuse(*problem);
     }
-    if (line.operands.empty()) return Bad("не указан файл программы");
-    if (line.operands.size() > 1) return Bad("лишний аргумент: " + line.operands[1]);
-    command.options.file = line.operands.front();
-    if (auto problem = Conflict(command.options)) return Bad(*problem);
     return command;
 }
 

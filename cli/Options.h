@@ -23,14 +23,8 @@ struct Options {
     uint64_t stepLimit = std::numeric_limits<uint64_t>::max(); // statements and loop rounds
 };
 
-// What the command line asks for: a run, or one of the answers that end at once.
-struct Command {
-    enum Kind { Run, Help, Version, Usage } kind = Run;
-    Options options;
-    std::string error; // for Usage: what was wrong
-};
-
-Command ParseCommandLine(int argc, const char* const* argv);
+// A run, or one of the answers that end at once.
+Command<Options> ParseCommandLine(int argc, const char* const* argv);
 
 extern const char* const kHelpText;
 

@@ -221,14 +221,14 @@ int RunProgramFile(const cli::Options& options, rtl::AnsiString program, RunnerH
 }
 
 int Main(int argc, char** argv, Output& out) {
-    cli::Command command = cli::ParseCommandLine(argc, argv);
+    const auto command = cli::ParseCommandLine(argc, argv);
     switch (command.kind) {
-    case cli::Command::Help: out.Write(Stream::Out, cli::kHelpText); return out.Status(kOk);
-    case cli::Command::Version:
+    case cli::CommandLine::Help: out.Write(Stream::Out, cli::kHelpText); return out.Status(kOk);
+    case cli::CommandLine::Version:
         out.Line(Stream::Out, "ruscript-run " RUSCRIPT_VERSION);
         return out.Status(kOk);
-    case cli::Command::Usage: return Usage(out, command.error);
-    case cli::Command::Run: break;
+    case cli::CommandLine::Usage: return Usage(out, command.error);
+    case cli::CommandLine::Work: break;
     }
     const cli::Options& options = command.options;
     RunnerHost host(options.file, out);

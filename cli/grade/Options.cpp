@@ -61,13 +61,6 @@ const char* const kHelpText =
 
 namespace {
 
-Command Bad(std::string error) {
-    Command command;
-    command.kind = Command::Usage;
-    command.error = std::move(error);
-    return command;
-}
-
 using cli::Problem;
 using cli::Takes;
 using Row = cli::OptionRow<Options>;
@@ -155,17 +148,12 @@ Problem Incomplete(const Options& o) {
 } // namespace
 
 Command ParseCommandLine(int argc, const char* const* argv) {
-    Command command;
-    command.options.jobs = Cores();
-    const cli::CommandLine line = cli::ReadCommandLine(argc, argv, kOptions, command.options);
-    switch (line.kind) {
-    case cli::CommandLine::Help: command.kind = Command::Help; return command;
-    case cli::CommandLine::Version: command.kind = Command::Version; return command;
-    case cli::CommandLine::Usage: return Bad(line.error);
-    case cli::CommandLine::Work: break;
-    }
-    command.options.submissions = line.operands;
-    if (auto problem = Incomplete(command.options)) return Bad(*problem);
+    Options defaults;
+    defaults.jobs = Cores();
+    Command command = cli::ReadCommandLine(argc, argv, kOptions, defaults);
+    if (command.kind != Command::Work) return command;
+    command.options.submissions = command.operands;
+    if (auto problem = Incomplete(command.options)) command.Refuse(*problem);
     return command;
 }
 

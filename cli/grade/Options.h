@@ -39,11 +39,7 @@ struct Options {
     std::vector<std::string> submissions; // files and folders
 };
 
-struct Command {
-    enum Kind { Grade, Help, Version, Usage } kind = Grade;
-    Options options;
-    std::string error; // for Usage: what was wrong
-};
+using Command = cli::Command<Options>;
 
 Command ParseCommandLine(int argc, const char* const* argv);
 

@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
         return grade::WriteStandard(stdout, "ruscript-grade " RUSCRIPT_VERSION "\n") ? kAllRight
                                                                                      : kCannotGrade;
     case grade::Command::Usage: return Usage(command.error);
-    case grade::Command::Grade: break;
+    case grade::Command::Work: break;
     }
     try {
         return Grade(command.options);

@@ -219,35 +219,36 @@ TEST_F(Runner, OutputThatCannotBeWrittenStopsTheRun) {
     }
 }
 
-// A reader that never reads: the pipe fills, and every write of the run waits. The time limit
-// and the signals still end the run, with their own exit status; the output is said to be
-// cut short.
+// A reader that never reads, and a pipe already full: the run's first write waits. The time
+// limit and the signals still end the run, with their own exit status; the output is said to
+// be cut short.
 TEST_F(Runner, ARunBlockedOnItsOutputStillEndsAtItsLimitAndOnSignals) {
     ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
     Write("spam.txt", Cp("ПОКА 1 ЦИКЛ СООБЩИТЬ 1 КОНЕЦЦИКЛА"));
     const Result cut{"", "spam.txt:1: Выполнение прервано\n"
                          "ruscript-run: вывод не дописан: его никто не читал\n"};
-    // Descriptor 3 holds the pipe open for reading and is never read.
-    Result timed = Shell("exec 3<>fifo; timeout -k 1 20 \"$RUN\" -t 0.5 spam.txt >fifo");
-    EXPECT_EQ(timed, (Result{cut.out, cut.err, 1}));
-    // The signal is sent once the pipe is full and no thread of the runner is running: it
-    // waits in its write. (A runner that does not stop is killed after a while: 137.)
-    const std::string full =
-        "python3 -c \"import fcntl, struct, sys, termios; sys.exit(struct.unpack('i', "
-        "fcntl.ioctl(3, termios.FIONREAD, bytes(4)))[0] < 60000)\"";
+    // Descriptor 3 holds the pipe open for reading and is never read; the pipe is filled.
+    const std::string fullPipe =
+        "exec 3<>fifo; python3 -c \"import os\nfd = os.open('fifo', os.O_WRONLY | "
+        "os.O_NONBLOCK)\ntry:\n    while True: os.write(fd, bytes(4096))\n"
+        "except BlockingIOError: pass\"\n";
+    // (A runner that does not stop is killed after a while: 137.)
+    Result timed = Shell(fullPipe + "timeout -k 1 20 \"$RUN\" -t 0.5 spam.txt >fifo");
+    EXPECT_TRUE(timed == (Result{cut.out, cut.err, 1}) ||
+                timed == (Result{"", "spam.txt: Выполнение прервано\n", 1})) // still reading
+        << testing::PrintToString(timed);
+    // The signal is sent once the run's thread has started and no thread of the runner is
+    // running: the run waits in its write.
     const std::pair<const char*, int> signals[] = {{"INT", 130}, {"TERM", 143}, {"HUP", 129}};
     for (const auto& [signal, status] : signals) {
-        Result r =
-            Shell("set -m; exec 3<>fifo; \"$RUN\" spam.txt >fifo & pid=$!\n"
-                  "for i in $(seq 3000); do " +
-                  full +
-                  " && "
-                  "! grep -q '^State:.R' /proc/$pid/task/*/status && break; sleep 0.01; done\n"
-                  "kill -" +
-                  std::string(signal) +
-                  " $pid\n"
-                  "for i in $(seq 2000); do kill -0 $pid 2>/dev/null || break; sleep 0.01; "
-                  "done; kill -KILL $pid 2>/dev/null; wait $pid");
+        Result r = Shell("set -m; " + fullPipe + "\"$RUN\" spam.txt >fifo & pid=$!\n"
+                         "for i in $(seq 6000); do [ $(ls /proc/$pid/task | wc -l) -ge 2 ] && "
+                         "! grep -q '^State:.R' /proc/$pid/task/*/status && break; sleep 0.01; "
+                         "done\nkill -" +
+                         std::string(signal) +
+                         " $pid\n"
+                         "for i in $(seq 2000); do kill -0 $pid 2>/dev/null || break; sleep 0.01; "
+                         "done; kill -KILL $pid 2>/dev/null; wait $pid");
         EXPECT_EQ(r, (Result{cut.out, cut.err, status})) << signal;
     }
 }
