@@ -43,6 +43,22 @@ std::string ValueMissing(std::string_view name) {
     return "после " + std::string(name) + " не указано значение";
 }
 
+// The value of the option `given`, of `row`: the one attached, or the next argument (then
+// `i` moves on to it); empty for none.
+Problem TakeValue(const OptionName& row, const Given& given, int argc, const char* const* argv,
+                  int& i, std::string_view& value) {
+    std::optional<std::string_view> taken = given.attached;
+    if (row.takes == Takes::Nothing) {
+        if (taken) return NoValueAllowed(given.name);
+        return std::nullopt;
+    }
+    if (row.takes == Takes::Value && !taken && i + 1 < argc) taken = argv[++i];
+    const bool needed = row.takes == Takes::Value || taken; // --vars alone needs none
+    if (needed && (!taken || taken->empty())) return ValueMissing(given.name);
+    value = taken.value_or("");
+    return std::nullopt;
+}
+
 bool HasBlank(std::string_view text) {
     return text.find_first_of(" \t\r\n\v\f") != std::string_view::npos;
 }
@@ -80,15 +96,9 @@ CommandLine ReadCommandLine(int argc, const char* const* argv, std::span<const O
         }
         const OptionName* row = Find(rows, given.name);
         if (!row) return Usage("неизвестный параметр: " + std::string(arg));
-        std::optional<std::string_view> value = given.attached;
-        if (row->takes == Takes::Nothing) {
-            if (value) return Usage(NoValueAllowed(given.name));
-        } else {
-            if (row->takes == Takes::Value && !value && i + 1 < argc) value = argv[++i];
-            const bool needed = row->takes == Takes::Value || value;
-            if (needed && (!value || value->empty())) return Usage(ValueMissing(given.name));
-        }
-        if (Problem problem = apply(static_cast<size_t>(row - rows.data()), value.value_or("")))
+        std::string_view value;
+        if (Problem problem = TakeValue(*row, given, argc, argv, i, value)) return Usage(*problem);
+        if (Problem problem = apply(static_cast<size_t>(row - rows.data()), value))
             return Usage(*problem);
     }
     return line;
