@@ -102,5 +102,7 @@ int main(int argc, char** argv) {
         return CannotGrade("недостаточно памяти");
     } catch (const std::system_error& e) {
         return CannotGrade(rtl::SystemErrorText(e.code().value()));
+    } catch (const std::exception& e) {
+        return CannotGrade(std::string("внутренняя ошибка: ") + e.what());
     }
 }
