@@ -7,6 +7,9 @@ namespace {
 
 // ---- HTML ----
 
+// Code wraps at the pane's edge: the help is never scrolled sideways.
+const std::string kWrapped = " style=\"white-space: pre-wrap\"";
+
 std::string Escaped(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -63,9 +66,9 @@ std::string ExampleHtml(const Block& block, const HtmlColours& c) {
                   Escaped(line) + "</span>\n";
     if (!output.empty()) output.pop_back();
     return "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"6\" bgcolor=\"" +
-           c.CodeBackground + "\"><tr><td><pre>" + code + "</pre><pre>" + output +
-           "</pre><p align=\"right\"><a href=\"" + std::string(kExampleScheme) + ":" +
-           std::to_string(block.Number) + "\" style=\"color:" + c.Link +
+           c.CodeBackground + "\"><tr><td><pre" + kWrapped + ">" + code + "</pre><pre" + kWrapped +
+           ">" + output + "</pre><p align=\"right\"><a href=\"" + std::string(kExampleScheme) +
+           ":" + std::to_string(block.Number) + "\" style=\"color:" + c.Link +
            "\">Открыть в редакторе</a></p></td></tr></table>\n";
 }
 
@@ -95,7 +98,8 @@ std::string BlocksHtml(const Entry& entry, const HtmlColours& c) {
         case Block::Kind::Table: out += TableHtml(block, c); break;
         case Block::Kind::Form:
             out += "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"6\" bgcolor=\"" +
-                   c.CodeBackground + "\"><tr><td><pre style=\"color:" + c.Code + "\">" +
+                   c.CodeBackground +
+                   "\"><tr><td><pre style=\"white-space: pre-wrap; color:" + c.Code + "\">" +
                    Escaped(block.Text) + "</pre></td></tr></table>\n";
             break;
         case Block::Kind::Example: out += ExampleHtml(block, c); break;

@@ -41,6 +41,11 @@ HelpPane::HelpPane(QWidget* parent) : QWidget(parent), splitter_(this) {
     splitter_.addWidget(&side_);
 
     browser_.setOpenLinks(false);
+    browser_.setLineWrapMode(QTextEdit::WidgetWidth); // examples too: no scrolling sideways
+    browser_.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Everything wraps, so there is nothing to scroll to sideways (a table's width may round
+    // up to a pixel past the edge).
+    browser_.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     browser_.setAccessibleName(QStringLiteral("Справка по языку"));
     splitter_.addWidget(&browser_);
     splitter_.setStretchFactor(1, 1);
@@ -96,6 +101,15 @@ void HelpPane::showEvent(QShowEvent* event) {
     if (pending_.isEmpty()) return;
     // Once the browser has its size, and its text is laid out for it.
     QTimer::singleShot(0, this, [this] { ShowAnchor(std::exchange(pending_, QString())); });
+}
+
+void HelpPane::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const Qt::Orientation wanted = width() < kSideBySide ? Qt::Vertical : Qt::Horizontal;
+    if (splitter_.orientation() == wanted) return;
+    splitter_.setOrientation(wanted);
+    splitter_.setSizes(wanted == Qt::Vertical ? QList<int>{height() / 4, height() - height() / 4}
+                                              : QList<int>{220, width() - 220});
 }
 
 void HelpPane::ShowWord(const QString& text, int cursor) {

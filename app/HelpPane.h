@@ -38,6 +38,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Narrower than this, the contents stand over the text instead of beside it.
+    static constexpr int kSideBySide = 560;
+    void resizeEvent(QResizeEvent* event) override;
 
 signals:
     // One click on an example: its program's text, to open in the editor.

@@ -6,6 +6,22 @@
 #include "app/RunTexts.h"
 
 namespace app {
+namespace {
+
+// "Изменений: 8", and when the earliest of them cannot be listed, how many and from which
+// step the list starts.
+QString SummaryText(const HistorySource& source, uint64_t listed) {
+    const uint64_t changes = std::max(source.Changes(), listed);
+    QString text = QStringLiteral("Изменений: %1.").arg(Grouped(changes));
+    if (changes > listed)
+        text += QStringLiteral(" Ранних, которых нет в списке: %1 — запись хранит шаги по одному "
+                               "только с шага %2, и список начинается с него.")
+                    .arg(Grouped(changes - listed), Grouped(source.FirstListedStep()));
+    if (listed > 0) text += QStringLiteral(" Щелчок по строке или графику — к этому шагу.");
+    return text;
+}
+
+} // namespace
 
 std::vector<HistoryChange> RecordedHistory::Rows(uint64_t first, uint64_t count) const {
     std::vector<HistoryChange> changes;
@@ -26,6 +42,7 @@ HistoryDialog::HistoryDialog(const QString& name, std::unique_ptr<HistorySource>
     setAccessibleDescription(QStringLiteral("Каждое изменение переменной: шаг, строка и значение"));
     summary_.setAccessibleName(QStringLiteral("Сводка истории"));
     summary_.setAccessibleDescription(QStringLiteral("Сколько раз переменная менялась"));
+    summary_.setWordWrap(true);
     table_.setSelectionBehavior(QAbstractItemView::SelectRows);
     table_.setSelectionMode(QAbstractItemView::SingleSelection);
     table_.setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -74,9 +91,7 @@ void HistoryDialog::SetSource(std::unique_ptr<HistorySource> source) {
                                   metrics.horizontalAdvance(widest) + 12));
     header.resizeSection(HistoryModel::LineColumn,
                          header.sectionSizeHint(HistoryModel::LineColumn));
-    summary_.setText(
-        QStringLiteral("Изменений: %1").arg(Grouped(total)) +
-        (total ? QStringLiteral(". Щелчок по строке или графику — к этому шагу") : QString()));
+    summary_.setText(SummaryText(*source_, total));
     auto plot = std::make_unique<HistoryPlot>(*source_, &parts_);
     if (!plot->MayHaveNumbers()) return;
     plot_ = std::move(plot);
@@ -91,6 +106,7 @@ void HistoryDialog::SetSource(std::unique_ptr<HistorySource> source) {
 
 void HistoryDialog::SetTheme(const Theme& theme) {
     theme_ = &theme;
+    table_.setPalette(EditorPalette(theme, table_.palette()));
     if (plot_) plot_->SetTheme(theme);
 }
 

@@ -25,6 +25,8 @@ public:
         : recording_(recording), name_(std::move(name)) {}
     uint64_t Size() const override { return recording_.HistorySize(name_.View()); }
     std::vector<HistoryChange> Rows(uint64_t first, uint64_t count) const override;
+    uint64_t Changes() const override { return recording_.ChangeCount(name_.View()); }
+    uint64_t FirstListedStep() const override { return recording_.FirstFineStep(); }
 
 private:
     const ruscript::Recording& recording_;
@@ -47,6 +49,7 @@ public:
     void SetTheme(const Theme& theme);
     // The step the window shows, marked on the plot.
     void ShowStep(uint64_t step);
+    QString Summary() const { return summary_.text(); }
     // Shows the row of the whole history, fetching up to it.
     void ShowRow(uint64_t row);
 

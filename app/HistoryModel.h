@@ -21,12 +21,15 @@ struct HistoryChange {
     rtl::Variant value;
 };
 
-// Where a history comes from: its size, and its rows a stretch at a time.
+// Where a history comes from: its size, and its rows a stretch at a time. It may know of more
+// changes than it can list: the earliest ones, before the step its rows start from.
 class HistorySource {
 public:
     virtual ~HistorySource() = default;
-    virtual uint64_t Size() const = 0;
+    virtual uint64_t Size() const = 0; // the rows
     virtual std::vector<HistoryChange> Rows(uint64_t first, uint64_t count) const = 0;
+    virtual uint64_t Changes() const { return Size(); } // all of them, listed or not
+    virtual uint64_t FirstListedStep() const { return 1; }
 };
 
 class HistoryModel : public QAbstractTableModel {

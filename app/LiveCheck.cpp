@@ -10,6 +10,7 @@
 #include "app/Help.h"
 #include "app/QtText.h"
 #include "app/VclMemo.h"
+#include "interpreter/Lexer.h"
 
 namespace app {
 namespace {
@@ -30,12 +31,33 @@ std::string CheckBytes(const QString& text) {
     return bytes;
 }
 
-// The first of `items` (marks or warnings, in the order of the text) that covers `position`;
-// a place, Start = End, covers the character before it, which it is drawn under.
-template <typename Item> const Item* ItemAt(const std::deque<Item>& items, int32_t position) {
+// The text a mark or a warning is drawn under, [start, end): its own; for a place (Start =
+// End), the character before it. The "=" missing after a statement's first word is most often a
+// misspelt statement word (СООБЩИТ, ЕСЛ): that whole word.
+std::pair<int32_t, int32_t> DrawnUnder(std::string_view, const ruscript::CheckWarning& item) {
+    if (item.End > item.Start || item.Start <= 1) return {item.Start, item.End};
+    return {item.Start - 1, item.Start};
+}
+std::pair<int32_t, int32_t> DrawnUnder(std::string_view text, const ruscript::CheckMark& mark) {
+    if (mark.End > mark.Start || mark.Start <= 1) return {mark.Start, mark.End};
+    int32_t start = mark.Start - 1;
+    if (mark.Code == ruscript::ErrorCode::ExpectedAssignment) {
+        const auto inWord = [&](int32_t at) {
+            const char ch = text[static_cast<size_t>(at - 1)];
+            return ruscript::IsLetter(ch) || ruscript::IsDigit(ch) || ch == '_';
+        };
+        while (start > 1 && inWord(start - 1))
+            --start;
+    }
+    return {start, mark.Start};
+}
+
+// The first of `items` (marks or warnings, in the order of the text) drawn under `position`.
+template <typename Item>
+const Item* ItemAt(std::string_view text, const std::deque<Item>& items, int32_t position) {
     for (const Item& item : items) {
-        const int32_t start = item.End > item.Start ? item.Start : item.Start - 1;
-        if (position >= start && position <= std::max(item.End, item.Start)) return &item;
+        const auto [start, end] = DrawnUnder(text, item);
+        if (position >= start && position <= end) return &item;
         if (start > position) break;
     }
     return nullptr;
@@ -150,13 +172,9 @@ void LiveCheck::ShowMarks() {
             if (list.size() >= kMostMarks) break;
             QTextEdit::ExtraSelection underline;
             underline.cursor = QTextCursor(memo_.document());
-            int start = memo_.IndexOf(item.Start), end = memo_.IndexOf(item.End);
-            if (end <= start) { // a place: under the character before it
-                end = start;
-                start = std::max(start - 1, 0);
-            }
-            underline.cursor.setPosition(start);
-            underline.cursor.setPosition(end, QTextCursor::KeepAnchor);
+            const auto [start, end] = DrawnUnder(bytes_, item);
+            underline.cursor.setPosition(memo_.IndexOf(std::max(start, 1)));
+            underline.cursor.setPosition(memo_.IndexOf(std::max(end, 1)), QTextCursor::KeepAnchor);
             underline.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
             underline.format.setUnderlineColor(colour);
             list.append(underline);
@@ -174,10 +192,10 @@ int LiveCheck::LineOf(int32_t position) const {
 QString LiveCheck::TextAt(int index) const {
     if (!Current()) return {};
     const int32_t position = memo_.PositionOf(index);
-    if (const ruscript::CheckMark* mark = ItemAt(result_.Marks, position))
+    if (const ruscript::CheckMark* mark = ItemAt(bytes_, result_.Marks, position))
         return QStringLiteral("Строка %1: ").arg(LineOf(ruscript::LineAnchor(*mark))) +
                ToQt(ruscript::MarkText(bytes_, *mark));
-    if (const ruscript::CheckWarning* warning = ItemAt(result_.Warnings, position))
+    if (const ruscript::CheckWarning* warning = ItemAt(bytes_, result_.Warnings, position))
         return QStringLiteral("Внимание: ") + ToQt(ruscript::WarningText(bytes_, *warning));
     return {};
 }
@@ -185,7 +203,7 @@ QString LiveCheck::TextAt(int index) const {
 QString LiveCheck::ToolTipAt(int index) const {
     const QString text = TextAt(index);
     const ruscript::CheckMark* mark =
-        text.isEmpty() ? nullptr : ItemAt(result_.Marks, memo_.PositionOf(index));
+        text.isEmpty() ? nullptr : ItemAt(bytes_, result_.Marks, memo_.PositionOf(index));
     if (!mark) return text;
     const QString meaning = mark->Code == ruscript::kTooDeep
                                 ? FaultExplanation(rtl::RtlError::NestingTooDeep)

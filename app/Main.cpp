@@ -1,10 +1,12 @@
 #include "app/Main.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHelpEvent>
 #include <QMenuBar>
 #include <QProcess>
+#include <QShortcut>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -36,48 +38,49 @@ TForm1::TForm1(QWidget* Owner)
       btnOpen(QStringLiteral("Открыть"), app::kOpenPicture, &client_),
       btnSave(QStringLiteral("Сохранить"), app::kSavePicture, &client_),
       btnStop(QStringLiteral("Стоп"), app::kStopPicture, &client_), btnStep(&client_),
-      lblStatus(&client_), Output(&editorArea_), Variables(&client_),
+      lblStatus(&client_), lblCopyNote(&editorPane_), Output(&editorArea_), Variables(&client_),
       HelpDock(QStringLiteral("Справка по языку"), this), Help(&HelpDock),
-      actNew(QStringLiteral("Новый"), this), actOpen(QStringLiteral("Открыть…"), this),
-      actSave(QStringLiteral("Сохранить"), this), actSaveAs(QStringLiteral("Сохранить как…"), this),
-      actPrint(QStringLiteral("Печать…"), this),
-      actExportPdf(QStringLiteral("Экспорт в PDF…"), this), actExit(QStringLiteral("Выход"), this),
-      actUndo(QStringLiteral("Отменить"), this), actRedo(QStringLiteral("Повторить"), this),
-      actCut(QStringLiteral("Вырезать"), this), actCopy(QStringLiteral("Копировать"), this),
-      actPaste(QStringLiteral("Вставить"), this),
-      actSelectAll(QStringLiteral("Выделить всё"), this), actFind(QStringLiteral("Найти…"), this),
-      actFindNext(QStringLiteral("Найти далее"), this),
-      actFindPrevious(QStringLiteral("Найти ранее"), this),
-      actReplace(QStringLiteral("Заменить…"), this),
-      actIndent(QStringLiteral("Сдвинуть вправо"), this),
-      actUnindent(QStringLiteral("Сдвинуть влево"), this),
-      actComment(QStringLiteral("Закомментировать / раскомментировать"), this),
-      actRun(QStringLiteral("Выполнить"), this), actStop(QStringLiteral("Стоп"), this),
-      actStep(QStringLiteral("Шаг"), this),
-      actStepExpression(QStringLiteral("Шаг по выражению"), this),
-      actStepOver(QStringLiteral("Шаг через"), this),
-      actBreakpoint(QStringLiteral("Точка останова"), this),
-      actStepBack(QStringLiteral("Шаг назад"), this),
-      actValueBack(QStringLiteral("Назад по выражению"), this),
-      actToStart(QStringLiteral("В начало"), this), actToEnd(QStringLiteral("В конец"), this),
-      actMessageBoxes(QStringLiteral("Сообщения в окнах"), this),
-      actPanelOnly(QStringLiteral("Только в панели"), this),
-      actZoomIn(QStringLiteral("Крупнее"), this), actZoomOut(QStringLiteral("Мельче"), this),
-      actZoomReset(QStringLiteral("Обычный размер"), this),
-      actPresentation(QStringLiteral("Крупно для показа"), this),
-      actOutput(QStringLiteral("Панель «Вывод»"), this),
-      actVariables(QStringLiteral("Панель «Переменные»"), this),
-      actLineCounts(QStringLiteral("Счётчики строк"), this),
-      actFont(QStringLiteral("Шрифт редактора…"), this),
+      actNew(QStringLiteral("&Новый"), this), actOpen(QStringLiteral("&Открыть…"), this),
+      actSave(QStringLiteral("&Сохранить"), this),
+      actSaveAs(QStringLiteral("Сохранить &как…"), this),
+      actPrint(QStringLiteral("&Печать…"), this),
+      actExportPdf(QStringLiteral("&Экспорт в PDF…"), this),
+      actExit(QStringLiteral("В&ыход"), this), actUndo(QStringLiteral("&Отменить"), this),
+      actRedo(QStringLiteral("&Повторить"), this), actCut(QStringLiteral("Вы&резать"), this),
+      actCopy(QStringLiteral("&Копировать"), this), actPaste(QStringLiteral("&Вставить"), this),
+      actSelectAll(QStringLiteral("Выд&елить всё"), this), actFind(QStringLiteral("&Найти…"), this),
+      actFindNext(QStringLiteral("Найти &далее"), this),
+      actFindPrevious(QStringLiteral("Найти р&анее"), this),
+      actReplace(QStringLiteral("&Заменить…"), this),
+      actIndent(QStringLiteral("&Сдвинуть вправо"), this),
+      actUnindent(QStringLiteral("Сдвинуть в&лево"), this),
+      actComment(QStringLiteral("Зако&мментировать / раскомментировать"), this),
+      actRun(QStringLiteral("&Выполнить"), this), actStop(QStringLiteral("&Стоп"), this),
+      actStep(QStringLiteral("&Шаг"), this),
+      actStepExpression(QStringLiteral("Шаг по в&ыражению"), this),
+      actStepOver(QStringLiteral("Шаг &через"), this),
+      actBreakpoint(QStringLiteral("&Точка останова"), this),
+      actStepBack(QStringLiteral("Шаг на&зад"), this),
+      actValueBack(QStringLiteral("&Назад по выражению"), this),
+      actToStart(QStringLiteral("В н&ачало"), this), actToEnd(QStringLiteral("В &конец"), this),
+      actMessageBoxes(QStringLiteral("Сообщения в &окнах"), this),
+      actPanelOnly(QStringLiteral("Только в пане&ли"), this),
+      actZoomIn(QStringLiteral("&Крупнее"), this), actZoomOut(QStringLiteral("&Мельче"), this),
+      actZoomReset(QStringLiteral("&Обычный размер"), this),
+      actPresentation(QStringLiteral("Крупно &для показа"), this),
+      actOutput(QStringLiteral("Панель «&Вывод»"), this),
+      actVariables(QStringLiteral("Панель «&Переменные»"), this),
+      actLineCounts(QStringLiteral("&Счётчики строк"), this),
+      actFont(QStringLiteral("&Шрифт редактора…"), this),
       actThemeLight(app::ThemeChoiceText(app::ThemeChoice::Light), this),
       actThemeDark(app::ThemeChoiceText(app::ThemeChoice::Dark), this),
       actThemeSystem(app::ThemeChoiceText(app::ThemeChoice::System), this),
-      actHelp(QStringLiteral("Справка по языку"), this),
-      actAbout(QStringLiteral("О программе"), this), menuFile(QStringLiteral("&Файл"), this),
-      menuRecent(QStringLiteral("Недавние"), this), menuEdit(QStringLiteral("&Правка"), this),
+      actHelp(QStringLiteral("&Справка по языку"), this),
+      actAbout(QStringLiteral("&О программе"), this), menuFile(QStringLiteral("&Файл"), this),
+      menuRecent(QStringLiteral("Неда&вние"), this), menuEdit(QStringLiteral("&Правка"), this),
       menuRun(QStringLiteral("&Выполнение"), this), menuView(QStringLiteral("В&ид"), this),
-      menuTheme(QStringLiteral("Тема"), this), menuHelp(QStringLiteral("&Справка"), this),
-      menuExamples(QStringLiteral("Примеры"), this), FindDialog1(Memo1, this),
+      menuTheme(QStringLiteral("&Тема"), this), menuHelp(QStringLiteral("&Справка"), this),
+      menuExamples(QStringLiteral("&Примеры"), this), FindDialog1(Memo1, this),
       anchors_(client_.anchors), highlighter_(Memo1.document()), check_(Memo1, lblStatus),
       assist_(Memo1), file_(Memo1, OpenDialog1, SaveDialog1), autosave_(Memo1, file_),
       messagesGroup_(this), themeGroup_(this) {
@@ -94,6 +97,7 @@ TForm1::TForm1(QWidget* Owner)
     SetUpHelpPane();
     SetUpHelpMenu();
     SetUpAccessibility();
+    SetUpFocusRing();
     ConnectRun();
     ConnectFile();
     RestoreSettings();
@@ -104,6 +108,7 @@ TForm1::TForm1(QWidget* Owner)
 // its signals reach, so they are cut first.
 TForm1::~TForm1() {
     Memo1.viewport()->removeEventFilter(this);
+    client_.removeEventFilter(this);
     disconnect(Memo1.document(), nullptr, this, nullptr);
     disconnect(&Memo1, nullptr, this, nullptr);
     Memo1.BreakpointPlace = nullptr;
@@ -148,6 +153,9 @@ void TForm1::PlaceControls() {
     pane->addWidget(&Memo1, 1);
     pane->addWidget(&TimelineBar);
     TimelineBar.hide();
+    pane->addWidget(&lblCopyNote);
+    lblCopyNote.setWordWrap(true);
+    lblCopyNote.hide();
     editorArea_.addWidget(&editorPane_);
     editorArea_.addWidget(&Output);
     editorArea_.setChildrenCollapsible(false);
@@ -193,6 +201,7 @@ void TForm1::ConnectHandlers() {
         if (!Memo1.isReadOnly()) ShowFaultText();
     });
     Memo1.viewport()->installEventFilter(this); // after the check's: it is asked first
+    client_.installEventFilter(this);           // the variables' width follows the window's
     Memo1.BreakpointPlace = [this](int line) {
         const app::BreakpointPlace place = app::PlaceBreakpoint(Memo1, check_.Current(), line);
         if (!place.note.isEmpty()) lblStatus.setText(place.note);
@@ -207,6 +216,46 @@ void TForm1::ConnectHandlers() {
         return true;
     };
     Variables.HistoryAsked = [this](const app::VariableRow& variable) { OpenHistory(variable); };
+}
+
+void TForm1::SetUpFocusRing() {
+    const std::pair<QKeySequence, bool> keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), true},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), false},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), false},
+    };
+    for (const auto& [key, forward] : keys) {
+        auto* shortcut = new QShortcut(key, this); // owned by the window
+        connect(shortcut, &QShortcut::activated, this, [this, f = forward] { MoveFocus(f); });
+    }
+}
+
+void TForm1::MoveFocus(bool forward) {
+    QWidget* const ring[] = {&Memo1,
+                             &TimelineBar.Slider(),
+                             &Output.View(),
+                             &Variables,
+                             &Help.SearchField(),
+                             &Help.Contents(),
+                             &Help.Browser(),
+                             &btnRun,
+                             &btnOpen,
+                             &btnSave,
+                             &btnStop,
+                             &btnStep};
+    constexpr int kParts = static_cast<int>(std::size(ring));
+    int at = 0; // the part that has the focus, or holds what has it
+    for (int i = 0; i < kParts; ++i)
+        if (QWidget* focus = QApplication::focusWidget();
+            focus && (focus == ring[i] || ring[i]->isAncestorOf(focus)))
+            at = i;
+    for (int step = 1; step < kParts; ++step) {
+        QWidget* next = ring[((at + (forward ? step : -step)) % kParts + kParts) % kParts];
+        if (next->isVisible() && next->isEnabled() && next->window() == this) {
+            next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
 }
 
 void TForm1::AddCommands(QMenu& menu, const std::vector<Command>& commands) {
@@ -235,6 +284,7 @@ void TForm1::ConnectRun() {
                 Output.AddMessage(text, position, line);
             });
     connect(&run_, &RunController::Fault, this, &TForm1::ShowFault);
+    connect(&run_, &RunController::Stopped, this, &TForm1::ShowStopped);
     connect(&run_, &RunController::Paused, this, &TForm1::ShowPause);
     connect(&run_, &RunController::Resumed, this, [this] {
         Memo1.ClearStep();
@@ -266,7 +316,7 @@ void TForm1::StepClick(StepCommand command) {
 }
 
 void TForm1::btnStopClick(QObject*) {
-    run_.Stop(); // paused, "Выполнение прервано" where it paused
+    run_.Stop(); // paused, it ends where it paused
 }
 
 void TForm1::StartRun(bool paused) {
@@ -279,7 +329,7 @@ void TForm1::StartRun(bool paused) {
 void TForm1::ShowStart(const QDateTime& at) {
     Memo1.SetMarks(vcl::TMemo::MarkKind::Fault, {});
     Memo1.ClearStep();
-    Variables.StartRun();
+    Variables.StartRun(run_.RunSpellings());
     lblStatus.clear();
     ShowOutput(true);
     Output.StartRun(at);
@@ -292,6 +342,12 @@ void TForm1::ShowFault(const app::FaultView& fault) {
     Memo1.MarkFault(fault.position, fault.end, text);
     Memo1.setFocus();
     lblStatus.setText(text);
+}
+
+// A stop is no fault: a plain line in the panel, the cursor where the run stopped, no mark.
+void TForm1::ShowStopped(const app::StopView& stop) {
+    Output.AddStop(app::StoppedText(stop.line), stop.position, stop.line);
+    PutCursor(stop.position);
 }
 
 // A paused run: its statement or the text of its value is marked, the value stands under the
@@ -363,11 +419,13 @@ void TForm1::ShowVariables(bool shown) {
 
 // The editor, beside the variables when they show, over the line under them, which is as high
 // as its font needs (a zoomed one too): the editor and the variables give it the room. The
-// variables widen with their font, up to half the editor's room.
+// variables take a third of the room in a large window, and widen with their font, up to half
+// of it.
 void TForm1::PlacePanels() {
     const int growth = std::max(0, lblStatus.fontMetrics().height() + 2 - kStatusRect.height());
+    const int room = kEditorRect.width() + std::max(0, client_.width() - kDesignClient.width());
     const int wide = kPanelRect.width() * Variables.font().pointSize() / font().pointSize();
-    const int width = std::clamp(wide, kPanelRect.width(), kEditorRect.width() / 2);
+    const int width = std::clamp(std::max(wide, room / 3), kPanelRect.width(), room / 2);
     QRect editor = kEditorRect.adjusted(0, 0, 0, -growth);
     if (Variables.isVisibleTo(&client_)) editor.setWidth(kEditorRect.width() - width - 6);
     anchors_.Move(editorArea_, editor);
@@ -423,6 +481,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 // The fault's mark has its text as its tooltip; elsewhere the check's marks have theirs.
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &client_ && event->type() == QEvent::Resize && Variables.isVisibleTo(&client_))
+        PlacePanels();
     if (watched == Memo1.viewport() && event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QString text = Memo1.FaultTextAt(Memo1.cursorForPosition(help->pos()).position());

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/EditorAssist.h"
+#include "app/ElidedLabel.h"
 #include "app/FindDialog.h"
 #include "app/HelpPane.h"
 #include "app/Highlighter.h"
@@ -48,6 +49,8 @@ class TForm1 : public QMainWindow {
 public:
     // The client area as designed, under the menu.
     static constexpr QSize kDesignClient{497, 357};
+    // Where the window opens at a first start: two thirds of the screen's room, centred.
+    static QRect FirstPlace(const QRect& room);
     explicit TForm1(QWidget* Owner = nullptr);
     ~TForm1() override;
 
@@ -59,8 +62,9 @@ public:
     vcl::TOpenDialog OpenDialog1;
     vcl::TSaveDialog SaveDialog1;
     vcl::TBitBtn btnStop;
-    QToolButton btnStep; // "Шаг", its menu holds the other stepping commands
-    QLabel lblStatus;    // the line under the editor
+    QToolButton btnStep;        // "Шаг", its menu holds the other stepping commands
+    app::ElidedLabel lblStatus; // the line under the editor
+    QLabel lblCopyNote;         // under the editor while the copy of unsaved text cannot be written
     app::OutputPanel Output;
     app::VariablesPanel Variables;
     vcl::TSaveDialog ExportDialog1; // "Экспорт в PDF"
@@ -131,6 +135,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -161,8 +166,15 @@ private:
     void ChooseTheme(app::ThemeChoice choice);
     void ApplyTheme();
     void HelpClick();
+    // The help beside the text takes a third of the window, or at most a third.
+    void FitHelp(bool third);
     void FillExamplesMenu();
     void SetUpAccessibility();
+    void SetUpFocusRing();
+    // Ctrl+Tab (`forward`) or Ctrl+Shift+Tab: the focus to the next part of the window that
+    // shows, in a fixed order: the editor, the timeline, the panels "Вывод" and "Переменные",
+    // the help, the buttons.
+    void MoveFocus(bool forward);
     void ConnectRun();
     void ConnectFile();
 
@@ -170,6 +182,7 @@ private:
     void ShowRunState(app::RunController::State state);
     void ShowStart(const QDateTime& at);
     void ShowFault(const app::FaultView& fault);
+    void ShowStopped(const app::StopView& stop);
     void ShowPause(const app::PauseView& view);
     void ShowEnd(const app::RunEnd& end);
     void ShowStepShown(const app::StepShownView& shown);

@@ -39,7 +39,10 @@ void TForm1::ConnectFile() {
     file_.Used = [this](const QString& fileName) { recent_.Add(fileName); };
     connect(Memo1.document(), &QTextDocument::modificationChanged, this,
             &QWidget::setWindowModified);
-    autosave_.Note = [this](const QString& note) { lblStatus.setText(note); };
+    autosave_.Note = [this](const QString& note) { // stands until a copy is written
+        lblCopyNote.setText(note);
+        lblCopyNote.setVisible(!note.isEmpty());
+    };
     Memo1.FilesDropped = [this](const QString& fileName) {
         QTimer::singleShot(0, this, [this, fileName] { OpenFromOutside(fileName); });
     };
@@ -117,7 +120,7 @@ void TForm1::FillRecentMenu() {
     }
     if (files.isEmpty()) menuRecent.addAction(QStringLiteral("(пусто)"))->setEnabled(false);
     menuRecent.addSeparator();
-    QAction* clear = menuRecent.addAction(QStringLiteral("Очистить список"));
+    QAction* clear = menuRecent.addAction(QStringLiteral("&Очистить список"));
     clear->setEnabled(!files.isEmpty());
     connect(clear, &QAction::triggered, this, [this] { recent_.Clear(); });
 }
@@ -133,9 +136,10 @@ void TForm1::Begin(const QStringList& files) {
         if (OpenInNewWindow) OpenInNewWindow(QFileInfo(other).absoluteFilePath());
 }
 
-// Each copy left behind, the latest first, until one is taken back: "Да" takes it as unsaved
-// changes to its file, "Нет" deletes it, "Отмена" leaves it for the next start. A copy that
-// cannot be read whole is kept under another name, and the user is told where.
+// Each copy left behind, the latest first, until one is taken back: "Восстановить" takes it
+// as unsaved changes to its file, "Удалить копию" deletes it once the user says so again,
+// "Решить позже" leaves it for the next start. A copy that cannot be read whole is kept under
+// another name, and the user is told where.
 void TForm1::OfferRecovery() {
     for (const auto& left : app::LeftCopies()) {
         QString why;
@@ -149,7 +153,7 @@ void TForm1::OfferRecovery() {
                           false});
             continue;
         }
-        switch (vcl::ShowBox({vcl::BoxKind::Question, app::RecoveryQuestion(*copy), false})) {
+        switch (app::AskAboutCopy(*copy)) {
         case vcl::BoxAnswer::Yes:
             file_.Adopt(copy->fileName, copy->file);
             autosave_.CopyNow(); // this window's copy first, then the old one goes

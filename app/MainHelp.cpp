@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QScreen>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <utility>
@@ -18,6 +19,25 @@ using app::ThemeChoice;
 namespace {
 
 const QString kThemeKey = QStringLiteral("view/theme");
+constexpr int kRoomForHelp = 900; // a window this wide holds the text and the help
+
+// `text` with its first letter not yet in `taken` underlined ("&"), which it adds to `taken`;
+// a word's first letter first. None left: the text as it is.
+QString WithMnemonic(const QString& text, QString& taken) {
+    QString plain = text;
+    plain.replace(QStringLiteral("&"), QStringLiteral("&&"));
+    auto take = [&](qsizetype at) {
+        taken += plain[at].toUpper();
+        return plain.left(at) + u'&' + plain.mid(at);
+    };
+    for (qsizetype at = 0; at < plain.size(); ++at)
+        if (plain[at].isLetter() && (at == 0 || !plain[at - 1].isLetter()) &&
+            !taken.contains(plain[at].toUpper()))
+            return take(at);
+    for (qsizetype at = 0; at < plain.size(); ++at)
+        if (plain[at].isLetterOrNumber() && !taken.contains(plain[at].toUpper())) return take(at);
+    return plain;
+}
 
 } // namespace
 
@@ -67,19 +87,33 @@ void TForm1::SetUpHelpPane() {
     connect(&run_, &app::RunController::FaultDetails, this, &TForm1::ShowHelp);
 }
 
+// A third of the window beside the text, the rest the editor's: a small window grows first, as
+// far as the screen lets it, so that a third of it holds the help.
 void TForm1::ShowHelp(const QString& anchor) {
     const bool first = !HelpDock.isVisible();
-    if (first) { // room for both: the window grows as far as the screen lets it
+    if (first) {
         const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 800);
-        const int wanted = std::min(room.width(), std::max(width(), 1100));
+        const int wanted = std::min(room.width(), std::max(width(), kRoomForHelp));
         if (!isMaximized() && !isFullScreen() && width() < wanted) resize(wanted, height());
     }
     HelpDock.show();
-    if (first) resizeDocks({&HelpDock}, {std::max(560, width() - 560)}, Qt::Horizontal);
+    if (first) FitHelp(true);
     HelpDock.raise();
     if (!anchor.isEmpty() || first) Help.ShowAnchor(anchor);
     // Once more when the pane has its new width, and its text is laid out for it.
     if (first) QTimer::singleShot(0, &Help, [this, anchor] { Help.ShowAnchor(anchor); });
+}
+
+void TForm1::FitHelp(bool third) {
+    if (!HelpDock.isVisible() || HelpDock.isFloating()) return;
+    if (third || HelpDock.width() > width() / 3)
+        resizeDocks({&HelpDock}, {width() / 3}, Qt::Horizontal);
+}
+
+// The help left open at the last start: at most a third of the window as it opens now.
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous()) FitHelp(false);
 }
 
 // F1: the entry for the word at the editor's cursor.
@@ -93,10 +127,12 @@ void TForm1::HelpClick() {
 void TForm1::FillExamplesMenu() {
     menuExamples.clear();
     const QList<app::ShippedExample> examples = app::ShippedExamples();
+    QString taken; // the letters underlined so far
     for (const app::ShippedExample& example : examples) {
         // What it is, up to the colon; what it teaches, and its file, in the tooltip.
         const QString name = example.Title.section(QStringLiteral(": "), 0, 0);
-        QAction* item = menuExamples.addAction(name.isEmpty() ? example.Title : name);
+        QAction* item =
+            menuExamples.addAction(WithMnemonic(name.isEmpty() ? example.Title : name, taken));
         item->setToolTip(example.Title + QStringLiteral(" (") + QFileInfo(example.Path).fileName() +
                          u')');
         item->setEnabled(!Running());
@@ -135,11 +171,13 @@ void TForm1::SetUpThemes() {
     themeChoice_ =
         app::ThemeChoiceFromKey(app::SettingText(kThemeKey)).value_or(ThemeChoice::System);
     for (const auto& [action, choice] : choices) {
+        action->setText(u'&' + action->text()); // С, Т, К
         action->setCheckable(true);
         action->setChecked(choice == themeChoice_);
         themeGroup_.addAction(action);
         menuTheme.addAction(action);
-        connect(action, &QAction::triggered, this, [this, choice] { ChooseTheme(choice); });
+        connect(action, &QAction::triggered, this,
+                [this, chosen = choice] { ChooseTheme(chosen); }); // clang 14 captures no binding
     }
     actThemeSystem.setToolTip(QStringLiteral("Светлая или тёмная, как палитра системы"));
     menuView.addSeparator();

@@ -24,6 +24,13 @@ const QString kSaveFolderKey = QStringLiteral("dialogs/saveFolder");
 const QString kExportFolderKey = QStringLiteral("dialogs/exportFolder");
 const QString kMessageBoxesKey = QStringLiteral("run/messageBoxes");
 
+// The font as the editor takes it: its weight and slant without the style's name, which would
+// overrule the highlighter's bold keywords and italic comments.
+QFont ForTheEditor(QFont font) {
+    font.setStyleName(QString());
+    return font;
+}
+
 } // namespace
 
 void TForm1::SetUpFileMenu() {
@@ -247,26 +254,31 @@ void TForm1::Present(bool large) {
 }
 
 void TForm1::SetEditorFont(const QFont& font) {
-    editorFont_ = font;
-    Memo1.SetBaseFont(font);
-    app::SetSetting(kFontKey, font.toString());
+    editorFont_ = ForTheEditor(font);
+    Memo1.SetBaseFont(editorFont_);
+    app::SetSetting(kFontKey, editorFont_.toString());
 }
 
 // ---- settings ----
 
-// Each value as it was left, or the form's own when there is none or it cannot be read.
+QRect TForm1::FirstPlace(const QRect& room) {
+    const QSize size(room.width() * 2 / 3, room.height() * 2 / 3);
+    return QRect(room.topLeft() +
+                     QPoint((room.width() - size.width()) / 2, (room.height() - size.height()) / 2),
+                 size);
+}
+
+// Each value as it was left, or a first start's when there is none or it cannot be read.
 void TForm1::RestoreSettings() {
-    if (!restoreGeometry(app::SettingBytes(kGeometryKey))) {
-        move(160, 111);
-        resize(kDesignClient.width(), kDesignClient.height() + menuBar()->sizeHint().height());
-    }
+    if (!restoreGeometry(app::SettingBytes(kGeometryKey)))
+        setGeometry(FirstPlace(screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 800)));
     restoreState(app::SettingBytes(kStateKey));
     const int zoom =
         app::SettingInt(kZoomKey, 0, vcl::TMemo::kSmallestZoom, vcl::TMemo::kLargestZoom);
     QFont font = app::CodeFont(Memo1.font().pointSize()); // the form's size, monospace
     if (const QString saved = app::SettingText(kFontKey); !saved.isEmpty()) {
         QFont chosen;
-        if (chosen.fromString(saved)) font = chosen;
+        if (chosen.fromString(saved)) font = ForTheEditor(chosen);
     }
     editorFont_ = font;
     Memo1.SetBaseFont(font);
@@ -320,6 +332,8 @@ void TForm1::SetUpAccessibility() {
         {btnStop, "Стоп", "Остановить выполнение, Escape"},
         {btnStep, "Шаг", "Выполнить следующий оператор, F7; стрелка открывает меню шагов"},
         {lblStatus, "Строка состояния", "Ошибка или значение под курсором, ход выполнения"},
+        {lblCopyNote, "Копия несохранённого текста",
+         "Почему копия несохранённого текста на случай сбоя не записана"},
         {Output.View(), "Вывод", "Что выводит программа: сообщения, ошибка и результат"},
         {Variables, "Переменные", "Переменные программы, их значения и типы"},
         {*menuBar(), "Главное меню", "Файл, правка, выполнение, вид и справка"},

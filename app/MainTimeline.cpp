@@ -55,7 +55,10 @@ void TForm1::ShowStepShown(const app::StepShownView& shown) {
     const app::PauseView& view = shown.view;
     if (shown.atEnd) {
         Memo1.ClearStep();
-        if (shown.atFault) {
+        if (shown.stopped) {
+            PutCursor(view.start);
+            lblStatus.setText(app::StoppedText(view.line));
+        } else if (shown.atFault) {
             PutCursor(view.start); // on the fault's mark, whose text shows under the editor
             ShowFaultText();
         } else {
@@ -66,9 +69,9 @@ void TForm1::ShowStepShown(const app::StepShownView& shown) {
         ShowPlaceText(view);
     }
     if (!variablesHidden_) ShowVariables(true);
-    Variables.ShowStep(view.variables, shown.changedRow);
+    Variables.Show(view.variables);
     Output.ShowUpTo(shown.atEnd || shown.live ? std::nullopt : std::optional(shown.messagesSoFar));
-    TimelineBar.SetSteps(shown.steps);
+    TimelineBar.SetSteps(shown.steps, shown.ended);
     TimelineBar.ShowStep(shown.place.Step);
     if (history_) history_->ShowStep(shown.place.Step);
     EnableGoingBack();
@@ -80,7 +83,7 @@ void TForm1::ShowRecording() {
     const ruscript::Recording* recording = run_.Recorded();
     if (!recording) return;
     Output.ShowUpTo(std::nullopt);
-    TimelineBar.SetSteps(recording->StepCount());
+    TimelineBar.SetSteps(recording->StepCount(), recording->Ended());
     TimelineBar.ShowStep(run_.ShownPlace() ? run_.ShownPlace()->Step : recording->StepCount());
     TimelineBar.SetNote(run_.RecordingNote());
     TimelineBar.show();

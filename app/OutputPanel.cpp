@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "app/ContextMenu.h"
 #include "app/RunTexts.h"
 #include "app/Theme.h"
 
@@ -18,12 +19,13 @@ namespace {
 // A line of the latest run also knows its message's index there, or that it is the fault.
 class LineData : public QTextBlockUserData {
 public:
-    LineData(int32_t position, int32_t line, uint64_t run, int64_t message, bool fault)
-        : Position(position), Line(line), Run(run), Message(message), Fault(fault) {}
+    LineData(int32_t position, int32_t line, uint64_t run, int64_t message, bool fault, bool red)
+        : Position(position), Line(line), Run(run), Message(message), Fault(fault), Red(red) {}
     int32_t Position, Line;
     uint64_t Run;
     int64_t Message; // -1: not a message
-    bool Fault;
+    bool Fault;      // the run's end: its fault, or where the user stopped it
+    bool Red;        // a fault's red
 };
 
 const LineData* DataOf(const QTextBlock& block) {
@@ -77,8 +79,11 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override {
         std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
         menu->addSeparator();
-        menu->addAction(QStringLiteral("Очистить вывод"), this, [this] { panel_.Clear(); });
-        menu->exec(event->globalPos());
+        menu->addAction(QStringLiteral("О&чистить вывод"), this, [this] { panel_.Clear(); });
+        vcl::SelectFirst(*menu, *event);
+        menu->exec(event->reason() == QContextMenuEvent::Keyboard
+                       ? viewport()->mapToGlobal(cursorRect().bottomLeft())
+                       : event->globalPos());
     }
 
 private:
@@ -141,7 +146,8 @@ OutputPanel::OutputPanel(QWidget* parent)
     title_.setFont(bold);
     heading->addWidget(&title_);
     heading->addStretch(1);
-    heading->addWidget(&dropped_);
+    heading->addWidget(&dropped_, 1);
+    dropped_.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addLayout(heading);
     layout->addWidget(view_.get(), 1);
     dropped_.hide();
@@ -181,6 +187,11 @@ void OutputPanel::AddFault(const QString& text, int32_t position, int32_t line,
         ++runTail_;
         Add({Kind::Note, explanation, 0, 0});
     }
+}
+
+void OutputPanel::AddStop(const QString& text, int32_t position, int32_t line) {
+    ++runTail_;
+    Add({Kind::Stop, text, position, line});
 }
 
 void OutputPanel::AddResult(const QString& text) {
@@ -260,6 +271,7 @@ void OutputPanel::Flush() {
     for (auto line = first; line != waiting_.end() && block.isValid(); ++line, block = block.next())
         if (line->kind != Kind::Separator && line->kind != Kind::Note)
             block.setUserData(new LineData(line->position, line->line, run_, line->message,
+                                           line->kind == Kind::Fault || line->kind == Kind::Stop,
                                            line->kind == Kind::Fault));
     waiting_.clear();
     if (atEnd) scroll.setValue(scroll.maximum());
@@ -321,8 +333,9 @@ void OutputPanel::Grey(int firstBlock, int lastBlock, bool grey) {
         QTextCharFormat format;
         if (grey || !data) { // a fault's note is always faint
             format.setForeground(theme.Comment);
-        } else if (data && data->Fault) {
+        } else if (data && data->Red) {
             format.setForeground(theme.Error);
+        } else if (data && data->Fault) { // a stop: plain
         } else if (data && data->Message < 0) {
             format.setFontWeight(QFont::Bold); // the result
         }

@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/ElidedLabel.h"
 #include "rtl/AnsiString.h"
 
 namespace app {
@@ -40,6 +41,8 @@ public:
     // The fault in red, and under it, when there is one, what it means in a sentence.
     void AddFault(const QString& text, int32_t position, int32_t line,
                   const QString& explanation = {});
+    // Where the user stopped the run: a plain line, which goes to the run's end as the fault's.
+    void AddStop(const QString& text, int32_t position, int32_t line);
     void AddResult(const QString& text);
 
     // Shows the lines that wait (they show by themselves a moment after they come).
@@ -66,7 +69,8 @@ public:
 
 private:
     class TextView;
-    enum class Kind { Separator, Message, Fault, Note, Result }; // a note: a fault's meaning
+    // A note: a fault's meaning.
+    enum class Kind { Separator, Message, Fault, Stop, Note, Result };
     struct Line {
         Kind kind;
         QString text;
@@ -80,7 +84,8 @@ private:
     void ShowDropped();
     int64_t Shown() const;
 
-    QLabel title_, dropped_;
+    QLabel title_;
+    ElidedLabel dropped_;
     std::unique_ptr<TextView> view_;
     std::vector<Line> waiting_;
     int64_t added_ = 0; // lines ever added (since the panel was last cleared)

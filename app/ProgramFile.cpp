@@ -1,7 +1,10 @@
 #include "app/ProgramFile.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <sys/stat.h>
 #include <vector>
 
 #include "app/VclApplication.h"
@@ -64,9 +67,42 @@ LineBreak FirstLineBreak(std::string_view bytes, TextEncoding encoding) {
     return LineBreak::CrLf;
 }
 
-FileText ReadProgramFile(const QString& fileName) {
+namespace {
+
+QByteArray HashOf(std::string_view bytes) {
+    return QCryptographicHash::hash(QByteArrayView(bytes.data(), qsizetype(bytes.size())),
+                                    QCryptographicHash::Sha256);
+}
+
+// The file's size and time of its last change, as a save finds them (through links).
+std::optional<std::pair<qint64, qint64>> SizeAndTime(const QString& fileName) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0) return std::nullopt;
+    return std::pair{qint64(info.st_size),
+                     qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+} // namespace
+
+DiskState DiskState::Of(const QString& fileName, std::string_view bytes) {
+    const auto now = SizeAndTime(fileName);
+    return {now ? now->first : -1, now ? now->second : 0, HashOf(bytes)};
+}
+
+bool DiskState::StillOn(const QString& fileName) const {
+    const auto now = SizeAndTime(fileName);
+    if (!now || (now->first == size && now->second == changedNs)) return true;
+    try {
+        return HashOf(rtl::ReadFileBytes(fileName.toStdString())) == hash;
+    } catch (const rtl::EFileError&) {
+        return false; // what it holds cannot be known: it may have changed
+    }
+}
+
+FileText ReadProgramFile(const QString& fileName, DiskState* state) {
     const std::string path = fileName.toStdString();
     const std::string bytes = rtl::ReadFileBytes(path);
+    if (state) *state = DiskState::Of(fileName, bytes);
     FileText file;
     try {
         file.encoding = rtl::DetectEncoding(bytes);
@@ -78,10 +114,11 @@ FileText ReadProgramFile(const QString& fileName) {
     return file;
 }
 
-void WriteProgramFile(const QString& fileName, const FileText& file) {
+DiskState WriteProgramFile(const QString& fileName, const FileText& file) {
     const std::string bytes = rtl::EncodeFromEditor(file.text.toStdU16String(), file.encoding,
                                                     kBreakTexts[size_t(file.breaks)]);
     rtl::WriteFileAtomically(fileName.toStdString(), bytes);
+    return DiskState::Of(fileName, bytes);
 }
 
 QString EncodingText(TextEncoding encoding) {
@@ -125,6 +162,7 @@ void ProgramFile::SetFileName(const QString& fileName) {
 void ProgramFile::New() {
     memo_.SetText(QString());
     file_ = FileText();
+    disk_.reset();
     memo_.document()->setModified(false);
     SetFileName(QString());
 }
@@ -136,10 +174,12 @@ bool ProgramFile::Open(QWidget* parent) {
 }
 
 void ProgramFile::OpenFile(const QString& fileName) {
-    FileText file = ReadProgramFile(fileName);
+    DiskState disk;
+    FileText file = ReadProgramFile(fileName, &disk);
     memo_.SetText(file.text);
     file.text.clear(); // the memo holds it
     file_ = file;
+    disk_ = disk;
     open_.FileName = save_.FileName = fileName;
     memo_.document()->setModified(false);
     SetFileName(fileName);
@@ -149,21 +189,30 @@ void ProgramFile::OpenFile(const QString& fileName) {
 void ProgramFile::Adopt(const QString& fileName, const FileText& text) {
     memo_.SetText(text.text);
     file_ = {QString(), text.encoding, text.breaks};
+    disk_.reset(); // what the file held when this text was taken from it is not known
     save_.FileName = fileName;
     memo_.document()->setModified(true);
     SetFileName(fileName);
 }
 
-void ProgramFile::Write(const QString& fileName, const FileText& file) {
-    WriteProgramFile(fileName, file); // a failure keeps the text as it was, unsaved
+// Over the text's own file only as it was read or saved, or when the user says so: another
+// window or program may have saved it meanwhile.
+bool ProgramFile::Write(const QString& fileName, const FileText& file) {
+    const bool own = !fileName_.isEmpty() && vcl::SameFile(fileName, fileName_);
+    if (own && disk_ && !disk_->StillOn(fileName) &&
+        vcl::ShowBox({vcl::BoxKind::Question,
+                      QStringLiteral("Файл изменён другой программой. Записать поверх?"), false,
+                      false, true}) != vcl::BoxAnswer::Yes)
+        return false;
+    disk_ = WriteProgramFile(fileName, file); // a failure keeps the text as it was, unsaved
     memo_.document()->setModified(false);
     if (Used) Used(fileName);
+    return true;
 }
 
 bool ProgramFile::Save(QWidget* parent) {
     if (fileName_.isEmpty()) return SaveAs(parent);
-    Write(fileName_, {memo_.PlainText(), file_.encoding, file_.breaks});
-    return true;
+    return Write(fileName_, {memo_.PlainText(), file_.encoding, file_.breaks});
 }
 
 bool ProgramFile::SaveAs(QWidget* parent) {
@@ -177,7 +226,7 @@ bool ProgramFile::SaveAs(QWidget* parent) {
     if (!save_.Execute(parent)) return false;
     const TextEncoding encoding =
         offered[static_cast<size_t>(std::clamp<int>(save_.Choice, 0, int(offered.size()) - 1))];
-    Write(save_.FileName, {memo_.PlainText(), encoding, file_.breaks});
+    if (!Write(save_.FileName, {memo_.PlainText(), encoding, file_.breaks})) return false;
     file_.encoding = encoding;
     SetFileName(save_.FileName);
     return true;

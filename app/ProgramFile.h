@@ -30,11 +30,24 @@ struct FileText {
     rtl::TextEncoding encoding = rtl::TextEncoding::Cp1251;
     LineBreak breaks = LineBreak::CrLf;
 };
-// rtl::EFileError when it cannot be read, broken UTF-8 included.
-FileText ReadProgramFile(const QString& fileName);
+// What a file was on the disk when it was read or written: its size, the time of its last
+// change and a hash of its bytes.
+struct DiskState {
+    qint64 size = -1, changedNs = 0;
+    QByteArray hash;
+    static DiskState Of(const QString& fileName, std::string_view bytes);
+    // Whether the file still holds those bytes: the same size and time, or the same bytes
+    // (touched, or copied back). A file that is gone holds nothing to lose: true.
+    bool StillOn(const QString& fileName) const;
+};
+
+// rtl::EFileError when it cannot be read, broken UTF-8 included. `state`, when given, is set
+// to what the file was.
+FileText ReadProgramFile(const QString& fileName, DiskState* state = nullptr);
 // Refuses a character that the encoding cannot hold before anything is written
-// (rtl::EEncodingError); rtl::EFileError when the file cannot be written.
-void WriteProgramFile(const QString& fileName, const FileText& file);
+// (rtl::EEncodingError); rtl::EFileError when the file cannot be written. What the file is
+// once written.
+DiskState WriteProgramFile(const QString& fileName, const FileText& file);
 LineBreak FirstLineBreak(std::string_view bytes, rtl::TextEncoding encoding);
 
 // How the save dialog names an encoding, and the settings' word for one and for line breaks.
@@ -65,7 +78,9 @@ public:
     // unsaved changes, to be saved as `fileName` (empty: a new text) with its encoding and
     // line breaks.
     void Adopt(const QString& fileName, const FileText& text);
-    // To the file the text came from, without a dialog; a new text asks for a name first.
+    // To the file the text came from, without a dialog; a new text asks for a name first. A
+    // file that another program changed since it was read or saved asks "Записать поверх?"
+    // first; "Нет" saves nothing.
     bool Save(QWidget* parent);
     // The dialog with the encoding to save in; replacing another existing file asks first.
     bool SaveAs(QWidget* parent);
@@ -78,14 +93,15 @@ public:
     std::function<void(const QString& fileName)> Used;
 
 private:
-    void Write(const QString& fileName, const FileText& file);
+    bool Write(const QString& fileName, const FileText& file);
     void SetFileName(const QString& fileName);
 
     vcl::TMemo& memo_;
     vcl::TOpenDialog& open_;
     vcl::TSaveDialog& save_;
     QString fileName_;
-    FileText file_; // its encoding and line breaks (the text is the memo's)
+    FileText file_;                 // its encoding and line breaks (the text is the memo's)
+    std::optional<DiskState> disk_; // what the file was when read or saved; none: not known
 };
 
 } // namespace app

@@ -1,5 +1,6 @@
 #include "app/QtRussian.h"
 
+#include <QStringList>
 #include <cstring>
 
 namespace vcl {
@@ -19,7 +20,46 @@ constexpr Text kTexts[] = {
     {"QPlatformTheme", "OK", "ОК"}, // in Cyrillic letters, as the program's own boxes have it
 };
 
+// The words of fonts' style names.
+constexpr std::pair<const char*, const char*> kStyleWords[] = {
+    {"Regular", "Обычный"},
+    {"Normal", "Обычный"},
+    {"Book", "Обычный"},
+    {"Roman", "Прямой"},
+    {"Medium", "Средний"},
+    {"Bold", "Жирный"},
+    {"SemiBold", "Полужирный"},
+    {"DemiBold", "Полужирный"},
+    {"Demi", "Полужирный"},
+    {"ExtraBold", "Сверхжирный"},
+    {"UltraBold", "Сверхжирный"},
+    {"Black", "Чёрный"},
+    {"Heavy", "Чёрный"},
+    {"Light", "Светлый"},
+    {"ExtraLight", "Сверхсветлый"},
+    {"UltraLight", "Сверхсветлый"},
+    {"Thin", "Тонкий"},
+    {"Italic", "Курсив"},
+    {"Oblique", "Наклонный"},
+    {"Condensed", "Узкий"},
+    {"SemiCondensed", "Полуузкий"},
+    {"Expanded", "Широкий"},
+};
+
 } // namespace
+
+QString RussianStyleName(const QString& style) {
+    QStringList words = style.split(u' ', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        for (const auto& [english, russian] : kStyleWords) {
+            if (words[i].compare(QLatin1String(english), Qt::CaseInsensitive) != 0) continue;
+            words[i] = QString::fromUtf8(russian);
+            if (i > 0) words[i] = words[i].toLower(); // "Жирный наклонный"
+            break;
+        }
+    }
+    return words.join(u' ');
+}
 
 QString TMissingQtTexts::translate(const char* context, const char* sourceText, const char*,
                                    int) const {

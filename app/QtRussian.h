@@ -7,6 +7,10 @@
 
 namespace vcl {
 
+// A font's style as the font dialog shows it: the font's own names ("Book", "Bold Oblique")
+// in Russian word by word ("Обычный", "Жирный наклонный"); a word we do not know stays.
+QString RussianStyleName(const QString& style);
+
 class TMissingQtTexts : public QTranslator {
 public:
     QString translate(const char* context, const char* sourceText, const char* disambiguation,

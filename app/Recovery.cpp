@@ -2,14 +2,20 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QUrl>
 #include <QUuid>
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/RunTexts.h"
 #include "app/VclMemo.h"
+#include "rtl/Stack.h"
+#include "rtl/TextFile.h"
 
 namespace app {
 namespace {
@@ -31,6 +37,18 @@ qsizetype WholeUtf8(const QByteArray& bytes) {
         return bytes.size() - start < length ? start : bytes.size();
     }
     return bytes.size();
+}
+
+// The document's raw text with its paragraph and line separators as LF, as the memo gives it.
+QString LineBreaksOf(QString text) {
+    return text.replace(QChar::ParagraphSeparator, QChar('\n'))
+        .replace(QChar::LineSeparator, QChar('\n'));
+}
+
+// "prog.txt, копия от 24.12.2026 09:30".
+QString CopyName(const RecoveryCopy& copy) {
+    return QStringLiteral("%1, копия от %2")
+        .arg(DisplayName(copy.fileName), copy.saved.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
 }
 
 std::optional<RecoveryCopy> ParseHeader(const QByteArray& header) {
@@ -86,14 +104,32 @@ std::optional<RecoveryCopy> ParseCopy(const QByteArray& bytes, QString& why) {
 }
 
 QString RecoveryQuestion(const RecoveryCopy& copy) {
-    QString text = QStringLiteral("Восстановить несохранённый текст?\n\n%1, копия от %2")
-                       .arg(DisplayName(copy.fileName),
-                            copy.saved.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+    QString text = QStringLiteral("Восстановить несохранённый текст?\n\n") + CopyName(copy);
     if (copy.found < copy.length)
         text += QStringLiteral("\nКопия неполная: в ней %1 из %2 байт.")
                     .arg(Grouped(static_cast<uint64_t>(copy.found)),
                          Grouped(static_cast<uint64_t>(copy.length)));
     return text;
+}
+
+vcl::BoxAnswer AskAboutCopy(const RecoveryCopy& copy) {
+    const vcl::BoxRequest question{.kind = vcl::BoxKind::Question,
+                                   .text = RecoveryQuestion(copy),
+                                   .captions = {QStringLiteral("&Восстановить"),
+                                                QStringLiteral("&Удалить копию"),
+                                                QStringLiteral("Решить &позже")}};
+    const vcl::BoxRequest sure{
+        .kind = vcl::BoxKind::Question,
+        .text =
+            QStringLiteral("Удалить копию несохранённого текста? Её нельзя будет вернуть.\n\n") +
+            CopyName(copy),
+        .yesOrNo = true,
+        .captions = {QStringLiteral("&Удалить"), QStringLiteral("&Не удалять")}};
+    for (;;) {
+        const vcl::BoxAnswer answer = vcl::ShowBox(question);
+        if (answer != vcl::BoxAnswer::No || vcl::ShowBox(sure) == vcl::BoxAnswer::Yes)
+            return answer;
+    }
 }
 
 QString RecoveryFolder() {
@@ -103,12 +139,28 @@ QString RecoveryFolder() {
 
 // ---- this window's copy ----
 
+// A copy written on a thread of its own: the text taken on the window's thread, its line
+// breaks and bytes made and written on the copy's.
+struct Autosave::Job {
+    unsigned number = 0; // which of this window's copies
+    RecoveryCopy copy;
+    int changes = 0; // the edits it holds
+    QString failure;
+    std::unique_ptr<rtl::StackThread> thread;
+};
+
 Autosave::Autosave(vcl::TMemo& memo, const ProgramFile& file)
     : memo_(memo), file_(file), id_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    idle_.setSingleShot(true);
+    idle_.setInterval(kIdleMs);
+    connect(&idle_, &QTimer::timeout, this, &Autosave::CopySoon);
     timer_.setInterval(kEveryMs);
-    connect(&timer_, &QTimer::timeout, this, &Autosave::CopyNow);
+    connect(&timer_, &QTimer::timeout, this, &Autosave::CopySoon);
     timer_.start();
-    connect(memo_.document(), &QTextDocument::contentsChanged, this, [this] { ++changes_; });
+    connect(memo_.document(), &QTextDocument::contentsChanged, this, [this] {
+        ++changes_;
+        idle_.start(); // again from now: the copy waits for a pause in typing
+    });
     connect(memo_.document(), &QTextDocument::modificationChanged, this, [this](bool modified) {
         if (!modified) Drop();
     });
@@ -122,40 +174,127 @@ QString Autosave::CopyPath() const {
     return RecoveryFolder() + u'/' + id_ + kCopySuffix;
 }
 
+QString Autosave::LockPath() const {
+    return RecoveryFolder() + u'/' + id_ + kLockSuffix;
+}
+
+// The document's own text, its paragraphs not yet ended by LF (LineBreaksOf does it, on the
+// copy's thread for the timers' copies).
+RecoveryCopy Autosave::Take() const {
+    return {file_.FileName(),
+            {memo_.document()->toRawText(), file_.Encoding(), file_.Breaks()},
+            QDateTime::currentDateTime()};
+}
+
 void Autosave::CopyNow() {
+    Settle();
     if (!memo_.document()->isModified()) return Drop();
     if (copied_ == changes_) return;
-    const RecoveryCopy copy{file_.FileName(),
-                            {memo_.PlainText(), file_.Encoding(), file_.Breaks()},
-                            QDateTime::currentDateTime()};
-    QString failure;
-    if (copy.file.text.size() > kLargestCopy / 3) { // at most three UTF-8 bytes a unit
-        failure = QStringLiteral("текст длиннее %1").arg(SizeText(kLargestCopy / 3));
-    } else {
-        QDir().mkpath(RecoveryFolder());
-        if (!lock_) { // before the copy exists, so that no other window ever takes it
-            lock_ = std::make_unique<QLockFile>(RecoveryFolder() + u'/' + id_ + kLockSuffix);
-            lock_->setStaleLockTime(0); // held for as long as this window lives
-            lock_->tryLock(0);
-        }
-        QSaveFile out(CopyPath());
-        const QByteArray bytes = CopyBytes(copy);
-        if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit()) {
-            copied_ = changes_;
-            failed_ = false;
-            return;
-        }
-        failure = out.errorString();
+    RecoveryCopy copy = Take();
+    copy.file.text = LineBreaksOf(std::move(copy.file.text));
+    Written(changes_, Write(copy));
+}
+
+void Autosave::CopySoon() {
+    if (!memo_.document()->isModified()) return Drop();
+    if (job_) { // one at a time: the text is copied again once this one is written
+        again_ = true;
+        return;
     }
-    if (!std::exchange(failed_, true) && Note)
-        Note(QStringLiteral("Копия несохранённого текста не записана: ") + failure);
+    if (copied_ == changes_) return;
+    job_ = std::make_unique<Job>(Job{++jobs_, Take(), changes_, {}, nullptr});
+    Job* job = job_.get();
+    job->thread = std::make_unique<rtl::StackThread>(size_t{1} << 20, [this, job] {
+        try {
+            job->copy.file.text = LineBreaksOf(std::move(job->copy.file.text));
+            job->failure = Write(job->copy);
+        } catch (const std::bad_alloc&) {
+            job->failure = QStringLiteral("недостаточно памяти");
+        } catch (...) { // whatever it was, the next copy tries again
+            job->failure = QStringLiteral("непредвиденная ошибка");
+        }
+        QMetaObject::invokeMethod(
+            this, [this, number = job->number] { Finished(number); }, Qt::QueuedConnection);
+    });
+}
+
+void Autosave::Finished(unsigned number) {
+    if (!job_ || job_->number != number) return; // taken by a copy or a drop that waited for it
+    Settle();
+    if (std::exchange(again_, false)) CopySoon();
+}
+
+void Autosave::Settle() {
+    if (!job_) return;
+    const std::unique_ptr<Job> job = std::move(job_);
+    job->thread->Join();
+    Written(job->changes, job->failure);
+}
+
+void Autosave::Written(int changes, const QString& failure) {
+    if (failure.isEmpty()) {
+        copied_ = changes;
+        copyKept_ = true;
+        return SetNote({});
+    }
+    SetNote(QStringLiteral("Копия несохранённого текста не записана: ") + failure +
+            (copyKept_ ? QStringLiteral("; прежняя копия цела") : QString()));
+}
+
+// The copy takes the place of the previous one only once it is whole on the disk: written,
+// synced and renamed, each step checked.
+QString Autosave::Write(const RecoveryCopy& copy) {
+    if (copy.file.text.size() > kLargestCopy / 3) // at most three UTF-8 bytes a unit
+        return QStringLiteral("текст длиннее %1").arg(SizeText(kLargestCopy / 3));
+    std::error_code made;
+    std::filesystem::create_directories(RecoveryFolder().toStdString(), made);
+    if (made == std::errc::file_exists || made == std::errc::not_a_directory)
+        return RecoveryFolder() + QStringLiteral(" — это не папка");
+    if (made) return QString::fromStdString(rtl::FileErrorCause(made.value()));
+    if (QString failure = Lock(); !failure.isEmpty()) return failure;
+    const QByteArray bytes = CopyBytes(copy);
+    try {
+        rtl::WriteFileAtomically(CopyPath().toStdString(),
+                                 {bytes.constData(), size_t(bytes.size())});
+    } catch (const rtl::EFileError& e) {
+        return QString::fromStdString(e.Cause);
+    }
+    return {};
+}
+
+// The lock goes before the copy exists, so that no other window ever takes the copy; one that
+// could not be made is tried again with the next copy.
+QString Autosave::Lock() {
+    if (lock_) return {};
+    auto lock = std::make_unique<QLockFile>(LockPath());
+    lock->setStaleLockTime(0); // held for as long as this window lives
+    if (lock->tryLock(0)) {
+        lock_ = std::move(lock);
+        return {};
+    }
+    const QString why = QStringLiteral("файл блокировки не создан");
+    if (::access(QFile::encodeName(RecoveryFolder()).constData(), W_OK) != 0)
+        return why + QStringLiteral(": ") + QString::fromStdString(rtl::FileErrorCause(errno));
+    if (lock->error() == QLockFile::PermissionError)
+        return why + QStringLiteral(": нет прав доступа");
+    return why;
+}
+
+void Autosave::SetNote(const QString& note) {
+    if (note == note_) return;
+    note_ = note;
+    if (Note) Note(note_);
 }
 
 void Autosave::Drop() {
+    Settle();
+    again_ = false;
     copied_ = -1;
     QFile::remove(CopyPath());
+    copyKept_ = false;
     if (lock_) lock_->unlock(); // and its file goes
     lock_.reset();
+    SetNote({}); // no copy is needed
 }
 
 // ---- copies left behind ----
@@ -163,17 +302,35 @@ void Autosave::Drop() {
 LeftCopy::LeftCopy(QString path, std::unique_ptr<QLockFile> lock)
     : path_(std::move(path)), lock_(std::move(lock)) {}
 
+// Opened without following a link and without waiting for a pipe's writer, and read only
+// when it is a regular file: a link to /dev/zero or to a pipe is no copy.
 std::optional<RecoveryCopy> LeftCopy::Read(QString& why) const {
-    QFile file(path_);
-    if (file.size() > Autosave::kLargestCopy + 4096) { // its text, and a header
-        why = QStringLiteral("она слишком велика (%1)").arg(SizeText(file.size()));
+    const int fd = ::open(QFile::encodeName(path_).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = errno == ELOOP ? QStringLiteral("это ссылка, а не файл")
+                             : QString::fromStdString(rtl::FileErrorCause(errno));
         return std::nullopt;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        why = file.errorString();
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        why = QStringLiteral("её нельзя прочитать");
         return std::nullopt;
     }
-    return ParseCopy(file.readAll(), why);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        why = QStringLiteral("это не обычный файл");
+        return std::nullopt;
+    }
+    const qint64 largest = Autosave::kLargestCopy + 4096; // its text, and a header
+    const QByteArray bytes = info.st_size > largest ? QByteArray() : file.read(largest + 1);
+    if (info.st_size > largest || bytes.size() > largest) {
+        why = QStringLiteral("она слишком велика (%1)")
+                  .arg(SizeText(std::max<qint64>(info.st_size, bytes.size())));
+        return std::nullopt;
+    }
+    return ParseCopy(bytes, why);
 }
 
 void LeftCopy::Remove() {
@@ -192,8 +349,8 @@ QString LeftCopy::SetAside() {
 std::vector<std::unique_ptr<LeftCopy>> LeftCopies() {
     std::vector<std::unique_ptr<LeftCopy>> left;
     const QDir folder(RecoveryFolder());
-    for (const QFileInfo& copy :
-         folder.entryInfoList({u'*' + kCopySuffix}, QDir::Files, QDir::Time)) {
+    const QDir::Filters kinds = QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot;
+    for (const QFileInfo& copy : folder.entryInfoList({u'*' + kCopySuffix}, kinds, QDir::Time)) {
         auto lock =
             std::make_unique<QLockFile>(folder.filePath(copy.completeBaseName() + kLockSuffix));
         lock->setStaleLockTime(0); // only a lock whose process is gone is taken over

@@ -5,9 +5,15 @@
 #include "app/RunTexts.h"
 #include "app/VclApplication.h"
 #include "app/VclBoxes.h"
+#include "interpreter/Check.h"
 #include "interpreter/Run.h"
+#include "rtl/Stack.h"
 
 namespace app {
+
+QString StoppedText(int32_t line) {
+    return QStringLiteral("Выполнение остановлено на строке %1").arg(line);
+}
 
 // One run: its host, and the run itself, which ends before the host goes.
 struct RunController::Session {
@@ -44,7 +50,7 @@ void RunController::Start(const rtl::AnsiString& program, bool paused,
     dropWhenEnded_ = false;
     past_.reset();
     live_ = {};
-    spellings_ = Spellings(program.View());
+    spellings_ = std::make_shared<const Spellings>(SpellingsOf(program.View()));
     breakpoints_ = breakpoints;
     session_->host.SetBoxes(boxes_);
     ruscript::RunLimits limits;
@@ -53,6 +59,7 @@ void RunController::Start(const rtl::AnsiString& program, bool paused,
     limits.PollEvery = kPollEvery;
     limits.Record = recording_.get();
     ranMs_ = 0;
+    stepsRun_ = 0;
     StartClock();
     SetState(State::Running);
     emit Started(QDateTime::currentDateTime());
@@ -147,9 +154,11 @@ void RunController::On(FaultEvent& event) {
     if (state_ == State::Closing) return;
     StopClock(); // the run has ended; only its box is left to close
     const ruscript::RunFault& fault = event.fault;
+    // The window sets no limit of its own: only the user stops a run.
+    if (fault.Interrupted()) return emit Stopped({fault.Position, fault.Line});
     const QString anchor = FaultAnchor(fault);
-    emit Fault(
-        {fault.Position, fault.End, fault.Line, ToQt(fault.Text), anchor, FaultExplanation(fault)});
+    emit Fault({fault.Position, fault.End, fault.Line, ToQt(fault.Text) + OpeningNote(fault),
+                anchor, FaultExplanation(fault)});
     if (vcl::ShowBox({vcl::BoxKind::Error, ToQt(fault.Message), false, true}) ==
         vcl::BoxAnswer::Details)
         emit FaultDetails(anchor);
@@ -166,6 +175,7 @@ void RunController::On(PauseEvent& event) {
     past_.reset();
     StopClock();
     SetState(State::Paused);
+    event.view.variables.changed = ChangedBefore(event.view.variables.vars, live_.Step);
     emit Paused(event.view);
 }
 
@@ -181,11 +191,40 @@ void RunController::On(EndedEvent&) {
         return;
     }
     ruscript::RunOutcome outcome = session->run->Wait(); // a fault of ours: the error box
-    RunEnd end{std::nullopt, session->host.Rows(outcome.Vars)};
+    stepsRun_ = outcome.Steps;
+    const int changed = recording_ ? ChangedBefore(outcome.Vars, recording_->EndStep()) : -1;
+    RunEnd end{std::nullopt, {std::move(outcome.Vars), changed}};
     if (outcome.Result) end.result = PanelLine(rtl::VarToStr(*outcome.Result), kLongestBoxText);
     emit Finished(end);
     if (end.result && boxes_)
         vcl::ShowBox({vcl::BoxKind::Message, QStringLiteral("Результат = ") + *end.result, false});
+}
+
+// A block that is never closed is reported at the end of the text; the check, which reads the
+// text as the run does, finds the keyword that opened it: " (ЕСЛИ на строке 3)".
+QString RunController::OpeningNote(const ruscript::RunFault& fault) const {
+    using ruscript::ErrorCode;
+    if (!recording_ ||
+        (fault.Code != ErrorCode::MissingEndIf && fault.Code != ErrorCode::MissingEndLoop))
+        return {};
+    const std::string_view text = recording_->Text().View();
+    std::optional<int32_t> opening;
+    rtl::StackThread check(ruscript::kCheckStackBytes, [&] {
+        try {
+            for (const ruscript::CheckMark& mark : ruscript::CheckText(text).Marks)
+                if (mark.Code == *fault.Code) {
+                    opening = ruscript::LineIndex(text).Of(ruscript::LineAnchor(mark));
+                    break;
+                }
+        } catch (const std::bad_alloc&) { // then the line stays without the note
+        }
+    });
+    check.Join();
+    if (!opening) return {};
+    return QStringLiteral(" (%1 на строке %2)")
+        .arg(fault.Code == ErrorCode::MissingEndIf ? QStringLiteral("ЕСЛИ")
+                                                   : QStringLiteral("ПОКА"))
+        .arg(*opening);
 }
 
 // ---- the recording ----
@@ -202,6 +241,15 @@ ruscript::RunPlace RunController::LivePlace() const {
     return state_ == State::Paused ? live_ : ruscript::RunPlace{recording_->StepCount(), 0};
 }
 
+int RunController::ChangedBefore(const std::vector<ruscript::TVar>& vars, uint64_t step) const {
+    if (recording_->CutAt()) return -1; // it no longer follows the run
+    const std::optional<rtl::AnsiString> name = recording_->AssignedAt(step - 1);
+    if (!name) return -1;
+    for (size_t i = 0; i < vars.size(); ++i)
+        if (vars[i].Name == *name) return static_cast<int>(i);
+    return -1;
+}
+
 std::optional<ruscript::RunPlace> RunController::ShownPlace() const {
     if (!Browsable()) return std::nullopt;
     return past_ ? *past_ : LivePlace();
@@ -213,12 +261,14 @@ void RunController::Show(ruscript::RunPlace place) {
     StepShownView shown;
     shown.place = step.Place;
     shown.steps = recording_->StepCount();
-    shown.view = {step.What, step.Start, step.End, step.Line, {}, RowsOf(step.Vars, spellings_)};
+    shown.ended = recording_->Ended();
+    shown.view = {step.What, step.Start, step.End,
+                  step.Line, {},         {std::move(step.Vars), step.Changed}};
     if (step.Value) shown.view.value = PauseValueText(*step.Value, kLongestStatusText);
-    shown.changedRow = step.Changed;
     shown.messagesSoFar = step.MessagesSoFar;
     shown.atEnd = step.AtEnd;
     shown.atFault = step.AtFault;
+    shown.stopped = step.AtFault && recording_->Fault() && recording_->Fault()->Interrupted();
     shown.live = state_ == State::Paused && step.Place == live;
     if (step.Place == live)
         past_.reset();
@@ -278,10 +328,10 @@ QString RunController::RecordingNote() const {
     QString note;
     const uint64_t fine = recording_->FirstFineStep();
     if (fine > 1)
-        note = QStringLiteral("Шаги 1–%1 доступны только через каждые %2 шагов: запись "
+        note = QStringLiteral("Шаги 1–%1 доступны только через каждые %2: запись "
                               "ограничена %3 МБ.")
                    .arg(Grouped(fine - 1))
-                   .arg(Grouped(recording_->CoarseEvery()))
+                   .arg(StepsText(recording_->CoarseEvery()))
                    .arg(ruscript::Recording::kBudgetBytes >> 20);
     if (const uint64_t cut = recording_->CutAt()) {
         if (!note.isEmpty()) note += QLatin1Char(' ');
@@ -314,10 +364,14 @@ qint64 RunController::RunningMs() const {
     return ranMs_ + (clock_.isValid() ? clock_.elapsed() : 0);
 }
 
+uint64_t RunController::StepsSoFar() const {
+    return session_ ? session_->host.Steps() : stepsRun_;
+}
+
 void RunController::Tick() {
     if (state_ != State::Running || !session_ || !clock_.isValid()) return;
     const qint64 ms = RunningMs();
-    if (ms >= kProgressAfterMs) emit Progress(session_->host.Steps(), ms);
+    if (ms >= kProgressAfterMs) emit Progress(StepsSoFar(), ms);
 }
 
 } // namespace app

@@ -2,7 +2,8 @@
 // window what happens through its signals, on the window's thread, in the order the run said
 // it. It shows the run's boxes (a message's, the fault's with "Подробнее", the result's), lets the
 // events wait while the window's own question is open, and reports the run's progress while it goes
-// on. The window only asks (Start, Go, Stop, Close) and shows.
+// on. A stop by the user is no fault: it is told as Stopped, with no box of its own. The window
+// only asks (Start, Go, Stop, Close) and shows.
 #pragma once
 
 #include <QDateTime>
@@ -26,22 +27,31 @@ struct FaultView {
     QString anchor, explanation;             // its help entry, and what it means in a sentence
 };
 
+// Where the user stopped a run: the statement that did not run, and its line.
+struct StopView {
+    int32_t position = 0, line = 1;
+};
+// "Выполнение остановлено на строке N"
+QString StoppedText(int32_t line);
+
 // What a run leaves when it ends.
 struct RunEnd {
     std::optional<QString> result; // РЕЗУЛЬТАТ's text; none after a fault at the first token
-    std::vector<VariableRow> variables;
+    VariablesView variables;       // as the run left them, the last step's change standing out
 };
 
 // A place of the recorded run as the window shows it: the pause there (its span, value and
-// variables), which variable the step before changed, and how much of the output was shown.
+// variables, the one the step before changed among them), and how much of the output was
+// shown.
 struct StepShownView {
     ruscript::RunPlace place;
-    uint64_t steps = 0;         // the recording's steps: the timeline's range, 1 to this
+    uint64_t steps = 0;         // the recording's places: the timeline's range, 1 to this
+    bool ended = false;         // the last of them is the run's end
     PauseView view;             // as a pause at the place shows it
-    int changedRow = -1;        // the row of view.variables the step before changed, if any
     uint64_t messagesSoFar = 0; // the output's lines shown before the place
     bool atEnd = false;         // after the run's last step (the final values, the fault's span)
     bool atFault = false;       // the end of a run that ended with a fault
+    bool stopped = false;       // that fault is the user's stop
     bool live = false;          // the place where the paused run itself waits
 };
 
@@ -81,9 +91,15 @@ public:
     // goes on. Its steps so far may be read at any time (RecordedSteps).
     const ruscript::Recording* Recorded() const;
     uint64_t RecordedSteps() const { return recording_ ? recording_->StepCount() : 0; }
+    // The steps of the latest run so far, as the running indicator shows them (while the run
+    // goes on, as of its latest poll): one count with the timeline, ruscript-run and
+    // ruscript-grade.
+    uint64_t StepsSoFar() const;
     // The place shown: an earlier one, or where the paused run waits, or the run's end.
     std::optional<ruscript::RunPlace> ShownPlace() const;
     bool ShowingPast() const { return past_.has_value(); }
+    // The names of the latest run's variables as its text writes them.
+    std::shared_ptr<const Spellings> RunSpellings() const { return spellings_; }
     // Going through the recording (StepShown tells what is shown). Go, from an earlier place,
     // goes forward through the recording too, and past it the paused run goes on.
     void ShowPlace(ruscript::RunPlace place);
@@ -118,6 +134,8 @@ signals:
     void Started(const QDateTime& at);
     void Message(const rtl::AnsiString& text, int32_t position, int32_t line);
     void Fault(const app::FaultView& fault);
+    // The user stopped the run ("Стоп", Esc, or "Стоп" in a message's box); it ends next.
+    void Stopped(const app::StopView& stop);
     // "Подробнее" in the fault's box: the help entry to show.
     void FaultDetails(const QString& anchor);
     void Paused(const app::PauseView& view);
@@ -136,6 +154,7 @@ private:
     void On(FaultEvent& event);
     void On(PauseEvent& event);
     void On(EndedEvent& event);
+    QString OpeningNote(const ruscript::RunFault& fault) const;
     void SetState(State state);
     // The run's time counts while it goes on: not while paused, nor while a box waits for the
     // user, nor after its fault.
@@ -146,6 +165,8 @@ private:
 
     bool Browsable() const;
     ruscript::RunPlace LivePlace() const;
+    // The row of `vars` that the step before `step` changed, as the recording tells (-1: none).
+    int ChangedBefore(const std::vector<ruscript::TVar>& vars, uint64_t step) const;
     void Show(ruscript::RunPlace place);
 
     std::unique_ptr<Session> session_;
@@ -154,14 +175,15 @@ private:
     std::optional<ruscript::RunPlace> past_; // an earlier place shown
     ruscript::RunPlace live_;                // where the paused run waits
     std::vector<int32_t> breakpoints_;
-    std::map<rtl::AnsiString, QString> spellings_; // of the recorded text
+    std::shared_ptr<const Spellings> spellings_; // of the recorded text
     State state_ = State::Idle;
     bool boxes_ = true;
     int asking_ = 0;
     bool draining_ = false, again_ = false; // a box is open in the middle of the events
     QTimer ticker_;
-    QElapsedTimer clock_; // since the run last went on, while it goes on
-    qint64 ranMs_ = 0;    // before that
+    QElapsedTimer clock_;   // since the run last went on, while it goes on
+    qint64 ranMs_ = 0;      // before that
+    uint64_t stepsRun_ = 0; // by the latest run, once it has ended
 };
 
 } // namespace app

@@ -34,10 +34,14 @@ QString Grouped(uint64_t number) {
     return digits;
 }
 
+QString StepsText(uint64_t steps) {
+    return Grouped(steps) + u' ' +
+           Counted(steps, QStringLiteral("шаг"), QStringLiteral("шага"), QStringLiteral("шагов"));
+}
+
 QString ProgressText(uint64_t steps, int64_t milliseconds) {
-    return QStringLiteral("Выполняется… %1 %2, %3 с")
-        .arg(Grouped(steps),
-             Counted(steps, QStringLiteral("шаг"), QStringLiteral("шага"), QStringLiteral("шагов")),
+    return QStringLiteral("Выполняется… %1, %2 с")
+        .arg(StepsText(steps),
              Russian().toString(static_cast<double>(milliseconds) / 1000.0, 'f', 1));
 }
 

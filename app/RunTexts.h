@@ -15,9 +15,11 @@ namespace app {
 // "Строка N: text", as the output panel and the line under the editor write a fault.
 QString LineText(int32_t line, const QString& text);
 
-// "Выполняется… 1 234 567 шагов, 2,1 с": the run's steps as the step limit of ruscript-run
-// counts them (statements and rounds of loops), and its time.
+// "Выполняется… 1 234 567 шагов, 2,1 с": the run's steps (statements and rounds of loops, as
+// every front end counts them), and its time.
 QString ProgressText(uint64_t steps, int64_t milliseconds);
+// "1 шаг", "3 шага", "1 234 шагов".
+QString StepsText(uint64_t steps);
 
 // A number with its thousands apart, as Russian writes it: "1 234 567".
 QString Grouped(uint64_t number);

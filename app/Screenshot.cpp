@@ -159,8 +159,8 @@ void TimelinePicture(const QString& png, bool& saved) {
         Form1->TimelineBar.Slider().setValue(300);
     });
     QTimer::singleShot(1600, [] {
-        for (int row = 0; row < Form1->Variables.rowCount(); ++row)
-            if (const app::VariableRow* variable = Form1->Variables.RowAt(row);
+        for (int row = 0; row < Form1->Variables.RowCount(); ++row)
+            if (const std::optional<app::VariableRow> variable = Form1->Variables.RowAt(row);
                 variable && variable->name == QStringLiteral("n"))
                 Form1->OpenHistory(*variable);
         if (QDialog* history = Form1->History()) {

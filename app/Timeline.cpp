@@ -22,6 +22,10 @@ QString StepOfText(uint64_t step, uint64_t count) {
     return QStringLiteral("шаг %1 из %2").arg(Grouped(step), Grouped(count));
 }
 
+QString EndText(uint64_t count) {
+    return QStringLiteral("конец: ") + StepsText(count);
+}
+
 Timeline::Timeline(QWidget* parent) : QWidget(parent), slider_(Qt::Horizontal, this), label_(this) {
     auto* layout = new QHBoxLayout(this); // owned by the bar
     layout->setContentsMargins(0, 2, 0, 2);
@@ -38,7 +42,6 @@ Timeline::Timeline(QWidget* parent) : QWidget(parent), slider_(Qt::Horizontal, t
     slider_.setToolTip(QStringLiteral("Перетащите, чтобы перейти к любому шагу выполнения"));
     label_.setAccessibleName(QStringLiteral("Номер шага"));
     label_.setAccessibleDescription(QStringLiteral("Какой шаг показан и сколько их всего"));
-    label_.setTextFormat(Qt::PlainText);
     setAccessibleName(QStringLiteral("Шкала выполнения"));
     setAccessibleDescription(QStringLiteral("Шаги записанного выполнения: назад и вперёд"));
     choose_.setSingleShot(true);
@@ -58,7 +61,7 @@ void Timeline::SetActions(const std::vector<Button>& before, const std::vector<B
         auto follow = [tool, action] {
             tool->setEnabled(action->isEnabled());
             tool->setToolTip(action->toolTip());
-            tool->setAccessibleName(action->text());
+            tool->setAccessibleName(action->iconText()); // without the menu's "&"
             tool->setAccessibleDescription(action->toolTip());
         };
         follow();
@@ -119,8 +122,9 @@ void Timeline::changeEvent(QEvent* event) {
         DrawPictures();
 }
 
-void Timeline::SetSteps(uint64_t count) {
+void Timeline::SetSteps(uint64_t count, bool ended) {
     count_ = count;
+    ended_ = ended && count > 0;
     const QSignalBlocker quiet(slider_);
     slider_.setMaximum(ValueOfStep(std::max<uint64_t>(count, 1)));
     const int places = slider_.maximum() - slider_.minimum() + 1;
@@ -144,7 +148,10 @@ void Timeline::SetNote(const QString& note) {
 }
 
 void Timeline::ShowText() {
-    const QString step = count_ == 0 ? QString() : StepOfText(std::max<uint64_t>(step_, 1), count_);
+    const uint64_t steps = ended_ ? count_ - 1 : count_, at = std::max<uint64_t>(step_, 1);
+    const QString step = count_ == 0              ? QString()
+                         : ended_ && at == count_ ? EndText(steps)
+                                                  : StepOfText(at, steps);
     label_.setText(step + (note_.isEmpty() || step.isEmpty() ? QString() : QStringLiteral(" ⚠")));
     label_.setToolTip(note_);
     slider_.setAccessibleDescription((count_ == 0

@@ -4,7 +4,6 @@
 // keys of the slider move a step, or a page of steps, at a time.
 #pragma once
 
-#include <QLabel>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
@@ -13,10 +12,13 @@
 #include <functional>
 #include <vector>
 
+#include "app/ElidedLabel.h"
+
 namespace app {
 
-// "шаг 1 234 из 98 765"
+// "шаг 1 234 из 98 765"; the place after the last step of an ended run, "конец: 98 765 шагов".
 QString StepOfText(uint64_t step, uint64_t count);
+QString EndText(uint64_t count);
 
 class Timeline : public QWidget {
 public:
@@ -30,8 +32,9 @@ public:
     // Buttons for `before` left of the slider, for `after` right of it: each does its action,
     // is enabled with it, and has its name as its tip.
     void SetActions(const std::vector<Button>& before, const std::vector<Button>& after);
-    // The run's steps 1..count, and the one shown (neither tells StepChosen).
-    void SetSteps(uint64_t count);
+    // The run's places 1..count, and the one shown (neither tells StepChosen). The places
+    // are its steps, and when it has `ended`, its end after them.
+    void SetSteps(uint64_t count, bool ended = false);
     void ShowStep(uint64_t step);
     // A note on what cannot be reached step by step (an early stretch reached only in leaps,
     // say): a mark after the step's text, the note itself its tooltip; "" for none.
@@ -40,7 +43,8 @@ public:
     uint64_t Count() const { return count_; }
     uint64_t Step() const { return step_; }
     QSlider& Slider() { return slider_; }
-    QString Text() const { return label_.text(); }
+    QString Text() const { return label_.text(); } // whole, however it is drawn
+    const ElidedLabel& Label() const { return label_; }
 
     // The user chose a step on the slider.
     std::function<void(uint64_t step)> StepChosen;
@@ -57,10 +61,11 @@ private:
     void Choose();
 
     QSlider slider_;
-    QLabel label_;
+    ElidedLabel label_;
     std::vector<std::pair<QToolButton*, Picture>> buttons_; // children of the bar
     QTimer choose_; // the latest step moved to, once the window is free
     uint64_t count_ = 0, step_ = 0, chosen_ = 0;
+    bool ended_ = false;
     QString note_;
 };
 

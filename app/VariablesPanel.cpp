@@ -4,169 +4,163 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QMenu>
-#include <QScreen>
-#include <QToolTip>
+#include <QScopedValueRollback>
+#include <algorithm>
 
-#include "app/QtText.h"
-#include "app/RunTexts.h"
+#include "app/ContextMenu.h"
 #include "app/Theme.h"
 
 namespace app {
 namespace {
 
-QString KindOf(rtl::VarType type) {
-    switch (type) {
-    case rtl::VarType::VT_I4: return QStringLiteral("целое");
-    case rtl::VarType::VT_R8: return QStringLiteral("число");
-    case rtl::VarType::VT_BOOL: return QStringLiteral("логическое");
-    case rtl::VarType::varString: return QStringLiteral("строка");
-    case rtl::VarType::VT_EMPTY: break;
-    }
-    return {};
-}
-
-// The table a run starts with.
-std::vector<VariableRow> FirstRows() {
-    return RowsOf({{rtl::Utf8ToCp1251("РЕЗУЛЬТАТ"), rtl::Variant::String("")}});
-}
+// The names a column is sized for: the longest of the run's, at most this many of them.
+constexpr size_t kSampledNames = 50;
 
 } // namespace
 
-std::vector<VariableRow> RowsOf(const std::vector<ruscript::TVar>& vars,
-                                const std::map<rtl::AnsiString, QString>& spellings) {
-    std::vector<VariableRow> rows;
-    rows.reserve(vars.size());
-    for (const ruscript::TVar& var : vars) {
-        const auto spelled = spellings.find(var.Name);
-        rows.push_back({var.Name, spelled == spellings.end() ? ToQt(var.Name) : spelled->second,
-                        PanelLine(rtl::VarToStr(var.Value), kLongestValue),
-                        KindOf(var.Value.Type())});
-    }
-    return rows;
-}
-
 VariablesPanel::VariablesPanel(QWidget* parent)
-    : QTableWidget(0, 3, parent), theme_(&ThemeFor(ThemeChoice::System)) {
-    connect(this, &QTableWidget::cellDoubleClicked, this,
-            [this](int row, int) { AskHistory(row); });
-    setHorizontalHeaderLabels(
-        {QStringLiteral("Имя"), QStringLiteral("Значение"), QStringLiteral("Тип")});
+    : QTableView(parent), theme_(&ThemeFor(ThemeChoice::System)) {
+    setModel(&model_);
+    connect(this, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { AskHistory(index.row()); });
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    horizontalHeader()->setSectionResizeMode(1, QHeaderView::Interactive);
-    horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setStretchLastSection(false);
     setWordWrap(false);
+    setTextElideMode(Qt::ElideRight);
     setToolTip(QStringLiteral("Переменные программы по порядку их появления; двойной щелчок — "
                               "история переменной"));
-    FitColumns();
+    model_.SetChangedLook(font(), theme_->ChangedValue);
+    // The name column as the user drags it stays so, run after run.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (!sizing_ && column == VariablesModel::NameColumn) userSized_ = true;
+    });
+    SizeColumns();
 }
 
-void VariablesPanel::StartRun() {
-    setRowCount(0);
-    shown_ = FirstRows();
+void VariablesPanel::StartRun(std::shared_ptr<const Spellings> spellings) {
+    spellings_ = std::move(spellings);
+    model_.Clear();
+    model_.SetSpellings(spellings_);
+    SizeColumns();
 }
 
-void VariablesPanel::Show(const std::vector<VariableRow>& rows) {
-    const std::vector<VariableRow> before = std::move(shown_);
-    Fill(rows,
-         [&](int r) { return static_cast<size_t>(r) >= before.size() || !(before[r] == rows[r]); });
-}
-
-void VariablesPanel::ShowStep(const std::vector<VariableRow>& rows, int changedRow) {
-    Fill(rows, [changedRow](int r) { return r == changedRow; });
-}
-
-void VariablesPanel::Fill(const std::vector<VariableRow>& rows,
-                          const std::function<bool(int row)>& isChanged) {
-    shown_ = rows;
-    setRowCount(static_cast<int>(rows.size()));
-    const QScreen* screen = this->screen();
-    const QSize room = screen ? screen->availableGeometry().size() : QSize(800, 600);
-    for (int r = 0; r < rowCount(); ++r) {
-        const VariableRow& row = rows[static_cast<size_t>(r)];
-        const QString cells[] = {row.name, row.value, row.kind};
-        const bool changed = isChanged(r);
-        for (int c = 0; c < 3; ++c) {
-            auto* item = new QTableWidgetItem(cells[c]); // the table owns its items
-            item->setToolTip(FitToolTip(cells[c], QFontMetrics(QToolTip::font()), room));
-            QFont font = this->font();
-            font.setBold(changed);
-            item->setFont(font);
-            item->setBackground(changed ? theme_->ChangedValue : QColor(Qt::transparent));
-            setItem(r, c, item);
-        }
-    }
-    FitColumns();
+// The row that changed is brought into sight: among thousands it would be lost.
+void VariablesPanel::Show(VariablesView view) {
+    model_.Show(std::move(view.vars), view.changed);
+    if (view.changed >= 0)
+        scrollTo(model_.index(view.changed, 0), QAbstractItemView::EnsureVisible);
 }
 
 void VariablesPanel::Clear() {
-    shown_.clear();
-    setRowCount(0);
+    model_.Clear();
+}
+
+QString VariablesPanel::ToolTip(int row, int column) const {
+    return model_.data(model_.index(row, column), Qt::ToolTipRole).toString();
+}
+
+std::optional<VariableRow> VariablesPanel::RowAt(int row) const {
+    if (row < 0 || row >= model_.rowCount()) return std::nullopt;
+    return model_.Row(row);
+}
+
+QRect VariablesPanel::CellRect(int row, int column) const {
+    return visualRect(model_.index(row, column));
 }
 
 void VariablesPanel::SetTheme(const Theme& theme) {
     theme_ = &theme;
     setPalette(EditorPalette(theme, palette()));
-    for (int r = 0; r < rowCount(); ++r)
-        for (int c = 0; c < columnCount(); ++c)
-            if (QTableWidgetItem* cell = item(r, c); cell && Changed(r))
-                cell->setBackground(theme.ChangedValue);
-}
-
-bool VariablesPanel::Changed(int row) const {
-    const QTableWidgetItem* cell = item(row, 0);
-    return cell && cell->font().bold();
-}
-
-const VariableRow* VariablesPanel::RowAt(int row) const {
-    return row >= 0 && static_cast<size_t>(row) < shown_.size() ? &shown_[static_cast<size_t>(row)]
-                                                                : nullptr;
+    model_.SetChangedLook(font(), theme.ChangedValue);
 }
 
 void VariablesPanel::AskHistory(int row) {
-    if (const VariableRow* variable = RowAt(row); variable && HistoryAsked) HistoryAsked(*variable);
+    if (const std::optional<VariableRow> variable = RowAt(row); variable && HistoryAsked)
+        HistoryAsked(*variable);
 }
 
+// From the keyboard (the menu key, Shift+F10) the menu is of the current row, beside it; its
+// first item is selected, so that Enter takes it.
 void VariablesPanel::contextMenuEvent(QContextMenuEvent* event) {
-    const int row = rowAt(event->pos().y());
+    const bool keys = event->reason() == QContextMenuEvent::Keyboard;
+    const int row = keys ? currentIndex().row() : rowAt(event->pos().y());
     if (!RowAt(row) || !HistoryAsked) return;
     QMenu menu;
-    menu.addAction(QStringLiteral("История"), this, [this, row] { AskHistory(row); })
-        ->setToolTip(QStringLiteral("Каждое изменение переменной и его график"));
-    menu.exec(event->globalPos());
+    QAction* history =
+        menu.addAction(QStringLiteral("&История"), this, [this, row] { AskHistory(row); });
+    history->setToolTip(QStringLiteral("Каждое изменение переменной и его график"));
+    vcl::SelectFirst(menu, *event);
+    const QPoint at = keys ? viewport()->mapToGlobal(visualRect(model_.index(row, 0)).center())
+                           : event->globalPos();
+    menu.exec(at);
 }
 
 void VariablesPanel::resizeEvent(QResizeEvent* event) {
-    QTableWidget::resizeEvent(event);
-    FitColumns();
+    QTableView::resizeEvent(event);
+    FitValueColumn();
 }
 
 void VariablesPanel::changeEvent(QEvent* event) {
-    QTableWidget::changeEvent(event);
+    QTableView::changeEvent(event);
     if (event->type() != QEvent::FontChange) return;
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    for (int r = 0; r < rowCount(); ++r) {
-        for (int c = 0; c < columnCount(); ++c) {
-            if (QTableWidgetItem* cell = item(r, c)) {
-                QFont font = this->font();
-                font.setBold(cell->font().bold());
-                cell->setFont(font);
-            }
-        }
-    }
-    FitColumns();
+    model_.SetChangedLook(font(), theme_->ChangedValue);
+    SizeColumns();
 }
 
-// The name and the kind as wide as they need, the value the rest, but never narrower than its
-// header: then the table scrolls sideways.
-void VariablesPanel::FitColumns() {
+// The name as wide as the longest of a sample of the run's names, the kind as its longest
+// word, the value the rest; never by the values shown, which change at every step.
+void VariablesPanel::SizeColumns() {
+    std::vector<const QString*> names;
+    if (spellings_) {
+        names.reserve(spellings_->size());
+        for (const auto& [key, spelled] : *spellings_)
+            names.push_back(&spelled);
+        const size_t sampled = std::min(names.size(), kSampledNames);
+        std::partial_sort(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(sampled),
+                          names.end(),
+                          [](const QString* a, const QString* b) { return a->size() > b->size(); });
+        names.resize(sampled);
+    }
+    QFont boldFont = font();
+    boldFont.setBold(true);
+    const QFontMetrics bold(boldFont); // a changed row's text is bold
+    const int padding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
     QHeaderView* header = horizontalHeader();
-    const int rest = viewport()->width() - header->sectionSize(0) - header->sectionSize(2);
-    header->resizeSection(1, std::max(header->sectionSizeHint(1), rest));
+    static const QString kResult = QStringLiteral("РЕЗУЛЬТАТ"); // in every run's table
+    names.push_back(&kResult);
+    int nameWidth = header->sectionSizeHint(VariablesModel::NameColumn);
+    for (const QString* name : names)
+        nameWidth = std::max(nameWidth, bold.horizontalAdvance(*name) + padding);
+    int kindWidth = header->sectionSizeHint(VariablesModel::KindColumn);
+    for (const QString& kind : {QStringLiteral("логическое"), QStringLiteral("строка")})
+        kindWidth = std::max(kindWidth, bold.horizontalAdvance(kind) + padding);
+    // The name takes at most half of the panel: a longer one is shortened, its tooltip whole.
+    const bool user = userSized_;
+    sizing_ = true;
+    if (!user)
+        header->resizeSection(VariablesModel::NameColumn,
+                              std::min(nameWidth, std::max(viewport()->width() / 2, 40)));
+    header->resizeSection(VariablesModel::KindColumn, kindWidth);
+    sizing_ = false;
+    FitValueColumn();
+}
+
+// The value takes the room the others leave, but never less than its header: then the table
+// scrolls sideways.
+void VariablesPanel::FitValueColumn() {
+    QHeaderView* header = horizontalHeader();
+    const QScopedValueRollback<bool> ours(sizing_, true);
+    const int rest = viewport()->width() - header->sectionSize(VariablesModel::NameColumn) -
+                     header->sectionSize(VariablesModel::KindColumn);
+    header->resizeSection(VariablesModel::ValueColumn,
+                          std::max(header->sectionSizeHint(VariablesModel::ValueColumn), rest));
 }
 
 } // namespace app

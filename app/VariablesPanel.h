@@ -1,54 +1,47 @@
-// The panel "Переменные": a paused or finished run's variables in order of creation, with their
-// values and kinds; those that the last step changed stand out. A double click on a variable,
-// or "История" in its context menu, asks for its history.
+// The panel "Переменные": the variables of the place of a run shown (a pause, a step gone back
+// to, the end) in order of creation, with their values and kinds; the one that the place's step
+// changed stands out. The columns are sized once for a run, from a sample of its names, and
+// then only by the user; a new place redraws only the rows that differ. A double click on a
+// variable, or "История" in its context menu, asks for its history.
 #pragma once
 
-#include <QString>
-#include <QTableWidget>
+#include <QTableView>
 #include <functional>
-#include <map>
+#include <memory>
+#include <optional>
 #include <vector>
 
-#include "interpreter/State.h"
+#include "app/VariablesModel.h"
 
 namespace app {
 
 struct Theme;
 
-// One variable as the panel shows it: taken from the run on the run's own thread.
-struct VariableRow {
-    rtl::AnsiString key; // the table's name, upper case
-    QString name;        // as the program first writes it
-    QString value, kind;
-    bool operator==(const VariableRow& other) const {
-        return key == other.key && value == other.value && kind == other.kind;
-    }
+// The variables of a place of a run: copies of their own, in order of creation, and the one
+// the place's step changed (-1: none).
+struct VariablesView {
+    std::vector<ruscript::TVar> vars;
+    int changed = -1;
 };
-// The rows of a table; `spellings` gives a name as it is written (the table's name otherwise).
-// A value longer than kLongestValue characters is cut there, with its length (PanelLine).
-std::vector<VariableRow> RowsOf(const std::vector<ruscript::TVar>& vars,
-                                const std::map<rtl::AnsiString, QString>& spellings = {});
-constexpr size_t kLongestValue = 10000;
 
-class VariablesPanel : public QTableWidget {
+class VariablesPanel : public QTableView {
 public:
     explicit VariablesPanel(QWidget* parent);
-    // A run begins: nothing is shown, and the next rows are compared with the run's first
-    // table, РЕЗУЛЬТАТ with its empty string.
-    void StartRun();
-    // Shows the rows; a row that is new, or whose value or kind differ from the last rows
-    // shown, stands out.
-    void Show(const std::vector<VariableRow>& rows);
-    // Shows the rows of a step of a recorded run: only `changedRow` stands out (-1: none).
-    void ShowStep(const std::vector<VariableRow>& rows, int changedRow);
+    // A run begins: nothing is shown; `spellings` names its variables.
+    void StartRun(std::shared_ptr<const Spellings> spellings);
+    void Show(VariablesView view);
     void Clear();
-    bool Changed(int row) const;
-    // The variable of a row, as shown.
-    const VariableRow* RowAt(int row) const;
 
+    int RowCount() const { return model_.rowCount(); }
+    QString Text(int row, int column) const { return model_.Text(row, column); }
+    QString ToolTip(int row, int column) const;
+    bool Changed(int row) const { return row >= 0 && row == model_.Changed(); }
+    // The variable of a row, as shown; none past the rows.
+    std::optional<VariableRow> RowAt(int row) const;
+    QRect CellRect(int row, int column) const;
     // A variable's history is asked for; none: the panel offers none.
     std::function<void(const VariableRow& row)> HistoryAsked;
-    // The table's background and text, and the light behind the rows that changed.
+    // The table's background and text, and the light behind the row that changed.
     void SetTheme(const Theme& theme);
 
 protected:
@@ -58,11 +51,15 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void FitColumns();
-    void Fill(const std::vector<VariableRow>& rows, const std::function<bool(int row)>& changed);
+    void SizeColumns();
+    void FitValueColumn();
     void AskHistory(int row);
-    std::vector<VariableRow> shown_;
-    const Theme* theme_; // one of the two sets, which live as long as the program
+
+    VariablesModel model_;
+    std::shared_ptr<const Spellings> spellings_;
+    const Theme* theme_;     // one of the two sets, which live as long as the program
+    bool sizing_ = false;    // the panel itself sizes the columns
+    bool userSized_ = false; // the user has sized the names' column
 };
 
 } // namespace app

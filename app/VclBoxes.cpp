@@ -123,11 +123,25 @@ void TMessageBox::AddButtons(const BoxRequest& request) {
         });
         return button;
     };
+    // Each with its letter: Alt+Д, Alt+Н, Alt+Т (or the letter alone, as in Qt's boxes).
+    auto caption = [&](qsizetype index, const QString& standard) {
+        return index < request.captions.size() ? request.captions[index] : standard;
+    };
+    if (request.kind == BoxKind::Question && request.yesOrNo) {
+        add(caption(0, QStringLiteral("&Да")), QDialogButtonBox::YesRole, BoxAnswer::Yes);
+        QPushButton* no =
+            add(caption(1, QStringLiteral("&Нет")), QDialogButtonBox::NoRole, BoxAnswer::No);
+        no->setDefault(true);
+        // Or "Да", the first, would take the focus, and Enter with it.
+        no->setFocus();
+        answer_ = BoxAnswer::No; // Esc and the window's close button
+        return;
+    }
     if (request.kind == BoxKind::Question) {
-        // Each with its letter: Alt+Д, Alt+Н, Alt+Т (or the letter alone, as in Qt's boxes).
-        add(QStringLiteral("&Да"), QDialogButtonBox::YesRole, BoxAnswer::Yes)->setDefault(true);
-        add(QStringLiteral("&Нет"), QDialogButtonBox::NoRole, BoxAnswer::No);
-        add(QStringLiteral("О&тмена"), QDialogButtonBox::RejectRole, BoxAnswer::Cancel);
+        add(caption(0, QStringLiteral("&Да")), QDialogButtonBox::YesRole, BoxAnswer::Yes)
+            ->setDefault(true);
+        add(caption(1, QStringLiteral("&Нет")), QDialogButtonBox::NoRole, BoxAnswer::No);
+        add(caption(2, QStringLiteral("О&тмена")), QDialogButtonBox::RejectRole, BoxAnswer::Cancel);
         answer_ = BoxAnswer::Cancel; // Esc and the window's close button
         return;
     }

@@ -1,11 +1,13 @@
 // Modal boxes: a text with OK (and "Стоп" while a run can be stopped), an error with its icon
-// (and "Подробнее" when the help speaks of it), or the question "Да / Нет / Отмена". Esc and the
-// close button answer OK, or "Отмена" to the question, whose buttons have their letters ("&Да",
-// "&Нет", "О&тмена"). They go through a presenter that tests can replace.
+// (and "Подробнее" when the help speaks of it), or the question "Да / Нет / Отмена" (or only
+// "Да / Нет"), whose buttons may say instead what each answer does. Esc and the close button
+// answer OK, or "Отмена" to the question ("Нет" where it has no "Отмена"), whose buttons have
+// their letters ("&Да", "&Нет", "О&тмена"). They go through a presenter that tests can replace.
 #pragma once
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QAbstractButton;
@@ -19,6 +21,10 @@ struct BoxRequest {
     QString text;
     bool offerStop = false;    // a "СООБЩИТЬ" box shown during a run also has "Стоп"
     bool offerDetails = false; // a fault's box has "Подробнее", which opens its help entry
+    bool yesOrNo = false; // a question with only "Да" and "Нет", "Нет" for Enter and Esc
+    // A question's own captions for "Да", "Нет" and "Отмена" (two with yesOrNo), each with its
+    // letter after '&'; none: those three.
+    QStringList captions = {};
 };
 using BoxPresenter = std::function<BoxAnswer(const BoxRequest&)>;
 void SetBoxPresenter(BoxPresenter presenter); // an empty one restores the real boxes

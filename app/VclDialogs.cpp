@@ -7,14 +7,20 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <algorithm>
+
+#include "app/QtRussian.h"
 
 namespace vcl {
 namespace {
@@ -22,6 +28,41 @@ namespace {
 template <typename Presenter> Presenter& Stored() {
     static Presenter presenter;
     return presenter;
+}
+
+// A list's names shown in Russian; the list itself keeps the font's own, which the dialog
+// looks its fonts up by.
+class RussianStyles : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale&) const override {
+        return RussianStyleName(value.toString());
+    }
+};
+
+// Qt's dialog names the styles as the fonts do, in English: its list of styles and the field
+// over it (in its grid's middle column) show them in Russian.
+void ShowStylesInRussian(QFontDialog& dialog) {
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    QLayoutItem* field = grid ? grid->itemAtPosition(1, 2) : nullptr;
+    QLayoutItem* list = grid ? grid->itemAtPosition(2, 2) : nullptr;
+    auto* edit = field ? qobject_cast<QLineEdit*>(field->widget()) : nullptr;
+    auto* styles = list ? qobject_cast<QListView*>(list->widget()) : nullptr;
+    if (!edit || !styles) return; // another layout: left as Qt shows it
+    styles->setItemDelegate(new RussianStyles(styles));
+    auto translate = [edit](const QString& text) {
+        if (const QString russian = RussianStyleName(text); russian != text) edit->setText(russian);
+    };
+    QObject::connect(edit, &QLineEdit::textChanged, edit, translate);
+    translate(edit->text());
+}
+
+// The font as the dialog should find it: with the style it is drawn in. Without one the
+// dialog looks for "Обычный" (Qt's Russian for a plain font) among the font's own names,
+// finds none, and takes its first style, an oblique one for some.
+QFont WithItsStyle(QFont font) {
+    if (font.styleName().isEmpty()) font.setStyleName(QFontInfo(font).styleName());
+    return font;
 }
 
 // Sizes in Russian: "344 Б", "1,9 кБ", not the system locale's "1.88 KiB".
@@ -172,8 +213,10 @@ bool TFontDialog::Execute(QWidget* parent) {
     if (const FontPresenter& presenter = Stored<FontPresenter>()) {
         chosen = presenter(Font);
     } else {
-        QFontDialog dialog(Font, parent);
+        QFontDialog dialog(parent);
         dialog.setOption(QFontDialog::DontUseNativeDialog);
+        ShowStylesInRussian(dialog);
+        dialog.setCurrentFont(WithItsStyle(Font));
         dialog.setWindowTitle(Title);
         if (dialog.exec() == QDialog::Accepted) chosen = dialog.selectedFont();
     }

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QTextBlock>
 
+#include "app/ContextMenu.h"
 #include "app/RunTexts.h"
 #include "app/Theme.h"
 #include "rtl/CodePage.h"
@@ -88,9 +89,24 @@ void TMemo::SetText(const QString& text) {
         if (end < 0) end = text.size();
         longest = std::max(longest, static_cast<int>(end - start));
     }
+    const bool breakpoints = !Breakpoints().empty();
+    DropMarks();
     setWordWrapMode(QTextOption::WordWrap);
     WrapFor(longest); // before the text arrives, so that it is laid out once
-    setPlainText(text);
+    QPlainTextEdit::setPlainText(text);
+    if (breakpoints && BreakpointsChanged) BreakpointsChanged(); // their lines went with it
+}
+
+// A mark holds a cursor of the document. While Qt clears a document it sets its cursors
+// aside and gives them back after the signals of the change: a cursor freed by a handler of
+// those signals (one that takes a mark away) stays among them, and every later edit moves it
+// in freed memory. So no mark is left to free by the time the text changes wholly.
+void TMemo::DropMarks() {
+    for (auto& list : marks_)
+        list.clear();
+    setExtraSelections({});
+    faultText_.clear();
+    if (ShowsLineCounts()) ClearLineCounts();
 }
 
 void TMemo::WrapFor(int longestLine) {
@@ -124,6 +140,7 @@ int32_t TMemo::PositionOf(int index) const {
 // ---- marks ----
 
 void TMemo::SetMarks(MarkKind kind, QList<QTextEdit::ExtraSelection> marks) {
+    if (marks.isEmpty() && marks_[size_t(kind)].isEmpty()) return; // nothing changes
     marks_[size_t(kind)] = std::move(marks);
     QList<QTextEdit::ExtraSelection> all;
     for (const auto& list : marks_)
@@ -290,7 +307,10 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event) {
         menu->addSeparator();
         menu->addActions(MenuActions);
     }
-    menu->exec(event->globalPos());
+    SelectFirst(*menu, *event);
+    menu->exec(event->reason() == QContextMenuEvent::Keyboard
+                   ? viewport()->mapToGlobal(cursorRect().bottomLeft())
+                   : event->globalPos());
 }
 
 void TMemo::Zoom(int steps) {

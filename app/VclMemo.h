@@ -28,16 +28,21 @@ public:
     // The text as the editor holds it, lines ended by LF.
     QString PlainText() const;
     // Replaces the whole text, as a file's text comes in (lines ended by LF): laid out once,
-    // wrapping anywhere when a line is long.
+    // wrapping anywhere when a line is long. Every mark of the old text goes first, its
+    // breakpoints and line counts too.
     void SetText(const QString& text);
+    // QPlainTextEdit's own, hidden: they replace the text the same way.
+    void setPlainText(const QString& text) { SetText(text); }
+    void clear() { SetText(QString()); }
 
     // Between 1-based positions of Text() and indexes of the editor's text.
     int IndexOf(int32_t position) const;
     int32_t PositionOf(int index) const;
 
     // Marks over the text, by what they show; each kind is replaced as a whole. The check's
-    // faults (Check) and its warnings (Warning) are underlined in colours of their own.
-    enum class MarkKind { Check, Warning, Match, Fault, Step, Count };
+    // faults (Check) and its warnings (Warning) are underlined in colours of their own. Each
+    // kind is drawn over those before it: the partners' light (Match) under the rest.
+    enum class MarkKind { Match, Check, Warning, Fault, Step, Count };
     void SetMarks(MarkKind kind, QList<QTextEdit::ExtraSelection> marks);
     const QList<QTextEdit::ExtraSelection>& Marks(MarkKind kind) const;
     // Puts the cursor at `start` and marks the text up to `end` (positions of Text(); at least
@@ -115,6 +120,7 @@ protected:
 
 private:
     class LineNumberArea;
+    void DropMarks();
     void ClickOnLineNumbers(QPoint where);
     void WrapFor(int longestLine);
     void PlaceLineNumbers();

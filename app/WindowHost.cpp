@@ -3,11 +3,12 @@
 #include "app/QtText.h"
 #include "app/RunTexts.h"
 #include "interpreter/Lexer.h"
+#include "interpreter/VarTable.h"
 
 namespace app {
 
-std::map<rtl::AnsiString, QString> Spellings(std::string_view text) {
-    std::map<rtl::AnsiString, QString> spellings;
+Spellings SpellingsOf(std::string_view text) {
+    Spellings spellings;
     for (int32_t pos = 1;;) {
         const ruscript::Scan scan = ruscript::ScanAt(text, pos);
         if (scan.Token == ruscript::TokenCode::tkEnd && !scan.Fault) break;
@@ -67,7 +68,9 @@ void WindowHost::Ended() {
 }
 
 ruscript::StepCommand WindowHost::Pause(const ruscript::PausePoint& point) {
-    PauseView view{point.What, point.Start, point.End, point.Line, {}, Rows(*point.Vars)};
+    // Copies of their own: the window keeps them after the run has gone on.
+    PauseView view{point.What, point.Start, point.End,
+                   point.Line, {},          {ruscript::OwnCopy(*point.Vars)}};
     if (point.Value) view.value = PauseValueText(*point.Value, kLongestStatusText);
     std::unique_lock lock(mutex_);
     if (released_ || StopRequested.load()) return ruscript::StepCommand::Stop;
@@ -129,11 +132,6 @@ void WindowHost::Release() {
     released_ = true;
     StopRequested.store(true);
     changed_.notify_all();
-}
-
-std::vector<VariableRow> WindowHost::Rows(const std::vector<ruscript::TVar>& vars) {
-    if (!spellings_) spellings_ = Spellings(program_.View());
-    return RowsOf(vars, *spellings_);
 }
 
 } // namespace app

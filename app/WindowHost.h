@@ -25,11 +25,11 @@ struct PauseView {
     ruscript::PausePoint::Kind kind = ruscript::PausePoint::Kind::Statement;
     int32_t start = 0, end = 0, line = 1; // positions of the run's text
     QString value;                        // a value's text, PauseValueText
-    std::vector<VariableRow> variables;
+    VariablesView variables;
 };
 
 // Each identifier of the text, by its upper-case name, as it is first written.
-std::map<rtl::AnsiString, QString> Spellings(std::string_view text);
+Spellings SpellingsOf(std::string_view text);
 
 struct MessageEvent {
     rtl::AnsiString text;
@@ -73,10 +73,6 @@ public:
     void Release();
     uint64_t Steps() const { return steps_.load(std::memory_order_relaxed); }
 
-    // The variables as the panel shows them, each name spelled as the program first writes
-    // it. On the run's thread, or once the run has ended.
-    std::vector<VariableRow> Rows(const std::vector<ruscript::TVar>& vars);
-
 private:
     void Push(RunEvent event); // with the lock held
     template <typename Done> void WaitUntil(std::unique_lock<std::mutex>& lock, Done done);
@@ -94,7 +90,6 @@ private:
     std::optional<ruscript::StepCommand> command_;
     std::optional<std::vector<int32_t>> breakpoints_; // changed since the run last looked
     std::atomic<uint64_t> steps_{0};
-    std::optional<std::map<rtl::AnsiString, QString>> spellings_; // found when first asked
 };
 
 } // namespace app

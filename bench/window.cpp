@@ -5,6 +5,10 @@
 // 2. A program that prints without end, messages only in the panel: how soon the window's own
 //    events are answered meanwhile, how soon "Стоп" ends the run, and how fast lines come.
 // 3. A 5 MB program exported as PDF: its time, and how long the window's events wait at most.
+// 4. The variables panel shown at 1,000, 70,000 and 1,000,000 variables: a program that
+//    assigns them all, then a short loop paused at a breakpoint; how long each command takes
+//    until the window has shown its step (a step, a step back, forward again through the
+//    recording, a value step and a value back). `--variables N...` runs only this, for N.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -14,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "app/Main.h"
@@ -133,12 +138,100 @@ void PrintFiveMegabytes() {
     std::filesystem::remove(pdf);
 }
 
+// Milliseconds from a command to its step shown, painted.
+class StepTimer {
+public:
+    explicit StepTimer(TForm1& form) : form_(form) {
+        QObject::connect(&form.Run(), &app::RunController::Paused, &form,
+                         [this] { shown_ = true; });
+        QObject::connect(&form.Run(), &app::RunController::StepShown, &form,
+                         [this] { shown_ = true; });
+        QObject::connect(&form.Run(), &app::RunController::Finished, &form,
+                         [this] { shown_ = true; });
+    }
+    // A command that shows nothing within 10 s (back from where a recording cut short no
+    // longer follows the run, say) is none: -1.
+    double Time(QAction& command) {
+        shown_ = false;
+        const auto start = std::chrono::steady_clock::now();
+        command.trigger();
+        while (!shown_ && Ms(start) < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!shown_) return -1;
+        form_.Variables.viewport()->repaint();
+        return Ms(start);
+    }
+
+private:
+    TForm1& form_;
+    bool shown_ = false;
+};
+
+void VariablesAtScale(int count) {
+    QString text = QStringLiteral("значение0 = 0\n");
+    for (int i = 1; i < count; ++i)
+        text += QStringLiteral("значение%1 = %1 * 2 + значение%2 // стр %1\n").arg(i).arg(i - 1);
+    text += QStringLiteral("к = 0\nПОКА к < 1000 ЦИКЛ\n    к = к + 1\nКОНЕЦЦИКЛА\n");
+    TForm1 form;
+    form.resize(1200, 800);
+    form.show();
+    form.actPanelOnly.trigger();
+    form.Memo1.SetText(text);
+    form.Memo1.document()->setModified(false);
+    form.Memo1.ToggleBreakpoint(count + 3); // the loop's body
+    StepTimer timer(form);
+    const double run = timer.Time(form.actRun); // to the breakpoint, all variables made
+    if (!form.Paused()) {
+        std::printf("%d variables: the run did not pause\n", count);
+        return;
+    }
+    std::vector<std::pair<const char*, double>> times = {{"run to the breakpoint", run}};
+    for (int round = 0; round < 3 && form.Paused(); ++round) {
+        times.emplace_back("F7 step", timer.Time(form.actStep));
+        times.emplace_back("Shift+F8 step back", timer.Time(form.actStepBack));
+        times.emplace_back("F7 through the recording", timer.Time(form.actStep));
+        times.emplace_back("Shift+F7 value step", timer.Time(form.actStepExpression));
+        times.emplace_back("Ctrl+Shift+F7 value back", timer.Time(form.actValueBack));
+    }
+    std::printf("%d variables (%.1f MB of text):", count, static_cast<double>(text.size()) / 1e6);
+    for (const char* what :
+         {"run to the breakpoint", "F7 step", "Shift+F8 step back", "F7 through the recording",
+          "Shift+F7 value step", "Ctrl+Shift+F7 value back"}) {
+        std::vector<double> of;
+        for (const auto& [name, ms] : times)
+            if (std::string_view(name) == what) of.push_back(ms);
+        if (Median(of) < 0)
+            std::printf("  %s: nothing shown", what);
+        else
+            std::printf("  %s %.1f ms%s", what, Median(of), of.size() > 1 ? " (median)" : "");
+    }
+    const ruscript::Recording* recording = form.Run().Recorded();
+    std::printf("; the recording: %s\n",
+                !recording ? "none"
+                : form.Run().RecordingNote().isEmpty()
+                    ? ("every step, " +
+                       std::to_string(static_cast<double>(recording->Bytes()) / 1e6) + " MB")
+                          .c_str()
+                    : form.Run().RecordingNote().toUtf8().constData());
+    std::fflush(stdout);
+    vcl::SetBoxPresenter([](const vcl::BoxRequest&) { return vcl::BoxAnswer::Ok; });
+    form.btnStop.click();
+    while (form.Running())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    vcl::SetBoxPresenter({});
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     ruscript::InterpreterTables tables;
     vcl::TApplication application;
     application.Initialize(argc, argv);
+    if (argc > 1 && std::string_view(argv[1]) == "--variables") {
+        for (int i = 2; i < argc; ++i)
+            VariablesAtScale(std::atoi(argv[i]));
+        return 0;
+    }
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     std::vector<std::filesystem::path> programs(argv + std::min(argc, 2), argv + argc);
     if (programs.empty())
@@ -149,5 +242,7 @@ int main(int argc, char** argv) {
         IndicatorCost(program, rounds);
     EndlessPrinter();
     PrintFiveMegabytes();
+    for (int count : {1000, 70000, 1000000})
+        VariablesAtScale(count);
     return 0;
 }

@@ -15,20 +15,9 @@ std::string Dump(const Json& value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-const char* KindName(rtl::VarType type) {
-    switch (type) {
-    case rtl::VarType::VT_EMPTY: return "empty";
-    case rtl::VarType::VT_I4: return "integer";
-    case rtl::VarType::VT_R8: return "real";
-    case rtl::VarType::VT_BOOL: return "boolean";
-    case rtl::VarType::varString: return "string";
-    }
-    return "empty";
-}
-
 // {"kind": K, "text": T}, with the members of `json` before them.
 Json Value(const rtl::Variant& value, Json json = Json::object()) {
-    json["kind"] = KindName(value.Type());
+    json["kind"] = rtl::KindName(value.Type());
     json["text"] = rtl::Cp1251ToUtf8(rtl::VarToStr(value));
     return json;
 }
@@ -54,7 +43,7 @@ Json Variables(const std::vector<ruscript::TVar>& vars) {
 Json InterruptedBy(const ruscript::RunOutcome& outcome, uint64_t stepLimit) {
     if (!outcome.Interrupted()) return {};
     if (StopOnSignals::Caught() != 0) return "signal";
-    return outcome.Steps > stepLimit ? "steps" : "time";
+    return outcome.Steps >= stepLimit ? "steps" : "time"; // a run stops before the step past it
 }
 
 } // namespace

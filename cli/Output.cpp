@@ -139,4 +139,16 @@ int Output::Status(int status) {
     return status;
 }
 
+bool BlockOutput::Add(std::string_view utf8) {
+    constexpr size_t kBlock = size_t{1} << 16;
+    block_ += utf8;
+    return block_.size() < kBlock || End();
+}
+
+bool BlockOutput::End() {
+    const bool written = block_.empty() || out_.Write(stream_, block_);
+    block_.clear();
+    return written;
+}
+
 } // namespace cli

@@ -49,4 +49,20 @@ private:
     std::array<bool, 2> abandoned_{};
 };
 
+// Text for one stream gathered and written in blocks of 64 KiB: output of millions of lines
+// at once (the check's marks, the counts) takes a write a block rather than a line.
+class BlockOutput {
+public:
+    BlockOutput(Output& out, Stream stream) : out_(out), stream_(stream) {}
+    // False once a write has failed.
+    bool Add(std::string_view utf8);
+    // Writes what is left.
+    bool End();
+
+private:
+    Output& out_;
+    Stream stream_;
+    std::string block_;
+};
+
 } // namespace cli

@@ -142,7 +142,6 @@ int ReadProgram(const cli::Options& options, const std::atomic<bool>& stop, Outp
 // write that fails (the output remembers it).
 void WriteCheck(Output& out, const std::string& file, std::string_view text,
                 const ruscript::CheckResult& result) {
-    constexpr size_t kBlock = size_t{1} << 16;
     // A mark's text depends on its code alone unless it gives a name's reading.
     std::array<std::string, ruscript::kErrorCount + 1> said; // by code, kTooDeep first
     auto markText = [&](const ruscript::CheckMark& mark) {
@@ -154,20 +153,27 @@ void WriteCheck(Output& out, const std::string& file, std::string_view text,
     ruscript::LineCounter lines(text);
     const auto& marks = result.Marks;
     const auto& warnings = result.Warnings;
-    std::string block;
+    cli::BlockOutput block(out, Stream::Err);
     for (size_t m = 0, w = 0; m < marks.size() || w < warnings.size();) {
         const bool mark =
             w == warnings.size() || (m < marks.size() && LineAnchor(marks[m]) <= warnings[w].Start);
-        block += At(file, lines.Of(mark ? LineAnchor(marks[m]) : warnings[w].Start));
-        block += mark ? markText(marks[m++])
-                      : "внимание: " + rtl::Cp1251ToUtf8(WarningText(text, warnings[w++]));
-        block += '\n';
-        if (block.size() >= kBlock) {
-            if (!out.Write(Stream::Err, block)) return;
-            block.clear();
-        }
+        const int32_t line = lines.Of(mark ? LineAnchor(marks[m]) : warnings[w].Start);
+        const std::string saying =
+            mark ? markText(marks[m++])
+                 : "внимание: " + rtl::Cp1251ToUtf8(WarningText(text, warnings[w++]));
+        if (!block.Add(At(file, line) + saying + "\n")) return;
     }
-    if (!block.empty()) out.Write(Stream::Err, block);
+    block.End();
+}
+
+// --counts: FILE:LINE: COUNT on standard error for each line where a statement started, in
+// blocks (a text may have millions of lines), up to the first write that fails.
+void WriteCounts(Output& out, const std::string& file,
+                 const std::vector<ruscript::LineCount>& counts) {
+    cli::BlockOutput block(out, Stream::Err);
+    for (const ruscript::LineCount& line : counts)
+        if (!block.Add(At(file, line.Line) + std::to_string(line.Count) + "\n")) return;
+    block.End();
 }
 
 // --check: nothing runs; 1 when the check marks a fault (with --strict, a warning as well).
@@ -213,10 +219,7 @@ int RunProgramFile(const cli::Options& options, rtl::AnsiString program, RunnerH
     if (options.vars)
         for (const ruscript::TVar& var : outcome.Vars)
             if (!WriteVariable(out, var)) break;
-    if (counts)
-        for (const ruscript::LineCount& line : counts->LineCounts())
-            if (!out.Line(Stream::Err, At(options.file, line.Line) + std::to_string(line.Count)))
-                break;
+    if (counts) WriteCounts(out, options.file, counts->LineCounts());
     return RunStatus(outcome, out);
 }
 

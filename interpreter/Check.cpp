@@ -49,10 +49,10 @@ Kind Combined(TokenCode op, Kind left, Kind right) {
 // Names as the variable table compares them, letter case aside: slices of the text.
 struct FoldedHash {
     size_t operator()(std::string_view name) const {
-        size_t hash = 14695981039346656037u;
+        uint64_t hash = 14695981039346656037u; // 64-bit FNV-1a, cut to a narrower size_t
         for (char ch : name)
             hash = (hash ^ static_cast<unsigned char>(rtl::UpperCp1251(ch))) * 1099511628211u;
-        return hash;
+        return static_cast<size_t>(hash);
     }
 };
 struct FoldedEqual {

@@ -121,7 +121,7 @@ std::span<const Blocks::Pair> Blocks::ElsesOf(int32_t start) const {
                                   [](const Pair& p, int32_t k) { return p.Key < k; });
     auto last = std::upper_bound(first, elses_.end(), start,
                                  [](int32_t k, const Pair& p) { return k < p.Key; });
-    return {first, last};
+    return {elses_.data() + (first - elses_.begin()), static_cast<size_t>(last - first)};
 }
 
 int32_t Blocks::UnpairedEndLoopFrom(int32_t pos) const {

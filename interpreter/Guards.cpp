@@ -1,6 +1,5 @@
 #include "interpreter/Guards.h"
 
-#include "interpreter/Host.h"
 #include "rtl/Stack.h"
 
 namespace ruscript {
@@ -34,7 +33,6 @@ void CheckNesting(State& s) {
 
 void PollStop(State& s) {
     s.TicksToPoll = kTicksBetweenPolls;
-    if (s.Host) s.Host->StopPolled();
     if (StopWanted(s)) RaiseAtCurrentToken(s, rtl::RtlError::Interrupted);
 }
 

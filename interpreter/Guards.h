@@ -97,30 +97,37 @@ inline void ArmChecks(State& s) {
         std::min<uint64_t>(left, static_cast<uint64_t>(std::numeric_limits<int64_t>::max())));
 }
 
-// What CheckInterrupt and CheckStatement do when the quick test says there may be more to do.
-void CheckSlowly(State& s, bool statement);
-// A recorded run's statement step, taken otherwise (Stepping.cpp).
-void RecordStep(State& s);
+// A step of a run: a statement about to run, or a loop's condition about to be read again
+// (each round of a ПОКА comes back to it). It is the one count of a run's steps: the step
+// limit, the steps a run reports, its recording and the window's running indicator all count
+// these. The step at `position` (its first token, or the loop's ПОКА; `again` for a round)
+// when the quick test says there may be more to do: R8 there, not taken, when the run has been
+// asked to stop or has used up its steps; else the step recorded and paused at as the run
+// asks, and the host polled when due (Stepping.cpp).
+void StepSlowly(State& s, int32_t position, bool loop, bool again);
+// A recorded run's step, taken otherwise (Stepping.cpp).
+void RecordStep(State& s, int32_t position);
 
-// R8 when the run has been asked to stop or has used up its steps; at every round of a loop.
-inline void CheckInterrupt(State& s) {
-    if (--s.Countdown < 0 || StopWanted(s)) [[unlikely]]
-        CheckSlowly(s, false);
-}
-
-// The same before every token of a statement list; while the run pauses, the statements that
-// start there are pause points, and while it is recorded, steps of its recording.
+// The step of a statement, at its first token.
 inline void CheckStatement(State& s) {
     if (--s.Countdown < 0 || StopWanted(s)) [[unlikely]]
-        CheckSlowly(s, true);
+        StepSlowly(s, TokenStart(s), s.Token == TokenCode::tkWhile, false);
     else if (s.Record) [[unlikely]]
-        RecordStep(s);
+        RecordStep(s, TokenStart(s));
+}
+
+// The step of a loop's round, at its ПОКА, before its condition is read again.
+inline void CheckRound(State& s, int32_t keywordPos) {
+    if (--s.Countdown < 0 || StopWanted(s)) [[unlikely]]
+        StepSlowly(s, keywordPos, true, true);
+    else if (s.Record) [[unlikely]]
+        RecordStep(s, keywordPos);
 }
 
 // Within one statement, where a long expression or a long block scan takes its time: R8 when
-// the run has been asked to stop, polled once every kTicksBetweenPolls operators or tokens
-// (RunHost::StopPolled is told of each poll). A build may poll less often (CMake's
-// RUSCRIPT_POLL_TICKS), to show that nothing but the moment of a stop depends on it.
+// the run has been asked to stop, polled once every kTicksBetweenPolls operators or tokens. A
+// build may poll less often (CMake's RUSCRIPT_POLL_TICKS), to show that nothing but the moment
+// of a stop depends on it.
 #ifndef RUSCRIPT_POLL_TICKS
 #define RUSCRIPT_POLL_TICKS 4096
 #endif

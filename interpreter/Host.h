@@ -62,10 +62,6 @@ public:
     // since the run last looked. Asked after every pause, and about every RunLimits::PollEvery
     // steps when that is set.
     virtual std::optional<std::vector<int32_t>> Poll(uint64_t /*steps*/) { return std::nullopt; }
-    // Inside a long statement (an expression or a block scan), just before the run looks at
-    // StopRequested, every kTicksBetweenPolls operators or tokens (Guards.h): a host may count
-    // these looks, as a test does to stop a run at a known place.
-    virtual void StopPolled() {}
 
     // Set from any thread to stop the run: it ends with "Выполнение прервано" at its next
     // statement, or at the "СООБЩИТЬ" whose box was open.

@@ -18,21 +18,10 @@
 namespace ruscript {
 namespace {
 
-// A value with bytes of its own. The recording's snapshots share their strings' buffers with
-// the run (a string that grows in place keeps its snapshots' prefixes), which is safe while the
-// run's thread is the only one to copy or free them: the reader, which reads them only while
-// the run waits or after it, takes copies of its own.
-Variant Own(const Variant& value) {
-    return value.IsString() ? Variant::String(value.Text()) : value;
-}
-
-std::vector<TVar> OwnVars(const std::vector<TVar>& vars) {
-    std::vector<TVar> copy;
-    copy.reserve(vars.size());
-    for (const TVar& var : vars)
-        copy.push_back({var.Name, Own(var.Value)});
-    return copy;
-}
+// The recording's snapshots share their strings' buffers with the run (a string that grows in
+// place keeps its snapshots' prefixes), which is safe while the run's thread is the only one
+// to copy or free them: the reader, which reads them only while the run waits or after it,
+// takes copies of its own (OwnCopy, VarTable.h).
 
 size_t BytesOf(const std::vector<TVar>& vars) {
     size_t bytes = sizeof(TVar) * vars.capacity();
@@ -84,10 +73,18 @@ struct Recording::Scratch : RunHost {
     int statements = 0;
     bool faulted = false; // an assignment met a fault
 
+    // Names are looked up by their text, with no slots: among many variables, by an index.
+    static constexpr size_t kIndexedFrom = 64;
+    std::unique_ptr<VarIndex> index;
+
     Scratch(const AnsiString& text, std::vector<TVar> vars) {
         s.Source = text;
         s.Host = this;
         s.Vars = std::move(vars);
+        if (s.Vars.size() >= kIndexedFrom) {
+            index = std::make_unique<VarIndex>(s.Vars);
+            s.Index = index.get();
+        }
         BoundNesting(s); // on the calling thread's stack
         s.CheckAt = s.StepLimit;
     }
@@ -95,7 +92,7 @@ struct Recording::Scratch : RunHost {
     void Fault(const RunFault&) override {}
     StepCommand Pause(const PausePoint& point) override {
         if (point.What == PausePoint::Kind::Value) {
-            values->push_back({point.Start, point.End, Own(*point.Value)});
+            values->push_back({point.Start, point.End, OwnCopy(*point.Value)});
             return StepCommand::NextOperation;
         }
         // Its own statement, then the next one: there the statement is over.
@@ -146,17 +143,21 @@ struct Recording::Scratch : RunHost {
 Recording::Recording(AnsiString text, Keep keep, size_t budget)
     : text_(std::move(text)), keep_(keep), budget_(budget), lines_(text_.View()) {
     if (keep_ == Keep::CountsOnly) {
-        counts_.assign(static_cast<size_t>(lines_.Of(static_cast<int32_t>(text_.size()))) + 1, 0);
+        CountByLine(text_.View());
         text_ = AnsiString();
         return;
     }
-    counts_.assign(text_.size() + 2, 0);
-    bytes_ = text_.size() + counts_.size() * sizeof(uint64_t);
+    bytes_ = text_.size();
 }
 
 Recording::Recording(CountsOf counts)
     : keep_(Keep::CountsOnly), budget_(kBudgetBytes), lines_(counts.Text) {
-    counts_.assign(static_cast<size_t>(lines_.Of(static_cast<int32_t>(counts.Text.size()))) + 1, 0);
+    CountByLine(counts.Text);
+}
+
+void Recording::CountByLine(std::string_view text) {
+    lineCounts_.assign(static_cast<size_t>(lines_.Of(static_cast<int32_t>(text.size()))) + 1, 0);
+    bytes_ = lineCounts_.size() * sizeof(uint64_t);
 }
 
 Recording::~Recording() = default;
@@ -167,8 +168,9 @@ Recording::~Recording() = default;
 void Recording::StatementSlowly(int32_t position, const std::vector<TVar>& vars, int32_t depth) {
     if (keep_ == Keep::CountsOnly) {
         LineOfPosition& seen = lineCache_[static_cast<uint32_t>(position) % lineCache_.size()];
-        if (seen.Position != position) seen = {position, lines_.Of(position)};
-        ++counts_[static_cast<size_t>(seen.Line)];
+        if (seen.Position != position) seen = {position, lines_.OfNear(position, lastLine_)};
+        lastLine_ = seen.Line;
+        ++lineCounts_[static_cast<size_t>(seen.Line)];
         return;
     }
     if (cutAt_) return;
@@ -200,6 +202,19 @@ void Recording::Finish(const std::vector<TVar>& vars, const std::optional<RunFau
     count_.store(steps_ + 1, std::memory_order_release);
 }
 
+namespace {
+
+// A block's positions, which its steps write before anything reads them: left uninitialised.
+std::unique_ptr<int32_t[]> UninitialisedPositions(size_t count) {
+#if defined(__cpp_lib_smart_ptr_for_overwrite)
+    return std::make_unique_for_overwrite<int32_t[]>(count);
+#else // a library without it (emscripten's libc++): the same array, by new
+    return std::unique_ptr<int32_t[]>(new int32_t[count]);
+#endif
+}
+
+} // namespace
+
 // The next block starts with a snapshot; the block that is full goes into the counts once the
 // next one is there (one that cannot get its memory leaves the full one the latest, which
 // LineCounts counts itself).
@@ -208,14 +223,16 @@ void Recording::Seal(const std::vector<TVar>& vars) {
     Block block;
     block.First = steps_ + 1;
     block.MessagesBefore = messages_;
-    block.Positions = std::make_unique_for_overwrite<int32_t[]>(kBlockSteps);
+    block.Positions = UninitialisedPositions(kBlockSteps);
     block.Snapshot = vars;
     block.SnapshotBytes = BytesOf(*block.Snapshot);
     blocks_.push_back(std::move(block));
     if (blocks_.size() > 1) {
         const Block& full = blocks_[blocks_.size() - 2];
+        const size_t before = counts_.Bytes();
         for (size_t i = 0; i < Filled(full); ++i)
-            ++counts_[static_cast<size_t>(full.Positions[i])];
+            counts_.Add(full.Positions[i]);
+        bytes_ += counts_.Bytes() - before;
     }
     bytes_ += sizeof(Block) + kBlockSteps * sizeof(int32_t) + blocks_.back().SnapshotBytes;
     if (bytes_ > budget_) Thin();
@@ -283,6 +300,14 @@ AnsiString Recording::AssignedName(int32_t position) const {
                                          static_cast<size_t>(scan.End - scan.Start)));
 }
 
+std::optional<AnsiString> Recording::AssignedAt(uint64_t step) const {
+    if (step == 0 || step > steps_) return std::nullopt;
+    const int32_t position = PositionOf(step);
+    if (position == 0 || KindAt(position) != Kind::Assign) return std::nullopt;
+    if (ended_ && step == steps_ && !LastStepChanges()) return std::nullopt;
+    return AssignedName(position);
+}
+
 uint64_t Recording::FirstFineStep() const {
     return firstFine_ < blocks_.size() ? blocks_[firstFine_].First : steps_ + 1;
 }
@@ -321,7 +346,7 @@ std::vector<TVar> Recording::VarsAt(uint64_t step, int32_t& changed) const {
     changed = -1;
     if (!block || !block->Snapshot) return vars;
     Replay([&] {
-        Scratch scratch(text_, OwnVars(*block->Snapshot));
+        Scratch scratch(text_, OwnCopy(*block->Snapshot));
         for (uint64_t i = block->First; i < step; ++i) {
             const int32_t position = block->Positions[i - block->First];
             if (KindAt(position) == Kind::Assign && !scratch.Assign(position)) return true;
@@ -329,11 +354,8 @@ std::vector<TVar> Recording::VarsAt(uint64_t step, int32_t& changed) const {
         vars = std::move(scratch.s.Vars);
         return false;
     });
-    if (step > 1) {
-        const int32_t before = PositionOf(step - 1);
-        if (before && KindAt(before) == Kind::Assign)
-            changed = IndexOf(vars, AssignedName(before).View());
-    }
+    if (const std::optional<AnsiString> name = AssignedAt(step - 1))
+        changed = IndexOf(vars, name->View());
     return vars;
 }
 
@@ -373,7 +395,9 @@ StepView Recording::EndView() const {
     StepView view;
     view.Place = {EndStep(), 0};
     view.AtEnd = true;
-    view.Vars = OwnVars(endVars_);
+    view.Vars = OwnCopy(endVars_);
+    if (const std::optional<AnsiString> name = AssignedAt(steps_))
+        view.Changed = IndexOf(view.Vars, name->View());
     view.MessagesSoFar = endMessages_;
     view.Line = lines_.Of(static_cast<int32_t>(text_.size()));
     if (fault_) {
@@ -400,7 +424,7 @@ StepView Recording::At(RunPlace place) const {
         view.Start = value.Start;
         view.End = value.End;
         view.Line = lines_.Of(value.Start);
-        view.Value = Own(value.Produced);
+        view.Value = OwnCopy(value.Produced);
         return view;
     }
     view.Start = position;
@@ -538,9 +562,11 @@ bool Recording::Assigns(int32_t position) const {
 // Whether the last step's assignment gave its value: in a run that ended with a fault, not
 // when the fault was met in it (a division by zero, a stop in the middle of it), as when it
 // came after it (a КОНЕЦЦИКЛА out of place). The assignment run once more tells which. A
-// recording cut short ends at a step the run went on from.
+// recording cut short ends at a step the run went on from; a paused run waits before it.
 bool Recording::LastStepChanges() const {
-    if (!fault_ || cutAt_) return true;
+    if (cutAt_) return true;
+    if (!ended_) return false;
+    if (!fault_) return true;
     if (!lastChanges_) {
         bool changes = false;
         const int32_t position = PositionOf(steps_);
@@ -560,17 +586,21 @@ bool Recording::LastStepChanges() const {
     return *lastChanges_;
 }
 
+// Which statements assign the named variable is found out for one name at a time.
+void Recording::Select(std::string_view name) const {
+    if (historyName_.View() == name && !assigns_.empty()) return;
+    historyName_ = AnsiString(name);
+    assigns_.assign(text_.size() + 2, -1);
+    historySteps_ = std::numeric_limits<uint64_t>::max(); // ChangesPerBlock counts them again
+}
+
 // The changes of the named variable before each kept block, and after the last (the number
 // of rows).
 const std::vector<uint64_t>& Recording::ChangesPerBlock(std::string_view name) const {
-    if (historyName_.View() == name && historySteps_ == steps_ && historyFine_ == firstFine_)
-        return historyBlocks_;
+    Select(name);
+    if (historySteps_ == steps_ && historyFine_ == firstFine_) return historyBlocks_;
     historySteps_ = steps_; // the run may have gone on since
     historyFine_ = firstFine_;
-    if (historyName_.View() != name) {
-        historyName_ = AnsiString(name);
-        assigns_.assign(text_.size() + 2, -1);
-    }
     historyBlocks_.assign(1, 0);
     uint64_t changes = 0;
     for (size_t b = firstFine_; b < blocks_.size(); ++b) {
@@ -586,6 +616,23 @@ const std::vector<uint64_t>& Recording::ChangesPerBlock(std::string_view name) c
 uint64_t Recording::HistorySize(std::string_view name) const {
     if (keep_ == Keep::CountsOnly) return 0;
     return ChangesPerBlock(name).back();
+}
+
+// The counts of the sealed blocks' steps, by statement, and the latest block's own steps.
+uint64_t Recording::ChangeCount(std::string_view name) const {
+    if (keep_ == Keep::CountsOnly) return 0;
+    Select(name);
+    uint64_t changes = 0;
+    counts_.ForEach([&](int32_t position, uint64_t count) {
+        if (Assigns(position)) changes += count;
+    });
+    if (!blocks_.empty())
+        for (size_t i = 0; i < Filled(blocks_.back()); ++i)
+            if (Assigns(blocks_.back().Positions[i])) ++changes;
+    // The latest step's assignment, when it has not given its value (yet).
+    if (changes > 0 && PositionOf(steps_) && Assigns(PositionOf(steps_)) && !LastStepChanges())
+        --changes;
+    return changes;
 }
 
 HistoryRow Recording::HistoryAt(std::string_view name, uint64_t row) const {
@@ -605,7 +652,7 @@ std::vector<HistoryRow> Recording::HistoryRows(std::string_view name, uint64_t f
     const Block& start = blocks_[firstFine_ + b];
     Replay([&] {
         rows.clear();
-        Scratch scratch(text_, OwnVars(*start.Snapshot));
+        Scratch scratch(text_, OwnCopy(*start.Snapshot));
         uint64_t row = before[b];
         for (size_t k = firstFine_ + b; k < blocks_.size() && rows.size() < count; ++k) {
             const Block& block = blocks_[k];
@@ -619,7 +666,7 @@ std::vector<HistoryRow> Recording::HistoryRows(std::string_view name, uint64_t f
                 const int32_t index = IndexOf(scratch.s.Vars, name);
                 if (index < 0 || row++ < first) continue;
                 rows.push_back({step, lines_.Of(position),
-                                Own(scratch.s.Vars[static_cast<size_t>(index)].Value)});
+                                OwnCopy(scratch.s.Vars[static_cast<size_t>(index)].Value)});
             }
         }
         return false;
@@ -630,22 +677,22 @@ std::vector<HistoryRow> Recording::HistoryRows(std::string_view name, uint64_t f
 std::vector<LineCount> Recording::LineCounts() const {
     if (keep_ == Keep::CountsOnly) {
         std::vector<LineCount> lines;
-        for (size_t line = 1; line < counts_.size(); ++line)
-            if (counts_[line] != 0) lines.push_back({static_cast<int32_t>(line), counts_[line]});
+        for (size_t line = 1; line < lineCounts_.size(); ++line)
+            if (lineCounts_[line] != 0)
+                lines.push_back({static_cast<int32_t>(line), lineCounts_[line]});
         return lines;
     }
-    std::vector<uint64_t> counts = counts_;
+    PositionCounts counts = counts_;
     if (!blocks_.empty())
         for (size_t i = 0; i < Filled(blocks_.back()); ++i)
-            ++counts[static_cast<size_t>(blocks_.back().Positions[i])];
+            counts.Add(blocks_.back().Positions[i]);
     std::vector<LineCount> lines;
-    for (size_t position = 1; position < counts.size(); ++position) {
-        if (counts[position] == 0) continue;
-        const int32_t line = lines_.Of(static_cast<int32_t>(position));
+    for (const auto& [position, count] : counts.Sorted()) {
+        const int32_t line = lines_.Of(position);
         if (!lines.empty() && lines.back().Line == line)
-            lines.back().Count += counts[position];
+            lines.back().Count += count;
         else
-            lines.push_back({line, counts[position]});
+            lines.push_back({line, count});
     }
     return lines;
 }

@@ -22,6 +22,7 @@
 
 #include "interpreter/Host.h"
 #include "interpreter/LineIndex.h"
+#include "interpreter/PositionCounts.h"
 #include "interpreter/State.h"
 #include "interpreter/StepCommand.h"
 
@@ -139,8 +140,15 @@ public:
     uint64_t MessageStep(uint64_t index) const;
     uint64_t MessageCount() const;
 
-    // Every change of the named variable (its name as the table has it, upper case), among
-    // the steps kept one by one.
+    // The name the assignment of `step` gave a value to, as the table has it; none when the
+    // step is no assignment, is no longer kept, or is the last of a run whose fault came in it.
+    std::optional<AnsiString> AssignedAt(uint64_t step) const;
+
+    // How many times the named variable (its name as the table has it, upper case) changed:
+    // counted as the run went, exact whatever the recording let go of since.
+    uint64_t ChangeCount(std::string_view name) const;
+    // Every change of it among the steps kept one by one (from FirstFineStep on); the
+    // ChangeCount less this many changes came before them and can no longer be listed.
     uint64_t HistorySize(std::string_view name) const;
     HistoryRow HistoryAt(std::string_view name, uint64_t row) const;
     // Rows [first, first + count), found together: cheaper than one by one.
@@ -156,6 +164,7 @@ private:
     enum class Kind : int8_t { Unknown, Other, Assign, Message, If, While };
 
     void StatementSlowly(int32_t position, const std::vector<TVar>& vars, int32_t depth);
+    void CountByLine(std::string_view text); // CountsOnly: a count for each line of the text
     size_t Filled(const Block& block) const; // the steps written into it
     Kind KindAt(int32_t position) const;
     AnsiString AssignedName(int32_t position) const;
@@ -171,6 +180,7 @@ private:
         Variant Produced;
     };
     const std::vector<Value>& ValuesOf(uint64_t step) const;
+    void Select(std::string_view name) const;
     const std::vector<uint64_t>& ChangesPerBlock(std::string_view name) const;
     bool Assigns(int32_t position) const;
     bool LastStepChanges() const;
@@ -194,12 +204,14 @@ private:
     uint64_t coarseEvery_ = 1; // snapshots kept before it, every so many blocks
     uint64_t cutAt_ = 0;
     size_t bytes_ = 0;
-    std::vector<uint64_t> counts_; // by position, sealed blocks' steps; CountsOnly: by line
+    PositionCounts counts_;            // sealed blocks' steps by position (not CountsOnly)
+    std::vector<uint64_t> lineCounts_; // CountsOnly: by line
     // CountsOnly: the lines of the latest positions counted (a loop's few statements hit it).
     struct LineOfPosition {
         int32_t Position = 0, Line = 0;
     };
     std::array<LineOfPosition, 64> lineCache_{};
+    int32_t lastLine_ = 1;            // of the latest step counted
     mutable std::vector<Kind> kinds_; // by position, found when first needed
     bool ended_ = false;
     std::optional<RunFault> fault_;

@@ -52,7 +52,6 @@ public:
     void Fault(const RunFault& fault) override { host_.Fault(fault); }
     StepCommand Pause(const PausePoint& point) override { return host_.Pause(point); }
     std::optional<std::vector<int32_t>> Poll(uint64_t steps) override { return host_.Poll(steps); }
-    void StopPolled() override { host_.StopPolled(); }
 
 private:
     RunHost& host_;
@@ -128,6 +127,8 @@ RunFault RuntimeFault(const State& s, rtl::RtlError id, int32_t position, AnsiSt
 template <class Lex> std::optional<RunFault> RunStatements(State& s) {
     try {
         Statements<Lex>(s);
+        // A stop asked for during the last statement still ends the run there.
+        if (StopWanted(s)) RaiseAtCurrentToken(s, rtl::RtlError::Interrupted);
         if (s.Token != TokenCode::tkEnd)
             RaiseInterpError(s, ErrorCode::UnexpectedStatement, TokenStart(s));
     } catch (const EInterpError& e) {

@@ -25,6 +25,7 @@ using rtl::Variant;
 
 class RunHost;
 class Recording;
+class VarIndex;
 
 // One variable: its name as the lexer gave it (upper case) and its value.
 struct TVar {
@@ -33,7 +34,17 @@ struct TVar {
 };
 
 // Deeper nesting of expressions and statement lists than this ends a run with R7 (Guards.h).
+// In a browser the calls of a run also take the JavaScript engine's stack, which is small and
+// cannot be raised or read: there the bound is what fits in Chromium's and Firefox's workers
+// with room to spare (bench/web.sh measures them). A build may set its own (a probe of the
+// browsers' depth, say).
+#if defined(RUSCRIPT_MAX_NESTING)
+constexpr int32_t kMaxNesting = RUSCRIPT_MAX_NESTING;
+#elif defined(__EMSCRIPTEN__)
+constexpr int32_t kMaxNesting = 1024;
+#else
 constexpr int32_t kMaxNesting = 50000;
+#endif
 
 // The stop request of a state that belongs to no run: never set.
 inline const std::atomic<bool> kNeverStopped{false};
@@ -59,6 +70,7 @@ struct State {
     // In order of creation; empty between runs. The records lie side by side in one heap
     // block, so the linear scan of a lookup walks memory in order.
     std::vector<TVar> Vars;
+    VarIndex* Index = nullptr; // a name index of Vars, kept up to date while set (VarTable.h)
 
     // What the lexer remembers during a run (TokenMemo.h); only the lexer reads it.
     TokenMemo Memo;

@@ -90,10 +90,9 @@ template <class Lex> void WhileStatement(State& s) {
         holds = Holds(s, keywordPos, conditionPos, condition);
     }
     while (holds) {
-        CheckInterrupt(s);
         RunFrom<Lex>(s, bodyPos);
         s.Pos = conditionPos;
-        StatementPoint(s, keywordPos, true, true); // each round comes back to the ПОКА
+        CheckRound(s, keywordPos); // each round comes back to the ПОКА: a step, a pause point
         holds = Holds(s, keywordPos, conditionPos, Expression<Lex>(s, 0));
     }
     ContinueAt<Lex>(s, endPos);
@@ -102,12 +101,23 @@ template <class Lex> void WhileStatement(State& s) {
 // The statements of one list, at the level that Statements holds.
 template <class Lex> [[gnu::noinline]] void StatementList(State& s) {
     for (;;) {
-        CheckStatement(s); // a pause point too, when the run pauses
-        switch (s.Token) {
-        case TokenCode::tkIdent: AssignStatement<Lex>(s); break;
-        case TokenCode::tkMessage: MessageStatement<Lex>(s); break;
-        case TokenCode::tkIf: IfStatement<Lex>(s); break;
-        case TokenCode::tkWhile: WhileStatement<Lex>(s); break;
+        switch (s.Token) { // each statement is a step, and a pause point when the run pauses
+        case TokenCode::tkIdent:
+            CheckStatement(s);
+            AssignStatement<Lex>(s);
+            break;
+        case TokenCode::tkMessage:
+            CheckStatement(s);
+            MessageStatement<Lex>(s);
+            break;
+        case TokenCode::tkIf:
+            CheckStatement(s);
+            IfStatement<Lex>(s);
+            break;
+        case TokenCode::tkWhile:
+            CheckStatement(s);
+            WhileStatement<Lex>(s);
+            break;
         case TokenCode::tkSemicolon: Lex::Next(s); break;
         default: return;
         }

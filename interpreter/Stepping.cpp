@@ -15,18 +15,6 @@ namespace {
 
 constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
 
-// Whether a statement starts at this token of a statement list: not at a ";" nor at the token
-// that ends the list.
-bool StartsStatement(TokenCode token) {
-    switch (token) {
-    case TokenCode::tkIdent:
-    case TokenCode::tkMessage:
-    case TokenCode::tkIf:
-    case TokenCode::tkWhile: return true;
-    default: return false;
-    }
-}
-
 bool IsBreakpoint(const State& s, int32_t line) {
     return LineMarked(s.Pauses.Breakpoints, line);
 }
@@ -118,24 +106,20 @@ void PrepareStepping(State& s, bool startPaused, const std::vector<int32_t>& bre
     Rearm(s);
 }
 
-void CheckSlowly(State& s, bool statement) {
+void StepSlowly(State& s, int32_t position, bool loop, bool again) {
     SyncSteps(s);
     ArmChecks(s);
-    if (StopWanted(s) || s.Steps > s.StepLimit) RaiseAtCurrentToken(s, rtl::RtlError::Interrupted);
-    if (s.Steps >= s.PollAt) PollHost(s);
-    if (!statement || !StartsStatement(s.Token)) return;
-    const int32_t position = TokenStart(s);
+    if (StopWanted(s) || s.Steps > s.StepLimit) {
+        --s.Steps; // not taken
+        RaiseAt(s, position, rtl::RtlError::Interrupted);
+    }
     if (s.Record) s.Record->Statement(position, s.Vars, s.Depth);
-    if (s.Pausing) PauseAtStatement(s, position, s.Token == TokenCode::tkWhile, false);
+    if (s.Pausing) PauseAtStatement(s, position, loop, again); // a pause polls the host
+    if (s.Steps >= s.PollAt) PollHost(s); // what it answers counts from the next step on
 }
 
-void RecordStep(State& s) {
-    if (StartsStatement(s.Token)) s.Record->Statement(TokenStart(s), s.Vars, s.Depth);
-}
-
-void StatementStep(State& s, int32_t position, bool loop, bool again) {
-    if (s.Record) s.Record->Statement(position, s.Vars, s.Depth);
-    if (s.Pausing) PauseAtStatement(s, position, loop, again);
+void RecordStep(State& s, int32_t position) {
+    s.Record->Statement(position, s.Vars, s.Depth);
 }
 
 void EndStepping(State& s) {

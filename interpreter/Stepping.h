@@ -29,13 +29,6 @@ inline bool LineMarked(const std::vector<bool>& lines, int32_t line) {
 // A statement starts at `position` (its first token); `loop` when it is a ПОКА, and
 // `again` when its condition is about to be read once more.
 void PauseAtStatement(State& s, int32_t position, bool loop, bool again);
-// The same step recorded, when the run is (Recording.h), then paused at, when it pauses.
-void StatementStep(State& s, int32_t position, bool loop, bool again);
-// A run that is recorded passes here at every statement too.
-inline void StatementPoint(State& s, int32_t position, bool loop, bool again = false) {
-    if (s.Pausing || s.Record) [[unlikely]]
-        StatementStep(s, position, loop, again);
-}
 
 // An operation produced `value` from the text [start, end).
 void PauseAtValue(State& s, int32_t start, int32_t end, const Variant& value);

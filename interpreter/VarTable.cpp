@@ -14,6 +14,7 @@ bool SameName(const AnsiString& a, std::string_view b) {
 }
 
 int32_t IndexOf(const State& s, std::string_view name) {
+    if (s.Index) return s.Index->Find(name);
     for (size_t i = 0; i < s.Vars.size(); ++i)
         if (SameName(s.Vars[i].Name, name)) return static_cast<int32_t>(i);
     return -1;
@@ -48,6 +49,25 @@ void CreateVarAt(State& s, std::string_view name, const Variant& value, int32_t&
     }
     s.Vars.push_back(TVar{AnsiString(name), value});
     slot = static_cast<int32_t>(s.Vars.size() - 1);
+    if (s.Index) s.Index->Add(name, slot);
+}
+
+Variant OwnCopy(const Variant& value) {
+    return value.IsString() ? Variant::String(value.Text()) : value;
+}
+
+std::vector<TVar> OwnCopy(const std::vector<TVar>& vars) {
+    std::vector<TVar> copy;
+    copy.reserve(vars.size());
+    for (const TVar& var : vars)
+        copy.push_back({var.Name, OwnCopy(var.Value)});
+    return copy;
+}
+
+VarIndex::VarIndex(const std::vector<TVar>& vars) {
+    indexes_.reserve(vars.size());
+    for (size_t i = 0; i < vars.size(); ++i)
+        indexes_.emplace(vars[i].Name.View(), static_cast<int32_t>(i));
 }
 
 void FreeVars(State& s) {

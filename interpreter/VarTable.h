@@ -2,7 +2,9 @@
 // its record in one step once known; a name without one is found by a linear scan.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "interpreter/State.h"
 
@@ -37,5 +39,32 @@ void CreateVarAt(State& s, std::string_view name, const Variant& value, int32_t&
 
 // Frees every record in table order, then leaves the table empty.
 void FreeVars(State& s);
+
+// A copy with bytes of its own: a string's copy shares its buffer, and the count of its
+// sharers is one thread's to keep, so what another thread holds on to is copied so.
+Variant OwnCopy(const Variant& value);
+std::vector<TVar> OwnCopy(const std::vector<TVar>& vars);
+
+// The records of a table by name, for a table of many variables whose names have no slots:
+// the recording's replays from a snapshot, which find each name once or a few times. While a
+// state has one (State::Index), lookups ask it and new records are added to it.
+class VarIndex {
+public:
+    explicit VarIndex(const std::vector<TVar>& vars);
+    int32_t Find(std::string_view name) const {
+        const auto found = indexes_.find(name);
+        return found == indexes_.end() ? -1 : found->second;
+    }
+    void Add(std::string_view name, int32_t index) { indexes_.emplace(name, index); }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    std::unordered_map<std::string, int32_t, Hash, std::equal_to<>> indexes_;
+};
 
 } // namespace ruscript

@@ -45,7 +45,9 @@ public:
     }
 
     bool operator==(const AnsiString&) const = default;
+#if defined(__cpp_lib_three_way_comparison) // a library whose strings have <=>
     auto operator<=>(const AnsiString&) const = default;
+#endif
 
 private:
     std::string bytes_;

@@ -4,11 +4,46 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#if !defined(__cpp_lib_to_chars)
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#endif
 
 #include "rtl/RuntimeError.h"
 
 namespace rtl {
 namespace {
+
+#if defined(__cpp_lib_to_chars)
+using std::from_chars;
+using std::to_chars;
+#else
+// A library without the floating forms of from_chars and to_chars (emscripten's libc++) has a
+// C library whose strtod and printf are correctly rounded and, having no locales, always read
+// and write ".": the same results, with from_chars' reports of a value out of range (zero or
+// infinite from a number that is neither; a subnormal value is in range).
+std::from_chars_result from_chars(const char* first, const char* last, double& value,
+                                  std::chars_format) {
+    const std::string text(first, last);
+    char* end = nullptr;
+    errno = 0;
+    const double parsed = std::strtod(text.c_str(), &end);
+    const char* ptr = first + (end - text.c_str());
+    if (ptr == first) return {first, std::errc::invalid_argument};
+    if (errno == ERANGE && (parsed == 0 || std::isinf(parsed)))
+        return {ptr, std::errc::result_out_of_range};
+    value = parsed;
+    return {ptr, std::errc()};
+}
+using std::to_chars;
+std::to_chars_result to_chars(char* first, char* last, double value, std::chars_format,
+                              int precision) {
+    const int n = std::snprintf(first, static_cast<size_t>(last - first), "%.*e", precision, value);
+    if (n < 0 || n >= last - first) return {last, std::errc::value_too_large};
+    return {first + n, std::errc()};
+}
+#endif
 
 bool IsBlank(char ch) {
     return ch == ' ' || ch == '\t';
@@ -101,7 +136,7 @@ NumberParse ParseNumber(std::string_view text, double& value) {
     const char* first = text.data() + shape.begin;
     const char* last = text.data() + shape.end;
     double parsed = 0;
-    auto [ptr, ec] = std::from_chars(first, last, parsed, std::chars_format::general);
+    auto [ptr, ec] = from_chars(first, last, parsed, std::chars_format::general);
     if (ec == std::errc::result_out_of_range) {
         if (shape.magnitude > 0) return NumberParse::OutOfRange;
         parsed = 0; // a value too small for a real is zero
@@ -128,13 +163,13 @@ std::string RealText(double value) {
     if (value == 0) return "0";
     if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
         char buffer[24];
-        auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value));
+        auto result = to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value));
         return std::string(buffer, result.ptr);
     }
     // d.dddddddddddddde±x: 15 significant digits, correctly rounded, locale-free.
     char buffer[40];
     auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+        to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
     std::string_view sci(buffer, result.ptr - buffer);
     bool negative = sci.front() == '-';
     if (negative) sci.remove_prefix(1);

@@ -1,6 +1,9 @@
 #include "rtl/Stack.h"
 
 #include <utility>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/stack.h>
+#endif
 
 namespace rtl {
 namespace {
@@ -77,6 +80,12 @@ void StackThread::Work() noexcept {
 }
 
 const char* StackLowEnd() {
+#if defined(__EMSCRIPTEN__)
+    // WebAssembly's own stack in linear memory, the one whose addresses a frame has; emscripten's
+    // pthread_getattr_np gives no stack. (Calls also take the JavaScript engine's stack, which
+    // nothing can read: the nesting bound is chosen to fit it, see State.h.)
+    return reinterpret_cast<const char*>(emscripten_stack_get_end());
+#else
     pthread_attr_t attr;
     if (pthread_getattr_np(pthread_self(), &attr) != 0) return nullptr;
     void* low = nullptr;
@@ -86,6 +95,7 @@ const char* StackLowEnd() {
     pthread_attr_getguardsize(&attr, &guard);
     pthread_attr_destroy(&attr);
     return rc == 0 ? static_cast<const char*>(low) + guard : nullptr;
+#endif
 }
 
 } // namespace rtl

@@ -16,6 +16,19 @@ namespace rtl {
 
 enum class VarType : uint8_t { VT_EMPTY, VT_I4, VT_R8, VT_BOOL, varString };
 
+// A kind's word where a run's outcome is written for programs to read (ruscript-run --json,
+// the page): "empty", "integer", "real", "boolean" or "string".
+constexpr const char* KindName(VarType type) {
+    switch (type) {
+    case VarType::VT_EMPTY: return "empty";
+    case VarType::VT_I4: return "integer";
+    case VarType::VT_R8: return "real";
+    case VarType::VT_BOOL: return "boolean";
+    case VarType::varString: return "string";
+    }
+    return "empty";
+}
+
 // No string may grow past this; the operation that would make one fails with R9.
 constexpr size_t kMaxStringLength = size_t{256} << 20;
 

@@ -5,6 +5,7 @@
 #include <QTextBlock>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <atomic>
 
 #include "WindowSupport.h"
 #include "app/Help.h"
@@ -22,11 +23,7 @@ protected:
         return Texts(vcl::TMemo::MarkKind::Check);
     }
     void WaitForCheck() {
-        QElapsedTimer clock;
-        clock.start();
-        do
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        while (form->Checking().Busy() && clock.elapsed() < 10000);
+        EXPECT_TRUE(Until([&] { return !form->Checking().Busy(); })) << "the check did not end";
     }
     std::vector<std::string> Texts(vcl::TMemo::MarkKind kind) const {
         std::vector<std::string> texts;
@@ -55,9 +52,9 @@ using T = std::vector<std::string>;
 
 TEST_F(EditingTest, FaultsAreMarkedAfterAPauseInTypingAndGoWhenFixed) {
     QTest::keyClicks(&form->Memo1, "x = (1 + 2");
-    LetItRun(app::LiveCheck::kPauseMs + 300);
-    WaitForCheck();
-    EXPECT_EQ(Texts(vcl::TMemo::MarkKind::Check), T{"2"}) << "at the end: the character before";
+    EXPECT_EQ(Texts(vcl::TMemo::MarkKind::Check), T{}) << "not while typing";
+    EXPECT_TRUE(Until([&] { return Texts(vcl::TMemo::MarkKind::Check) == T{"2"}; }))
+        << "at the end: the character before";
     QTest::keyClicks(&form->Memo1, ")");
     EXPECT_EQ(Underlined(), T{});
 
@@ -127,22 +124,55 @@ TEST_F(EditingTest, WarningsAreUnderlinedInTheirOwnColourWithTheirOwnTooltip) {
 }
 
 TEST_F(EditingTest, ACheckThatFailsSaysSoOnceAndTheNextEditChecksAgain) {
-    form->Checking().Checker = [](std::string_view) -> ruscript::CheckResult {
+    std::atomic<int> tried{0};
+    form->Checking().Checker = [&](std::string_view) -> ruscript::CheckResult {
+        ++tried;
         throw std::bad_alloc();
     };
     Type("x = (1");
     EXPECT_EQ(Underlined(), T{});
     EXPECT_EQ(form->lblStatus.text().toStdString(),
               "Проверка текста не удалась: недостаточно памяти");
-    LetItRun(app::LiveCheck::kPauseMs + 200);
-    EXPECT_FALSE(form->Checking().Busy()) << "a failed check is not tried again by itself";
+    // Longer than the pause after which a check starts by itself.
+    QTest::qWait(2 * app::LiveCheck::kPauseMs);
+    WaitForCheck();
+    EXPECT_EQ(tried, 1) << "a failed check is not tried again by itself";
     EXPECT_EQ(form->Checking().Current(), nullptr) << "nothing is known of the text";
     form->Checking().Checker = ruscript::CheckText;
     form->Memo1.moveCursor(QTextCursor::End);
     QTest::keyClicks(&form->Memo1, " + 2");
-    LetItRun(app::LiveCheck::kPauseMs + 300);
-    WaitForCheck();
-    EXPECT_EQ(Texts(vcl::TMemo::MarkKind::Check), T{"2"});
+    EXPECT_TRUE(Until([&] { return Texts(vcl::TMemo::MarkKind::Check) == T{"2"}; }));
+}
+
+// The "=" missing after a statement's first word, most often a misspelt statement word, is
+// underlined under the whole word, whose every letter shows the fault's text.
+TEST_F(EditingTest, AMisspeltStatementWordIsUnderlinedWhole) {
+    Type("x = 1\nСООБЩИТ x\nСОБЩИТЬ 'два'");
+    EXPECT_EQ(Underlined(), (T{"СООБЩИТ", "СОБЩИТЬ"}));
+    const int word = form->Memo1.document()->findBlockByNumber(1).position();
+    for (int at : {word, word + 3, word + 7})
+        EXPECT_EQ(form->Checking().TextAt(at).toStdString(),
+                  "Строка 2: Ожидается оператор присваивания")
+            << at;
+    Type("x 5"); // a forgotten "=": the name it follows
+    EXPECT_EQ(Underlined(), T{"x"});
+}
+
+// A fault's underline stays in sight when the cursor on its keyword lights up the partners:
+// the partners' light is drawn first, the marks over it.
+TEST_F(EditingTest, AFaultsMarkIsDrawnOverThePartnersLight) {
+    Type("x = 1\nЕСЛИ x > 0 ТОГДА\n  y = 2\n");
+    EXPECT_EQ(Underlined(), T{"ЕСЛИ"});
+    PutCursor(2, 1);
+    ASSERT_EQ(Texts(vcl::TMemo::MarkKind::Match), (T{"ЕСЛИ", "ТОГДА"}));
+    const QList<QTextEdit::ExtraSelection> drawn = form->Memo1.extraSelections();
+    std::vector<std::string> order; // the marks on ЕСЛИ in the order they are drawn
+    for (const QTextEdit::ExtraSelection& mark : drawn)
+        if (mark.cursor.selectedText() == QStringLiteral("ЕСЛИ"))
+            order.push_back(mark.format.underlineStyle() == QTextCharFormat::WaveUnderline
+                                ? "underline"
+                                : "light");
+    EXPECT_EQ(order, (T{"light", "underline"}));
 }
 
 TEST_F(EditingTest, TheCursorOnABlockKeywordLightsUpItsPartners) {

@@ -25,9 +25,11 @@ using ruscript::ErrorCode;
 
 namespace {
 
+const std::string kStopped = "Выполнение остановлено на строке ";
+
 // A run as the help shows it: each message, the fault as "Строка N: text", the result. A
 // program that loops for ever is stopped as the help says: with "Стоп" in its last message box,
-// or after a bound of steps when it shows none.
+// or after a bound of steps when it shows none; the stop is written as the window writes it.
 struct Shown {
     std::vector<std::string> lines;
     std::optional<ruscript::RunFault> fault;
@@ -41,7 +43,9 @@ public:
         if (shown_.lines.size() == stopAt_) StopRequested = true;
     }
     void Fault(const ruscript::RunFault& fault) override {
-        shown_.lines.push_back("Строка " + std::to_string(fault.Line) + ": " + Utf(fault.Text));
+        shown_.lines.push_back(fault.Interrupted() ? kStopped + std::to_string(fault.Line)
+                                                   : "Строка " + std::to_string(fault.Line) + ": " +
+                                                         Utf(fault.Text));
         shown_.fault = fault;
     }
 
@@ -56,13 +60,11 @@ std::string TrimRight(std::string text) {
     return text;
 }
 
-const std::string kInterrupted = "Выполнение прервано";
-
 Shown RunExample(const Block& example) {
     size_t stopAt = 0;
     const auto& out = example.Output;
     for (size_t i = 0; i < out.size(); ++i)
-        if (out[i].find(kInterrupted) != std::string::npos) stopAt = i;
+        if (out[i].starts_with(kStopped)) stopAt = i;
     Shown shown;
     ShowingHost host(shown, stopAt);
     ruscript::RunLimits limits;

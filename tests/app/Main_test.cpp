@@ -8,13 +8,23 @@
 using namespace window_support;
 using Boxes = std::vector<Box>;
 
-// The form as designed, under its menu; its editor scrolls and takes Tab (see Editing_test).
+// A first start opens the window on two thirds of the screen, centred: on a 1366 × 768 screen,
+// 910 × 512 (the frame around it the window manager's).
+TEST_F(WindowTest, FirstStartTakesTwoThirdsOfTheScreen) {
+    EXPECT_EQ(TForm1::FirstPlace(QRect(0, 0, 1366, 768)), QRect(228, 128, 910, 512));
+    EXPECT_EQ(TForm1::FirstPlace(QRect(100, 30, 1800, 1020)), QRect(400, 200, 1200, 680));
+    form->show();
+    EXPECT_EQ(form->geometry(), TForm1::FirstPlace(form->screen()->availableGeometry()));
+}
+
+// The form as designed, under its menu, at its designed size; its editor scrolls and takes Tab
+// (see Editing_test). A first start opens it larger (FirstStartTakesTwoThirdsOfTheScreen).
 TEST_F(WindowTest, FormDescription) {
     form->show(); // the memo is laid out in its splitter once shown
+    form->resize(497, 357 + form->menuBar()->height());
     EXPECT_EQ(form->windowTitle(), "Без имени[*] — RuScript");
     EXPECT_EQ(form->Client().size(), QSize(497, 357));
     EXPECT_EQ(form->Client().geometry().top(), form->menuBar()->geometry().bottom() + 1);
-    EXPECT_EQ(form->pos(), QPoint(160, 111));
     EXPECT_EQ(MemoArea(), QRect(8, 8, 482, 298));
     EXPECT_EQ(form->btnRun.geometry(), QRect(8, 321, 93, 25));
     EXPECT_EQ(form->btnOpen.geometry(), QRect(112, 321, 93, 25));
@@ -112,8 +122,7 @@ TEST_F(WindowTest, ACharacterWithoutACodePageByteIsNotRun) {
 
 TEST_F(WindowTest, StopEndsAnEndlessLoop) {
     Type("РЕЗУЛЬТАТ = 'до'\nПОКА 1 ЦИКЛ КОНЕЦЦИКЛА");
-    form->btnRun.click();
-    LetItRun();
+    StartRunning();
     EXPECT_TRUE(form->Running());
     EXPECT_FALSE(form->btnRun.isEnabled());
     EXPECT_FALSE(form->btnOpen.isEnabled());
@@ -122,34 +131,34 @@ TEST_F(WindowTest, StopEndsAnEndlessLoop) {
     EXPECT_TRUE(form->Memo1.isReadOnly());
     form->btnStop.click();
     WaitForRunEnd();
-    EXPECT_EQ(boxes, (Boxes{Fault("Выполнение прервано"), Result("до")}));
-    // The run stops at the next check: at the loop's ЦИКЛ or at its КОНЕЦЦИКЛА.
-    EXPECT_TRUE(Marked() == "ЦИКЛ" || Marked() == "КОНЕЦЦИКЛА") << Marked();
+    // A stop is no fault: no box of its own, no mark; a plain line says where it stopped.
+    EXPECT_EQ(boxes, (Boxes{Result("до")}));
+    EXPECT_FALSE(HasFaultMark());
+    EXPECT_TRUE(form->Output.Lines().contains("Выполнение остановлено на строке 2"));
+    EXPECT_EQ(CursorAt(), 17) << "at the loop's ПОКА, whose round did not run";
 }
 
 TEST_F(WindowTest, EscapeStopsTheRun) {
     form->show();
     QApplication::setActiveWindow(form.get());
     Type("ПОКА 1 ЦИКЛ КОНЕЦЦИКЛА");
-    form->btnRun.click();
-    LetItRun();
+    StartRunning();
     QTest::keyClick(&form->Memo1, Qt::Key_Escape);
     WaitForRunEnd();
-    EXPECT_EQ(boxes, (Boxes{Fault("Выполнение прервано"), Result("")}));
+    EXPECT_EQ(boxes, (Boxes{Result("")}));
 }
 
 TEST_F(WindowTest, TheStopButtonOfAMessageBoxEndsTheRun) {
     Type("i = 0 ПОКА 1 ЦИКЛ i = i + 1 СООБЩИТЬ i КОНЕЦЦИКЛА");
     answers = {vcl::BoxAnswer::Ok, vcl::BoxAnswer::Stop};
     RunAndWait();
-    EXPECT_EQ(boxes, (Boxes{Message("1"), Message("2"), Fault("Выполнение прервано"), Result("")}));
+    EXPECT_EQ(boxes, (Boxes{Message("1"), Message("2"), Result("")}));
 }
 
 TEST_F(WindowTest, ClosingDuringARunStopsItAndCloses) {
     form->show();
     Type("ПОКА 1 ЦИКЛ СООБЩИТЬ 1 КОНЕЦЦИКЛА");
-    form->btnRun.click();
-    LetItRun();
+    StartRunning();
     EXPECT_FALSE(form->close()); // not yet: the run is stopped first
     WaitForRunEnd();
     EXPECT_FALSE(form->isVisible());
@@ -158,12 +167,21 @@ TEST_F(WindowTest, ClosingDuringARunStopsItAndCloses) {
     EXPECT_EQ(boxes.back(), (Box{vcl::BoxKind::Question, "Сохранить изменения?", false}));
 }
 
+// The run is stopped and waited for: nothing of it reaches a window made after, whose own run
+// goes as any other.
 TEST_F(WindowTest, DestroyingTheWindowDuringARunEndsCleanly) {
     Type("ПОКА 1 ЦИКЛ СООБЩИТЬ 1 КОНЕЦЦИКЛА");
-    form->btnRun.click();
-    LetItRun();
+    StartRunning();
+    ASSERT_TRUE(Until([&] { return !boxes.empty(); }));
     form.reset();
-    SUCCEED();
+    const size_t shown = boxes.size();
+    form = std::make_unique<TForm1>();
+    Type("РЕЗУЛЬТАТ = 2");
+    RunAndWait();
+    ASSERT_EQ(boxes.size(), shown + 1);
+    EXPECT_EQ(boxes.back(), Result("2"));
+    for (size_t i = 0; i < shown; ++i)
+        EXPECT_EQ(boxes[i], Message("1"));
 }
 
 TEST_F(WindowTest, ClosePromptOnlyWithUnsavedChanges) {
@@ -217,6 +235,51 @@ TEST_F(WindowTest, OpenThenSaveWritesThatFile) {
     EXPECT_EQ(proposals[1], std::make_pair(vcl::DialogMode::Save, file.string()));
     EXPECT_EQ(form->OpenDialog1.FileName, Q(file)); // saving leaves the open dialog alone
     EXPECT_TRUE(boxes.empty());
+}
+
+// Two windows on one file: the second save asks before it writes over what the first saved;
+// a file only touched, or saved by this window itself, asks nothing.
+TEST_F(WindowTest, ASaveAsksBeforeWritingOverAFileAnotherProgramChanged) {
+    const Box question{vcl::BoxKind::Question, "Файл изменён другой программой. Записать поверх?",
+                       false};
+    auto file = WriteFile("prog.txt", "x = 1");
+    names = {Q(file), Q(file)};
+    form->btnOpen.click();
+    TForm1 other;
+    other.btnOpen.click();
+    other.Memo1.appendPlainText(QStringLiteral("y = 'другое окно'"));
+    other.btnSave.click();
+    ASSERT_EQ(ReadFile(file), Cp("x = 1\r\ny = 'другое окно'"));
+    struct Row {
+        vcl::BoxAnswer answer;
+        std::string onDisk;
+        bool saved;
+    } rows[] = {
+        {vcl::BoxAnswer::No, Cp("x = 1\r\ny = 'другое окно'"), false},
+        {vcl::BoxAnswer::Cancel, Cp("x = 1\r\ny = 'другое окно'"), false},
+        {vcl::BoxAnswer::Yes, Cp("x = 1\r\nz = 'это окно'"), true},
+    };
+    form->Memo1.appendPlainText(QStringLiteral("z = 'это окно'"));
+    for (const Row& row : rows) {
+        boxes.clear();
+        answers = {row.answer};
+        form->btnSave.click();
+        EXPECT_EQ(boxes, std::vector<Box>{question});
+        EXPECT_EQ(ReadFile(file), row.onDisk);
+        EXPECT_EQ(form->isWindowModified(), !row.saved);
+    }
+    // Its own save, then the same bytes written anew (a later time): no question.
+    boxes.clear();
+    form->Memo1.appendPlainText(QStringLiteral("w = 1"));
+    form->btnSave.click();
+    const std::string own = ReadFile(file);
+    WriteFile("prog.txt", own);
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() +
+                                               std::chrono::hours(1));
+    form->Memo1.appendPlainText(QStringLiteral("v = 2"));
+    form->btnSave.click();
+    EXPECT_EQ(boxes, std::vector<Box>{});
+    EXPECT_EQ(ReadFile(file), Cp("x = 1\r\nz = 'это окно'\r\nw = 1\r\nv = 2"));
 }
 
 TEST_F(WindowTest, CancellingEitherDialogChangesNothing) {
@@ -327,4 +390,22 @@ TEST_F(WindowTest, AFileOfEveryByteRoundTripsButNul) {
     saved.erase(std::remove(saved.begin(), saved.end(), '\0'), saved.end()); // NUL may not survive
     EXPECT_EQ(saved, expected);
     EXPECT_TRUE(boxes.empty());
+}
+
+// At the smallest size the line under the editor shortens a long text after a whole word, and
+// its tooltip says it whole.
+TEST_F(WindowTest, TheLineUnderTheEditorShortensALongTextAfterAWholeWord) {
+    form->show();
+    form->resize(form->minimumSize());
+    const QString text =
+        QStringLiteral("Строка 8: В условном операторе нет зарезервированного слова "
+                       "\"КОНЕЦЕСЛИ\" (ЕСЛИ на строке 3)");
+    form->lblStatus.setText(text);
+    const QString shown = form->lblStatus.Shown();
+    ASSERT_TRUE(shown.endsWith(u'…')) << shown.toStdString();
+    EXPECT_TRUE(text.startsWith(shown.chopped(1)));
+    EXPECT_FALSE(text[shown.size() - 1].isLetterOrNumber())
+        << "cut where a word ends: " << shown.toStdString();
+    EXPECT_EQ(form->lblStatus.ShownToolTip(), text);
+    EXPECT_EQ(form->lblStatus.text(), text) << "the text itself stays whole";
 }

@@ -2,6 +2,7 @@
 // indicator, the boxes' answers, and the fault that stays with its line after the run.
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -186,7 +187,7 @@ TEST_F(OutputTest, AnEndlessPrinterLeavesTheWindowAnsweringAndThePanelBounded) {
     PanelOnly();
     Type("ПОКА 1 ЦИКЛ СООБЩИТЬ 'ещё' КОНЕЦЦИКЛА");
     form->btnRun.click();
-    LetItRun(1000);
+    ASSERT_TRUE(Until([&] { return form->Output.Dropped() > 0; })) << "more than it keeps";
     // Typing goes on in the find dialog, the window's own events come between the lines.
     form->actFind.trigger();
     form->FindDialog1.What.clear();
@@ -195,38 +196,40 @@ TEST_F(OutputTest, AnEndlessPrinterLeavesTheWindowAnsweringAndThePanelBounded) {
     for (int i = 0; i < 3; ++i) {
         bool came = false;
         QTimer::singleShot(0, [&] { came = true; });
-        QElapsedTimer clock;
-        clock.start();
-        while (!came && clock.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        EXPECT_TRUE(came);
+        EXPECT_TRUE(Until([&] { return came; }));
         EXPECT_TRUE(form->Running());
     }
     EXPECT_LE(form->Output.Lines().size(), static_cast<qsizetype>(app::OutputPanel::kMostLines));
     form->FindDialog1.close();
     form->btnStop.click();
     WaitForRunEnd();
-    EXPECT_EQ(boxes, Boxes{Fault("Выполнение прервано")});
+    EXPECT_EQ(boxes, Boxes{}) << "a stop is no fault, and the result shows in the panel only";
     EXPECT_GT(form->Output.Dropped(), 0);
     const Lines panel = Panel();
-    EXPECT_EQ(Lines(panel.end() - 4, panel.end()),
-              (Lines{"1|ещё", "1|Строка 1: Выполнение прервано",
-                     Meaning(rtl::RtlError::Interrupted), "|Результат = "}));
+    EXPECT_EQ(Lines(panel.end() - 3, panel.end()),
+              (Lines{"1|ещё", "1|Выполнение остановлено на строке 1", "|Результат = "}));
 }
 
 TEST_F(OutputTest, ALongRunSaysUnderTheEditorThatItIsRunning) {
     Type("ПОКА 1 ЦИКЛ КОНЕЦЦИКЛА");
+    QElapsedTimer clock;
+    clock.start(); // the run's own time is never more than this
     form->btnRun.click();
-    LetItRun(200);
-    EXPECT_EQ(Status(), "") << "not in the first half second";
-    LetItRun(900);
-    const QString status = form->lblStatus.text();
-    const auto match =
-        QRegularExpression(QStringLiteral("^Выполняется… ([\\d\u00A0]+) шаг(а|ов)?, (\\d+),\\d с$"))
-            .match(status);
-    ASSERT_TRUE(match.hasMatch()) << status.toStdString();
-    EXPECT_GT(match.captured(1).remove(QChar(0x00A0)).toLongLong(), 1000);
-    EXPECT_GE(match.captured(3).toInt(), 1);
+    ASSERT_TRUE(Until([&] { return Status().rfind("Выполняется… ", 0) == 0; })) << Status();
+    EXPECT_GE(clock.elapsed(), app::RunController::kProgressAfterMs)
+        << "not in the first half second";
+    // Its steps and time count on, in Russian; the time to a tenth of a second, rounded.
+    const QRegularExpression progress(
+        QStringLiteral("^Выполняется… ([\\d\u00A0]+) шаг(а|ов)?, (\\d+),(\\d) с$"));
+    ASSERT_TRUE(Until([&] {
+        const auto match = progress.match(form->lblStatus.text());
+        return match.hasMatch() && match.captured(3).toInt() >= 1;
+    })) << Status();
+    const auto match = progress.match(form->lblStatus.text());
+    EXPECT_GE(clock.elapsed(),
+              match.captured(3).toInt() * 1000 + match.captured(4).toInt() * 100 - 50)
+        << Status();
+    EXPECT_GT(match.captured(1).remove(QChar(0x00A0)).toLongLong(), 0) << Status();
     form->btnStop.click();
     WaitForRunEnd();
     EXPECT_EQ(Status().rfind("Выполняется", 0), std::string::npos) << Status();
@@ -238,7 +241,8 @@ TEST_F(OutputTest, TheIndicatorStopsAtABoxAndAtTheFault) {
     std::vector<std::string> statuses;
     vcl::SetBoxPresenter([&](const vcl::BoxRequest& request) {
         boxes.push_back({request.kind, request.text.toStdString(), request.offerStop});
-        LetItRun(800);
+        // Open for longer than the indicator waits: a clock that went on would show it.
+        QTest::qWait(app::RunController::kProgressAfterMs + 300);
         statuses.push_back(Status());
         return vcl::BoxAnswer::Ok;
     });
@@ -333,4 +337,31 @@ TEST_F(OutputTest, AfterAFaultItsMarkKeepsItsTextAsTooltipAndUnderTheEditor) {
     QTest::keyClick(&form->Memo1, Qt::Key_A);
     EXPECT_FALSE(HasFaultMark());
     EXPECT_EQ(form->Memo1.FaultTextAt(24).toStdString(), "");
+}
+
+// A block never closed is reported at the end of the text, as the language does: the box keeps
+// its text, and the panel's line names the keyword that opened it.
+TEST_F(OutputTest, AMissingClosingWordNamesItsOpeningKeyword) {
+    struct Row {
+        const char* program;
+        std::string box, line;
+    } rows[] = {
+        {"x = 1\nЕСЛИ x > 0 ТОГДА\n  y = 2\n",
+         "Строка 4\r\nВ условном операторе нет зарезервированного слова \"КОНЕЦЕСЛИ\"",
+         "4|Строка 4: В условном операторе нет зарезервированного слова \"КОНЕЦЕСЛИ\" (ЕСЛИ на "
+         "строке 2)"},
+        {"i = 0\nПОКА i < 2 ЦИКЛ\n  i = i + 1",
+         "Строка 3\r\nВ операторе цикла нет зарезервированного слова \"КОНЕЦЦИКЛА\"",
+         "3|Строка 3: В операторе цикла нет зарезервированного слова \"КОНЕЦЦИКЛА\" (ПОКА на "
+         "строке 2)"},
+    };
+    for (const Row& row : rows) {
+        boxes.clear();
+        Type(row.program);
+        RunAndWait();
+        EXPECT_EQ(boxes, (Boxes{Fault(row.box), Result("")})) << row.program;
+        const Lines panel = Panel();
+        ASSERT_GE(panel.size(), 3u);
+        EXPECT_EQ(panel[panel.size() - 3], row.line) << row.program;
+    }
 }

@@ -1,13 +1,14 @@
 // A window in a process of its own, for the recovery tests (offscreen, with the settings and
 // data folders it is given):
-//   recovery-child type TEXT   types TEXT into a new window and runs it, which writes the copy
-//                              of the unsaved text first; prints "copied" once the copy is
-//                              there, then waits to be killed
+//   recovery-child run TEXT    types TEXT into a new window and runs it, which writes the copy
+//                              of the unsaved text first, then waits to be killed
+//   recovery-child type TEXT   types TEXT into a new window, and waits to be killed: the copy
+//                              comes after the pause in typing (the copy every half a minute
+//                              is put off for a day)
 //   recovery-child start       starts as the program does, answers "Да" to any question, then
 //                              prints each box it showed, the text, the title and whether the
 //                              text has unsaved changes, and ends
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <cstdio>
@@ -40,18 +41,13 @@ void Type(TForm1& form, const QString& text) {
     }
 }
 
-int TypeAndWait(TForm1& form, const QString& text) {
+int TypeAndWait(TForm1& form, const QString& text, bool run) {
     vcl::SetBoxPresenter([](const vcl::BoxRequest&) { return vcl::BoxAnswer::Ok; });
     form.show();
     form.Memo1.setFocus();
+    if (!run) form.Copy().CopyEvery(24 * 3600 * 1000);
     Type(form, text);
-    form.btnRun.click(); // a copy is written before each run
-    QElapsedTimer clock;
-    clock.start();
-    while (!QFile::exists(form.Copy().CopyPath()) && clock.elapsed() < 10000)
-        Wait(10);
-    if (!QFile::exists(form.Copy().CopyPath())) return 1;
-    Say(QStringLiteral("copied"));
+    if (run) form.btnRun.click(); // a copy is written before each run
     for (;;)
         Wait(1000);
 }
@@ -77,8 +73,9 @@ int main(int argc, char** argv) {
     vcl::TApplication application;
     application.Initialize(argc, argv);
     application.CreateForm(Form1);
-    if (std::strcmp(argv[1], "type") == 0 && argc == 3)
-        return TypeAndWait(*Form1, QString::fromUtf8(argv[2]));
+    const bool run = std::strcmp(argv[1], "run") == 0;
+    if ((run || std::strcmp(argv[1], "type") == 0) && argc == 3)
+        return TypeAndWait(*Form1, QString::fromUtf8(argv[2]), run);
     if (std::strcmp(argv[1], "start") == 0) return Start(*Form1);
     return 2;
 }

@@ -34,6 +34,10 @@ public:
                            std::to_string(fault.position) + "," + std::to_string(fault.end) +
                            ") line " + std::to_string(fault.line));
         });
+        QObject::connect(&run, &C::Stopped, [this](const app::StopView& stop) {
+            said.push_back("stopped at " + std::to_string(stop.position) + " line " +
+                           std::to_string(stop.line));
+        });
         QObject::connect(&run, &C::Paused, [this](const app::PauseView& view) {
             said.push_back("paused [" + std::to_string(view.start) + "," +
                            std::to_string(view.end) + ")");
@@ -41,7 +45,7 @@ public:
         QObject::connect(&run, &C::Resumed, [this] { said.push_back("resumed"); });
         QObject::connect(&run, &C::Finished, [this](const app::RunEnd& end) {
             said.push_back("finished " + (end.result ? end.result->toStdString() : "-") + " " +
-                           std::to_string(end.variables.size()) + " variables");
+                           std::to_string(end.variables.vars.size()) + " variables");
         });
         QObject::connect(&run, &C::CloseReady, [this] { said.push_back("close ready"); });
     }
@@ -50,13 +54,7 @@ public:
 
 class ControllerTest : public WindowTest {
 protected:
-    void WaitFor(const std::function<bool()>& done) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        ASSERT_TRUE(done());
-    }
+    void WaitFor(const std::function<bool()>& done) { ASSERT_TRUE(Until(done)); }
 };
 
 } // namespace
@@ -78,11 +76,10 @@ TEST_F(ControllerTest, TellsWhatTheRunSaysInOrderWithNoWindow) {
     WaitFor([&] { return run.Current() == app::RunController::State::Paused; });
     run.Stop();
     WaitFor([&] { return !run.Running(); });
-    EXPECT_EQ(
-        recorder.said,
-        (Said{"state Running", "started", "state Paused", "paused [1,6)", "state Running",
-              "resumed", "state Paused", "paused [8,13)", "state Running", "resumed",
-              "fault Выполнение прервано [8,9) line 1", "state Idle", "finished  2 variables"}));
+    EXPECT_EQ(recorder.said,
+              (Said{"state Running", "started", "state Paused", "paused [1,6)", "state Running",
+                    "resumed", "state Paused", "paused [8,13)", "state Running", "resumed",
+                    "stopped at 8 line 1", "state Idle", "finished  2 variables"}));
 }
 
 TEST_F(ControllerTest, ClosingWithNoRunIsReadyAtOnceAndWithOneAfterItsEnd) {
@@ -92,7 +89,7 @@ TEST_F(ControllerTest, ClosingWithNoRunIsReadyAtOnceAndWithOneAfterItsEnd) {
     EXPECT_EQ(recorder.said, Said{"close ready"});
     recorder.said.clear();
     run.Start(testing_support::Cp("ПОКА 1 ЦИКЛ СООБЩИТЬ 1 КОНЕЦЦИКЛА"), false, {});
-    QTest::qWait(50);
+    WaitFor([&] { return !boxes.empty(); }); // under way
     boxes.clear();
     run.Close();
     WaitFor([&] { return !run.Running(); });
@@ -123,6 +120,10 @@ TEST_F(ControllerTest, ClosingWithAMessageBoxOpenStopsAfterItAndCloses) {
 // and what the run said waits behind it.
 TEST_F(ControllerTest, TheCloseQuestionOpenWhileTheRunEnds) {
     form->show();
+    // The steps a run takes up to its message, where it waits for the box.
+    Type("i = 0 ПОКА i < 200000 ЦИКЛ i = i + 1 КОНЕЦЦИКЛА СООБЩИТЬ 'конец'");
+    RunAndWait();
+    const uint64_t toMessage = form->Run().RecordedSteps() - 1; // the end is a step too
     for (vcl::BoxAnswer answer : {vcl::BoxAnswer::Cancel, vcl::BoxAnswer::No}) {
         boxes.clear();
         Type("i = 0 ПОКА i < 200000 ЦИКЛ i = i + 1 КОНЕЦЦИКЛА СООБЩИТЬ 'конец'");
@@ -130,8 +131,8 @@ TEST_F(ControllerTest, TheCloseQuestionOpenWhileTheRunEnds) {
             boxes.push_back({request.kind, request.text.toStdString(), request.offerStop});
             if (request.kind != vcl::BoxKind::Question) return vcl::BoxAnswer::Ok;
             form->close(); // a second close asks nothing more
-
-            LetItRun(500); // the run reaches its message and its end meanwhile
+            // The run reaches its message meanwhile.
+            EXPECT_TRUE(Until([&] { return form->Run().RecordedSteps() >= toMessage; }));
             return answer;
         });
         form->btnRun.click();
@@ -151,17 +152,19 @@ TEST_F(ControllerTest, TheCloseQuestionOpenWhileTheRunEnds) {
 namespace {
 
 // What the controller shows of a place of the recorded run, as a line of text.
-std::string Shown(const app::StepShownView& shown) {
+std::string Shown(const app::StepShownView& shown, const app::Spellings& names) {
     std::string text = std::to_string(shown.place.Step) + "." + std::to_string(shown.place.Value) +
                        "/" + std::to_string(shown.steps) + " line " +
                        std::to_string(shown.view.line) + " [" + std::to_string(shown.view.start) +
                        "," + std::to_string(shown.view.end) + ") m" +
                        std::to_string(shown.messagesSoFar);
-    for (size_t i = 0; i < shown.view.variables.size(); ++i) {
-        const app::VariableRow& row = shown.view.variables[i];
-        text += " " + row.name.toStdString() + "=" + row.value.toStdString() +
-                (static_cast<int>(i) == shown.changedRow ? "*" : "");
-    }
+    const auto& vars = shown.view.variables.vars;
+    for (size_t i = 0; i < vars.size(); ++i)
+        text += " " +
+                (names.contains(vars[i].Name) ? names.at(vars[i].Name).toStdString()
+                                              : rtl::Cp1251ToUtf8(vars[i].Name)) +
+                "=" + rtl::Cp1251ToUtf8(rtl::VarToStr(vars[i].Value)) +
+                (static_cast<int>(i) == shown.view.variables.changed ? "*" : "");
     if (!shown.view.value.isEmpty()) text += " value " + shown.view.value.toStdString();
     if (shown.atEnd) text += shown.atFault ? " end fault" : " end";
     if (shown.live) text += " live";
@@ -176,8 +179,9 @@ TEST_F(ControllerTest, GoesBackAndForthThroughAnEndedRun) {
     app::RunController run;
     run.SetMessageBoxes(false);
     Said shown;
-    QObject::connect(&run, &app::RunController::StepShown,
-                     [&](const app::StepShownView& view) { shown.push_back(Shown(view)); });
+    QObject::connect(&run, &app::RunController::StepShown, [&](const app::StepShownView& view) {
+        shown.push_back(Shown(view, *run.RunSpellings()));
+    });
     EXPECT_EQ(run.Recorded(), nullptr);
     run.Start(testing_support::Cp("Сч = 0\r\nПОКА Сч < 2 ЦИКЛ\r\n  Сч = Сч + 1\r\n"
                                   "  СООБЩИТЬ Сч\r\nКОНЕЦЦИКЛА\r\nх = 1 / 0"),
@@ -214,8 +218,9 @@ TEST_F(ControllerTest, GoesBackAndForthThroughAnEndedRun) {
 TEST_F(ControllerTest, GoesBackWhilePausedAndOnPastTheRecording) {
     app::RunController run;
     Said shown;
-    QObject::connect(&run, &app::RunController::StepShown,
-                     [&](const app::StepShownView& view) { shown.push_back(Shown(view)); });
+    QObject::connect(&run, &app::RunController::StepShown, [&](const app::StepShownView& view) {
+        shown.push_back(Shown(view, *run.RunSpellings()));
+    });
     run.Start(testing_support::Cp("а = 1\r\nб = 2\r\nПОКА 1 = 1 ЦИКЛ а = а + 1 КОНЕЦЦИКЛА"), true,
               {});
     const auto paused = [&] { return run.Current() == app::RunController::State::Paused; };

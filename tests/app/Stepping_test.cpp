@@ -19,10 +19,10 @@ protected:
     // The panel's rows as "NAME=VALUE:KIND", a "*" after those that the last step changed.
     std::vector<std::string> Panel() const {
         std::vector<std::string> rows;
-        for (int r = 0; r < form->Variables.rowCount(); ++r)
-            rows.push_back(form->Variables.item(r, 0)->text().toStdString() + "=" +
-                           form->Variables.item(r, 1)->text().toStdString() + ":" +
-                           form->Variables.item(r, 2)->text().toStdString() +
+        for (int r = 0; r < form->Variables.RowCount(); ++r)
+            rows.push_back(form->Variables.Text(r, 0).toStdString() + "=" +
+                           form->Variables.Text(r, 1).toStdString() + ":" +
+                           form->Variables.Text(r, 2).toStdString() +
                            (form->Variables.Changed(r) ? "*" : ""));
         return rows;
     }
@@ -56,7 +56,8 @@ TEST_F(SteppingTest, F7StepsThroughStatementsWithTheVariablesBeside) {
     Key(Qt::Key_F5); // on to the end
     EXPECT_FALSE(form->Running());
     EXPECT_EQ(boxes, Boxes{Result("")});
-    EXPECT_EQ(Panel()[2], "d=4:число*") << "the final values stay after the run";
+    EXPECT_EQ(Panel()[2], "d=4:число") << "the final values stay after the run";
+    EXPECT_EQ(Panel()[3], "x=2.33333333333333:число") << "the last step read the condition";
     EXPECT_EQ(Step(), "");
     EXPECT_FALSE(form->Memo1.isReadOnly());
 }
@@ -121,10 +122,10 @@ TEST_F(SteppingTest, BreakpointsByF9AndByAClickOnTheLineNumber) {
     Key(Qt::Key_F5); // runs to the breakpoint, every round of the loop
     ASSERT_TRUE(form->Paused());
     EXPECT_EQ(Step(), "x = n / d");
-    EXPECT_EQ(Panel()[2], "d=2:число*");
+    EXPECT_EQ(Panel()[2], "d=2:число") << "the step before read the condition: it changed none";
     Key(Qt::Key_F5);
     ASSERT_TRUE(form->Paused());
-    EXPECT_EQ(Panel()[2], "d=3:число*");
+    EXPECT_EQ(Panel()[2], "d=3:число");
     Key(Qt::Key_F5);
     EXPECT_FALSE(form->Running());
     EXPECT_EQ(boxes, Boxes{Result("")});
@@ -136,8 +137,10 @@ TEST_F(SteppingTest, StopWhilePausedEndsTheRunThere) {
     Key(Qt::Key_F7);
     Key(Qt::Key_Escape);
     EXPECT_FALSE(form->Running());
-    EXPECT_EQ(boxes, (Boxes{Fault("Выполнение прервано"), Result("")}));
-    EXPECT_EQ(Marked(), "d") << "the statement where it paused";
+    EXPECT_EQ(boxes, (Boxes{Result("")}));
+    EXPECT_FALSE(HasFaultMark());
+    EXPECT_EQ(CursorAt(), 6) << "the statement where it paused";
+    EXPECT_TRUE(form->Output.Lines().contains("Выполнение остановлено на строке 2"));
 }
 
 TEST_F(SteppingTest, ClosingWhilePausedAsksAndOtmenaLeavesItPaused) {
@@ -174,8 +177,7 @@ TEST_F(SteppingTest, BreakpointsChangedDuringARunCountAtOnce) {
 
     // A run that started without breakpoints stops at one set while it goes on.
     Type("i = 0\nПОКА 1 ЦИКЛ\n  i = i + 1\nКОНЕЦЦИКЛА");
-    form->btnRun.click();
-    LetItRun(200);
+    StartRunning(100);
     ASSERT_TRUE(form->Running());
     EXPECT_FALSE(form->Paused());
     form->Memo1.ToggleBreakpoint(3);
@@ -210,7 +212,7 @@ TEST_F(SteppingTest, ThePanelsColumnsFitTheirHeadersAndLongValuesTheScreen) {
     QHeaderView* header = form->Variables.horizontalHeader();
     for (int c = 0; c < 3; ++c)
         EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << c;
-    const QString tip = form->Variables.item(1, 1)->toolTip(); // s, 6,144 characters
+    const QString tip = form->Variables.ToolTip(1, 1); // s, 6,144 characters
     EXPECT_TRUE(tip.endsWith(u'…'));
     const QRect screen = form->screen()->availableGeometry();
     const QRect needs = QFontMetrics(QToolTip::font()).boundingRect(screen, Qt::AlignLeft, tip);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "WindowSupport.h"
+#include "app/ElidedLabel.h"
 #include "app/HistoryDialog.h"
 #include "app/HistoryModel.h"
 #include "app/HistoryPlot.h"
@@ -200,9 +201,10 @@ TEST(HistoryPlotSummary, NoSpikeIsLostAmongTenMillionPoints) {
     for (int width : {97, 640, 1920}) {
         const auto columns = summary.Columns(width);
         EXPECT_LE(columns.size(), static_cast<size_t>(width));
-        for (const auto& [row, value] : odd) {
+        for (const auto& [row, spike] : odd) {
             const double at = static_cast<double>(2 * row) / static_cast<double>(2 * 9'999'999);
             const int x = static_cast<int>(std::lround(at * (width - 1)));
+            const double value = spike; // a lambda of clang 14 takes no structured binding
             const bool shown = std::any_of(columns.begin(), columns.end(), [&](const auto& c) {
                 return std::abs(c.x - x) <= 1 && (value > 0 ? c.high : c.low) == value;
             });
@@ -275,8 +277,17 @@ TEST(TimelineBar, ItNamesTheStepAndADragChoosesOne) {
     QCoreApplication::processEvents();
     EXPECT_EQ(chosen, std::vector<uint64_t>{4000}) << "the steps passed on the way are skipped";
     bar.SetNote(QStringLiteral("Шаги 1–100 доступны только через каждые 10 шагов"));
+    bar.show();
+    QCoreApplication::processEvents();
     EXPECT_EQ(bar.Text().toStdString(), Nbsp("шаг 4 000 из 98 765 ⚠"));
-    EXPECT_EQ(bar.findChild<QLabel*>()->toolTip(), bar.Note()) << "the note says what it means";
+    EXPECT_EQ(bar.Label().Shown(), bar.Text()) << "whole where there is room";
+    EXPECT_EQ(bar.Label().ShownToolTip(), bar.Note()) << "the note says what it means";
+    // Narrow, the text is shortened after a whole word, and its tooltip says it whole.
+    bar.resize(170, 30);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar.Label().Shown().toStdString(), Nbsp("шаг 4 000 из…"));
+    EXPECT_EQ(bar.Label().ShownToolTip(), bar.Text() + u'\n' + bar.Note());
+    bar.resize(400, 30);
     bar.Slider().setFocus();
     QTest::keyClick(&bar.Slider(), Qt::Key_End);
     QCoreApplication::processEvents();
@@ -324,4 +335,30 @@ TEST(LineCounts, TheyStandBesideTheNumbersAndShadeTheLines) {
     memo.insertPlainText(QStringLiteral(" "));
     EXPECT_FALSE(memo.ShowsLineCounts()) << "an edit takes them away";
     EXPECT_EQ(memo.LineNumberAreaWidth(), narrow);
+}
+
+// A text too long for its room is cut after its last whole word that fits, never in a word;
+// a number's groups are one word.
+TEST(ElidedLabel, ShortensAfterAWholeWord) {
+    const QFontMetrics metrics(QApplication::font());
+    const auto width = [&](const char* text) {
+        return metrics.horizontalAdvance(QString::fromStdString(Nbsp(text)));
+    };
+    struct Case {
+        const char* text;
+        int room;
+        const char* shown;
+    } cases[] = {
+        {"шаг 299 980 из 300 000", width("шаг 299 980 из 300 000"), "шаг 299 980 из 300 000"},
+        {"шаг 299 980 из 300 000", width("шаг 299 980 из 300 00"), "шаг 299 980 из…"},
+        {"шаг 299 980 из 300 000", width("шаг 299 98…"), "шаг…"},
+        {"ранние строки не показаны: 1 234", width("ранние строки не показан"),
+         "ранние строки не…"},
+        {"шаг 299 980 из 300 000", width("ша"), "…"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(
+            app::ElideAtWord(QString::fromStdString(Nbsp(c.text)), metrics, c.room).toStdString(),
+            Nbsp(c.shown))
+            << c.text << " in " << c.room;
 }

@@ -7,6 +7,7 @@
 #include <QTextBlock>
 
 #include "WindowSupport.h"
+#include "app/RunTexts.h"
 
 using namespace window_support;
 using Rows = std::vector<std::string>;
@@ -19,15 +20,15 @@ protected:
     // The panel's rows as "NAME=VALUE", a "*" after the one the step shown changed.
     Rows Panel() const {
         Rows rows;
-        for (int r = 0; r < form->Variables.rowCount(); ++r)
-            rows.push_back(form->Variables.item(r, 0)->text().toStdString() + "=" +
-                           form->Variables.item(r, 1)->text().toStdString() +
+        for (int r = 0; r < form->Variables.RowCount(); ++r)
+            rows.push_back(form->Variables.Text(r, 0).toStdString() + "=" +
+                           form->Variables.Text(r, 1).toStdString() +
                            (form->Variables.Changed(r) ? "*" : ""));
         return rows;
     }
     int RowOf(const std::string& name) const {
-        for (int r = 0; r < form->Variables.rowCount(); ++r)
-            if (form->Variables.item(r, 0)->text().toStdString() == name) return r;
+        for (int r = 0; r < form->Variables.RowCount(); ++r)
+            if (form->Variables.Text(r, 0).toStdString() == name) return r;
         return -1;
     }
     // The output panel's lines of the run, "~" before those greyed out.
@@ -92,14 +93,15 @@ TEST_F(TimelineTest, ShiftF8GoesBackAndF7ForwardAgainWhilePaused) {
     EXPECT_EQ(Bar(), "шаг 7 из 7");
     Key(Qt::Key_F5);
     EXPECT_FALSE(form->Running());
-    EXPECT_EQ(Panel(), (Rows{"РЕЗУЛЬТАТ=", "n=7", "d=4*", "x=2.33333333333333*"}));
+    EXPECT_EQ(Panel(), (Rows{"РЕЗУЛЬТАТ=", "n=7", "d=4", "x=2.33333333333333"}))
+        << "the last step read the loop's condition";
 }
 
 TEST_F(TimelineTest, AnEndedRunCanBeGoneThroughUntilTheTextIsEdited) {
     Type(kLoop);
     RunAndWait();
     EXPECT_TRUE(form->TimelineBar.isVisible());
-    EXPECT_EQ(Bar(), "шаг 10 из 10") << "nine statements and the end";
+    EXPECT_EQ(Bar(), "конец: 9 шагов") << "nine steps and the end";
     Key(Qt::Key_F8, Qt::ShiftModifier);
     EXPECT_EQ(Step(), "ПОКА d < 4 ЦИКЛ") << "the loop's last look at its condition";
     EXPECT_TRUE(form->Memo1.isReadOnly() == false) << "the text stays editable";
@@ -109,7 +111,7 @@ TEST_F(TimelineTest, AnEndedRunCanBeGoneThroughUntilTheTextIsEdited) {
     Key(Qt::Key_F7, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(Step(), "ПОКА d < 4 ЦИКЛ") << "back by a value: the statement itself";
     Key(Qt::Key_F5);
-    EXPECT_EQ(Bar(), "шаг 10 из 10") << "F5 goes on to the end";
+    EXPECT_EQ(Bar(), "конец: 9 шагов") << "F5 goes on to the end";
     EXPECT_EQ(Step(), "");
     EXPECT_FALSE(form->Running());
     EXPECT_EQ(boxes, std::vector<Box>{Result("")}) << "only the run's own result";
@@ -128,7 +130,7 @@ TEST_F(TimelineTest, TheSliderGoesToAnyStep) {
     EXPECT_EQ(slider.maximum(), 1003);
     slider.setValue(400); // as a drag leaves it
     QCoreApplication::processEvents();
-    EXPECT_EQ(Bar(), Nbsp("шаг 400 из 1 003"));
+    EXPECT_EQ(Bar(), Nbsp("шаг 400 из 1 002")) << "1,002 steps and the end";
     EXPECT_EQ(Step(), "ПОКА i < 500 ЦИКЛ");
     EXPECT_EQ(Panel(), (Rows{"РЕЗУЛЬТАТ=", "i=199*"}));
     slider.setValue(401);
@@ -158,10 +160,10 @@ TEST_F(TimelineTest, AClickOnAnOutputLineGoesToTheStepThatPrintedIt) {
     ClickOutputLine(4); // the fault
     EXPECT_EQ(Output(), whole);
     EXPECT_EQ(form->lblStatus.text().toStdString(), "Строка 6: Деление на ноль");
-    EXPECT_EQ(Bar(), "шаг 13 из 13");
+    EXPECT_EQ(Bar(), "конец: 12 шагов");
     Key(Qt::Key_F8, Qt::ShiftModifier);
     EXPECT_EQ(Step(), "x = 1 / 0") << "the fault's statement, before it ran";
-    EXPECT_EQ(Bar(), "шаг 12 из 13");
+    EXPECT_EQ(Bar(), "шаг 12 из 12");
 }
 
 TEST_F(TimelineTest, AVariablesHistoryHasItsChangesAndItsPlot) {
@@ -170,7 +172,7 @@ TEST_F(TimelineTest, AVariablesHistoryHasItsChangesAndItsPlot) {
     form->actVariables.trigger();
     const int row = RowOf("d");
     ASSERT_GE(row, 0);
-    const QRect cell = form->Variables.visualItemRect(form->Variables.item(row, 0));
+    const QRect cell = form->Variables.CellRect(row, 0);
     // A double click as the user makes it: a click, then the second press.
     QTest::mouseClick(form->Variables.viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(form->Variables.viewport(), Qt::LeftButton, {}, cell.center());
@@ -191,11 +193,11 @@ TEST_F(TimelineTest, AVariablesHistoryHasItsChangesAndItsPlot) {
     ASSERT_NE(history->Plot(), nullptr) << "its values are numbers";
     // A row goes to the step after its change: there d has its new value.
     history->Table().clicked(model.index(1, 2));
-    EXPECT_EQ(Bar(), "шаг 6 из 10");
+    EXPECT_EQ(Bar(), "шаг 6 из 9");
     EXPECT_EQ(Panel(), (Rows{"РЕЗУЛЬТАТ=", "n=7", "d=3*", "x=3.5"}));
     app::HistoryPlot& plot = *history->Plot();
     QTest::mouseClick(&plot, Qt::LeftButton, {}, QPoint(plot.XOfStep(8), plot.YOfValue(4)));
-    EXPECT_EQ(Bar(), "шаг 9 из 10");
+    EXPECT_EQ(Bar(), "шаг 9 из 9");
     EXPECT_EQ(history->Table().currentIndex().row(), 2) << "the point's row is chosen";
     // A new run takes the history away with the recording it was of.
     form->actToEnd.trigger();
@@ -211,7 +213,7 @@ TEST_F(TimelineTest, AHistoryLetsGoOfTheRecordingWhenTheWindowCloses) {
         Key(Qt::Key_F7);
     ASSERT_TRUE(form->Paused());
     const int row = RowOf("d");
-    ASSERT_NE(form->Variables.RowAt(row), nullptr);
+    ASSERT_TRUE(form->Variables.RowAt(row));
     form->Variables.HistoryAsked(*form->Variables.RowAt(row));
     ASSERT_NE(form->History(), nullptr);
     ASSERT_NE(form->History()->Model(), nullptr);
@@ -270,4 +272,45 @@ TEST_F(TimelineTest, TheNewControlsHaveRussianNames) {
         EXPECT_TRUE(face->text(QAccessible::Description).contains(russian))
             << w->metaObject()->className() << " " << face->text(QAccessible::Name).toStdString();
     }
+}
+
+// Past its budget the recording lets go of the early steps: the history counts every change
+// all the same, and says how many of the earliest it cannot list and from which step it lists.
+// A name set at the first step has its change.
+TEST_F(TimelineTest, AThinnedHistoryCountsEveryChangeAndSaysWhichItLists) {
+    form->actPanelOnly.trigger();
+    // Each snapshot counts the 8 MB string: the budget is spent after a few thousand steps.
+    Type("первая = 1\ns = 'x'\nk = 0\nПОКА k < 23 ЦИКЛ s = s + s; k = k + 1 КОНЕЦЦИКЛА\n"
+         "i = 0\nПОКА i < 20000 ЦИКЛ i = i + 1 КОНЕЦЦИКЛА");
+    RunAndWait();
+    ASSERT_TRUE(form->TimelineBar.Text().endsWith(QStringLiteral(" ⚠"))) << "thinned";
+    const ruscript::Recording& recording = *form->Run().Recorded();
+    const std::string first = app::Grouped(recording.FirstFineStep()).toStdString();
+    auto history = [&](const std::string& name) {
+        form->OpenHistory(*form->Variables.RowAt(RowOf(name)));
+        return form->History()->Summary().toStdString();
+    };
+    const uint64_t listed = form->Run().Recorded()->HistorySize("I");
+    ASSERT_GT(listed, 0u);
+    EXPECT_EQ(history("i"),
+              Nbsp("Изменений: 20 001. Ранних, которых нет в списке: ") +
+                  app::Grouped(20001 - listed).toStdString() +
+                  " — запись хранит шаги по одному только с шага " + first +
+                  ", и список начинается с него. Щелчок по строке или графику — к этому шагу.");
+    EXPECT_EQ(history("первая"),
+              "Изменений: 1. Ранних, которых нет в списке: 1 — запись хранит шаги по одному "
+              "только с шага " +
+                  first + ", и список начинается с него.");
+}
+
+// A name set at the first step of a program that is recorded whole: its one change is listed.
+TEST_F(TimelineTest, ANameSetAtTheFirstStepHasItsChange) {
+    form->actPanelOnly.trigger();
+    Type("первая = 1\nвторая = первая + 1");
+    RunAndWait();
+    form->OpenHistory(*form->Variables.RowAt(RowOf("первая")));
+    EXPECT_EQ(form->History()->Summary().toStdString(),
+              "Изменений: 1. Щелчок по строке или графику — к этому шагу.");
+    ASSERT_NE(form->History()->Model(), nullptr);
+    EXPECT_EQ(form->History()->Model()->Total(), 1u);
 }

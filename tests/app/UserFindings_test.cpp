@@ -53,12 +53,11 @@ TEST_F(WindowTest, OpeningOverUnsavedTextAsksFirst) {
 TEST_F(WindowTest, ClosingDuringARunAsksWhileTheRunGoesOn) {
     form->show();
     Type("i = 0 ПОКА 1 = 1 ЦИКЛ i = i + 1 КОНЕЦЦИКЛА");
-    form->btnRun.click();
-    LetItRun();
+    StartRunning();
     answers = {vcl::BoxAnswer::Cancel};
     EXPECT_FALSE(form->close());
     EXPECT_EQ(boxes, Boxes{kSaveQuestion});
-    LetItRun();
+    WaitForStepsPast(form->Run().RecordedSteps());
     EXPECT_TRUE(form->Running()) << "Отмена leaves the run untouched";
     EXPECT_TRUE(form->isVisible());
 
@@ -72,8 +71,7 @@ TEST_F(WindowTest, ClosingDuringARunAsksWhileTheRunGoesOn) {
 TEST_F(WindowTest, ClosingDuringARunWithSaveSavesThenCloses) {
     form->show();
     Type("ПОКА 1 ЦИКЛ КОНЕЦЦИКЛА");
-    form->btnRun.click();
-    LetItRun();
+    StartRunning();
     answers = {vcl::BoxAnswer::Yes};
     names = {Q(dir / "kept.txt")};
     form->close();
@@ -88,7 +86,7 @@ TEST_F(WindowTest, ClosingDuringARunWithNothingUnsavedStopsAndCloses) {
     form->Memo1.setPlainText(QStringLiteral("ПОКА 1 ЦИКЛ СООБЩИТЬ 1 КОНЕЦЦИКЛА"));
     answers = {vcl::BoxAnswer::Ok, vcl::BoxAnswer::Ok};
     form->btnRun.click();
-    LetItRun();
+    ASSERT_TRUE(Until([&] { return !boxes.empty(); })) << "under way";
     form->close();
     WaitForRunEnd();
     EXPECT_FALSE(form->isVisible());
@@ -97,26 +95,31 @@ TEST_F(WindowTest, ClosingDuringARunWithNothingUnsavedStopsAndCloses) {
         EXPECT_EQ(box, Message("1")) << "no question, no stop box, no result box";
 }
 
+// The question opens once the third message's box is closed; while it is open the run goes
+// on to its fourth message, whose box waits for the answer.
 TEST_F(WindowTest, RunMessagesWaitWhileTheCloseQuestionIsOpen) {
     form->show();
     Type("ПОКА 1 ЦИКЛ СООБЩИТЬ 'шаг' КОНЕЦЦИКЛА");
     std::vector<bool> boxWhileAsking;
+    std::vector<uint64_t> stepsAtBox; // the run waits at its message's step
     bool asking = false;
     vcl::SetBoxPresenter([&](const vcl::BoxRequest& request) {
         boxes.push_back({request.kind, request.text.toStdString(), request.offerStop});
         if (request.kind != vcl::BoxKind::Question) {
             boxWhileAsking.push_back(asking);
+            stepsAtBox.push_back(form->Run().RecordedSteps());
+            if (stepsAtBox.size() == 3) QTimer::singleShot(0, form.get(), [&] { form->close(); });
             return vcl::BoxAnswer::Ok;
         }
         asking = true;
-        LetItRun(300); // the run's next box arrives meanwhile
+        const uint64_t round = stepsAtBox[1] - stepsAtBox[0];
+        EXPECT_TRUE(Until([&] { return form->Run().RecordedSteps() >= stepsAtBox[2] + round; }))
+            << "the run reaches its next message";
         asking = false;
         return vcl::BoxAnswer::Cancel;
     });
     form->btnRun.click();
-    LetItRun();
-    form->close();
-    LetItRun();
+    ASSERT_TRUE(Until([&] { return boxWhileAsking.size() >= 5; })) << "the run goes on";
     form->btnStop.click();
     WaitForRunEnd();
     EXPECT_TRUE(std::find(boxWhileAsking.begin(), boxWhileAsking.end(), true) ==
@@ -187,12 +190,14 @@ TEST_F(WindowTest, TheFaultIsMarkedNotSelectedAndTheMarkGoesAtTheNextEditOrRun) 
     WaitForRunEnd();
 }
 
-TEST_F(WindowTest, StoppingFromAMessageBoxMarksThatMessage) {
+TEST_F(WindowTest, StoppingFromAMessageBoxPutsTheCursorOnThatMessage) {
     Type("i = 0\nПОКА 1 ЦИКЛ\n  i = i + 1\n  СООБЩИТЬ i\nКОНЕЦЦИКЛА");
     answers = {vcl::BoxAnswer::Ok, vcl::BoxAnswer::Stop};
     RunAndWait();
-    EXPECT_EQ(boxes, (Boxes{Message("1"), Message("2"), Fault("Выполнение прервано"), Result("")}));
-    EXPECT_EQ(Marked(), "СООБЩИТЬ");
+    EXPECT_EQ(boxes, (Boxes{Message("1"), Message("2"), Result("")}));
+    EXPECT_FALSE(HasFaultMark()) << "a stop is no fault";
+    EXPECT_EQ(CursorAt(), 32) << "on the СООБЩИТЬ of line 4";
+    EXPECT_TRUE(form->Output.Lines().contains("Выполнение остановлено на строке 4"));
 }
 
 TEST_F(WindowTest, CtrlYRedoesAsCtrlShiftZDoes) {
@@ -244,14 +249,18 @@ TEST_F(WindowTest, BoxesStandOverTheWindowAndFitTheScreen) {
 TEST_F(WindowTest, TheFileDialogSpeaksRussian) {
     vcl::SetDialogPresenter({});
     QStringList filters, buttons;
-    QTimer::singleShot(100, [&] {
+    QTimer timer; // looks for the dialog until it is open
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog) return;
+        timer.stop();
         filters = dialog->nameFilters();
         for (auto* button : dialog->findChildren<QAbstractButton*>())
             buttons << button->text();
         dialog->reject();
     });
+    timer.start();
     EXPECT_FALSE(form->OpenDialog1.Execute(form.get()));
     EXPECT_EQ(filters, (QStringList{"Программы (*.txt)", "Все файлы (*)"}));
     EXPECT_TRUE(buttons.contains("&Открыть") || buttons.contains("Открыть"))

@@ -1,6 +1,8 @@
 // The help in the window: F1 on a word, "Подробнее" in a fault's box, the examples opened from
 // the menu and from the help, and the theme chosen in "Вид › Тема".
 #include <QMenuBar>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QTest>
 #include <QTextBlock>
 
@@ -71,6 +73,37 @@ TEST_F(WindowHelpTest, F1OpensTheEntryOfTheWordAtTheCursor) {
     EXPECT_GT(form->width(), form->Memo1.width() + form->Help.width()) << "room for both";
 }
 
+// The help opens beside the text at a third of the window, its contents over its text when
+// narrow, and wraps its examples: nothing to scroll sideways. Left open, it comes back so.
+TEST_F(WindowHelpTest, TheHelpTakesAThirdOfTheWindowAndWrapsItsExamples) {
+    form->resize(910, 512);
+    QTest::keyClick(&form->Memo1, Qt::Key_F1);
+    ASSERT_TRUE(form->HelpDock.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->HelpDock.width() == form->width() / 3; }))
+        << form->HelpDock.width() << " of " << form->width();
+    form->Help.ShowAnchor(QStringLiteral("E10")); // a long fault's entry, a long example
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return form->Help.Browser().verticalScrollBar()->value() > 0; }));
+    QTextBrowser& browser = form->Help.Browser();
+    EXPECT_EQ(browser.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_TRUE(QTest::qWaitFor([&] { // the examples wrap: the text is as wide as the pane
+        return browser.document()->size().width() <= browser.viewport()->width() + 2;
+    })) << browser.document()->size().width()
+        << " in " << browser.viewport()->width();
+    const auto* splitter = form->Help.findChild<QSplitter*>();
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_EQ(splitter->orientation(), Qt::Vertical) << "contents over the text";
+    EXPECT_GE(form->Memo1.width(), form->width() / 2);
+    // Left open and wider than a third, the next window opens it at a third again.
+    form->resizeDocks({&form->HelpDock}, {form->width() * 2 / 3}, Qt::Horizontal);
+    form->close();
+    form = std::make_unique<TForm1>();
+    form->show();
+    ASSERT_TRUE(form->HelpDock.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->HelpDock.width() <= form->width() / 3 + 1; }))
+        << form->HelpDock.width() << " of " << form->width();
+}
+
 // "Подробнее" closes the fault's box and opens its entry; OK only closes the box.
 TEST_F(WindowHelpTest, DetailsInAFaultsBoxOpensItsEntry) {
     struct Row {
@@ -114,7 +147,7 @@ TEST_F(WindowHelpTest, AnExampleOpensAsANewText) {
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(primes.Title.toStdString(),
               "Простые числа меньше 100: вложенные циклы, ЦЕЛ и логические операции");
-    EXPECT_EQ(item->text(), "Простые числа меньше 100");
+    EXPECT_EQ(item->iconText(), "Простые числа меньше 100"); // its text has an underlined letter
     EXPECT_EQ(item->toolTip(), primes.Title + " (primes.txt)");
     EXPECT_EQ(form->menuExamples.actions().size(), examples.size());
 
@@ -155,6 +188,9 @@ TEST_F(WindowHelpTest, TheThemeSwitchColoursEverything) {
     form->Output.Flush();
     ASSERT_TRUE(HasFaultMark());
     form->actVariables.trigger();
+    ASSERT_TRUE(form->Variables.RowAt(0));
+    form->OpenHistory(*form->Variables.RowAt(0)); // РЕЗУЛЬТАТ's history: its table
+    ASSERT_NE(form->History(), nullptr);
     form->Checking().CheckNow();
     while (form->Checking().Busy())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -183,7 +219,9 @@ TEST_F(WindowHelpTest, TheThemeSwitchColoursEverything) {
         EXPECT_EQ(fault.begin().fragment().charFormat().foreground().color(), theme->Error)
             << fault.text().toStdString();
         EXPECT_EQ(form->Variables.palette().color(QPalette::Base), theme->Background);
-        EXPECT_GT(form->Variables.rowCount(), 0) << "the run's variables stay";
+        EXPECT_GT(form->Variables.RowCount(), 0) << "the run's variables stay";
+        EXPECT_EQ(form->History()->Table().palette().color(QPalette::Base), theme->Background);
+        EXPECT_EQ(form->History()->Table().palette().color(QPalette::Text), theme->Text);
         EXPECT_EQ(form->Help.Browser().palette().color(QPalette::Base), theme->Background);
     }
     form->actThemeDark.trigger();

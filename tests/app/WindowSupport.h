@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSettings>
 #include <QTest>
 #include <cctype>
@@ -35,6 +34,13 @@ struct Box {
 inline std::ostream& operator<<(std::ostream& out, const Box& box) {
     return out << "{" << int(box.kind) << " \"" << box.text << "\" " << box.offerStop
                << box.offerDetails << "}";
+}
+
+// Processes events until `done` holds; whether it did within a bound that no machine should
+// reach (memcheck's included). A test waits for a sign this way, never for a time.
+inline constexpr int kPatienceMs = 120000;
+template <typename Done> bool Until(Done done, int boundMs = kPatienceMs) {
+    return QTest::qWaitFor(done, boundMs);
 }
 
 class WindowTest : public testing::Test {
@@ -82,26 +88,27 @@ protected:
         form->Memo1.document()->setModified(true);
     }
 
-    // Clicks Run (or calls `start`) and processes events until the run has ended.
+    // Clicks Run and processes events until the run has ended.
     void RunAndWait() {
         form->btnRun.click();
         WaitForRunEnd();
     }
 
     void WaitForRunEnd() {
-        QElapsedTimer clock;
-        clock.start();
-        while (form->Running() && clock.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        ASSERT_FALSE(form->Running()) << "the run did not end";
+        ASSERT_TRUE(Until([&] { return !form->Running(); })) << "the run did not end";
     }
 
-    // Lets the run go on for a moment, so that it is busy when the test acts.
-    void LetItRun(int milliseconds = 50) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < milliseconds)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // Clicks Run and waits until the run has taken `steps` steps: it is under way when the
+    // test acts.
+    void StartRunning(uint64_t steps = 2) {
+        form->btnRun.click();
+        ASSERT_TRUE(Until([&] { return form->Run().RecordedSteps() >= steps; }))
+            << "the run did not get under way";
+    }
+    // Waits until the run has taken a step more than `steps`: it goes on.
+    void WaitForStepsPast(uint64_t steps) {
+        ASSERT_TRUE(Until([&] { return form->Run().RecordedSteps() > steps; }))
+            << "the run does not go on";
     }
 
     std::filesystem::path WriteFile(const std::string& name, const std::string& bytes) {
@@ -155,19 +162,15 @@ protected:
 // Stepping through a run with the keys, as the user does.
 class SteppingWindowTest : public ShownWindowTest {
 protected:
-    // A key, then the run's next pause or end. A button's key clicks it a moment later, as a
-    // click that the user sees.
+    // A key, then the run's next pause or end. The key's command changes the run's state at
+    // once (a step through the recording is shown at once, a run that goes on is running).
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(&form->Memo1, Qt::Key(key), modifiers);
-        LetItRun(150);
         WaitForPauseOrEnd();
     }
     void WaitForPauseOrEnd() {
-        QElapsedTimer clock;
-        clock.start();
-        do
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        while (form->Running() && !form->Paused() && clock.elapsed() < 20000);
+        EXPECT_TRUE(Until([&] { return !form->Running() || form->Paused(); }))
+            << "the run neither paused nor ended";
     }
     // The text the pause (or the step shown) marks.
     std::string Step() const {

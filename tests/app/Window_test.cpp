@@ -5,10 +5,13 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -16,6 +19,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -97,11 +101,14 @@ void CloseDialogs() {
     }
 }
 
-// Runs `step` once a modal dialog of type Dialog is open.
-template <typename Dialog> void WhenOpen(std::function<void(Dialog&)> step) {
-    QTimer::singleShot(150, [step] {
+// Runs `step` once a modal dialog of type Dialog is open (looked for until `bound`).
+template <typename Dialog>
+void WhenOpen(std::function<void(Dialog&)> step,
+              QDeadlineTimer bound = QDeadlineTimer(kPatienceMs)) {
+    QTimer::singleShot(10, [step, bound] {
         if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget()))
             return step(*dialog);
+        if (!bound.hasExpired()) return WhenOpen(step, bound);
         ADD_FAILURE() << "the dialog expected is not open";
         CloseDialogs();
     });
@@ -129,27 +136,51 @@ TEST_F(WindowTest, TheMenusHoldEveryCommandWithItsKeys) {
         titles << menu->text();
     EXPECT_EQ(titles, (QStringList{"&Файл", "&Правка", "&Выполнение", "В&ид", "&Справка"}));
     EXPECT_EQ(MenuLines(form->menuFile),
-              (Texts{"Новый\tCtrl+N", "Открыть…\tCtrl+O", "Недавние ›", "Сохранить\tCtrl+S",
-                     "Сохранить как…\tCtrl+Shift+S", "—", "Печать…\tCtrl+P", "Экспорт в PDF…", "—",
-                     "Выход\tCtrl+Q"}));
+              (Texts{"&Новый\tCtrl+N", "&Открыть…\tCtrl+O", "Неда&вние ›", "&Сохранить\tCtrl+S",
+                     "Сохранить &как…\tCtrl+Shift+S", "—", "&Печать…\tCtrl+P", "&Экспорт в PDF…",
+                     "—", "В&ыход\tCtrl+Q"}));
     EXPECT_EQ(MenuLines(form->menuEdit),
-              (Texts{"Отменить\tCtrl+Z", "Повторить\tCtrl+Y", "—", "Вырезать\tCtrl+X",
-                     "Копировать\tCtrl+C", "Вставить\tCtrl+V", "Выделить всё\tCtrl+A", "—",
-                     "Найти…\tCtrl+F", "Найти далее\tF3", "Найти ранее\tShift+F3",
-                     "Заменить…\tCtrl+H", "—", "Сдвинуть вправо\tCtrl+]", "Сдвинуть влево\tCtrl+[",
-                     "Закомментировать / раскомментировать\tCtrl+/"}));
+              (Texts{"&Отменить\tCtrl+Z", "&Повторить\tCtrl+Y", "—", "Вы&резать\tCtrl+X",
+                     "&Копировать\tCtrl+C", "&Вставить\tCtrl+V", "Выд&елить всё\tCtrl+A", "—",
+                     "&Найти…\tCtrl+F", "Найти &далее\tF3", "Найти р&анее\tShift+F3",
+                     "&Заменить…\tCtrl+H", "—", "&Сдвинуть вправо\tCtrl+]",
+                     "Сдвинуть в&лево\tCtrl+[", "Зако&мментировать / раскомментировать\tCtrl+/"}));
     EXPECT_EQ(MenuLines(form->menuRun),
-              (Texts{"Выполнить\tF5", "Стоп\tEsc", "—", "Шаг\tF7", "Шаг по выражению\tShift+F7",
-                     "Шаг через\tF8", "Точка останова\tF9", "—", "Шаг назад\tShift+F8",
-                     "Назад по выражению\tCtrl+Shift+F7", "В начало\tAlt+Home", "В конец\tAlt+End",
-                     "—", "Сообщения в окнах", "Только в панели"}));
+              (Texts{"&Выполнить\tF5", "&Стоп\tEsc", "—", "&Шаг\tF7", "Шаг по в&ыражению\tShift+F7",
+                     "Шаг &через\tF8", "&Точка останова\tF9", "—", "Шаг на&зад\tShift+F8",
+                     "&Назад по выражению\tCtrl+Shift+F7", "В н&ачало\tAlt+Home",
+                     "В &конец\tAlt+End", "—", "Сообщения в &окнах", "Только в пане&ли"}));
     EXPECT_EQ(MenuLines(form->menuView),
-              (Texts{"Крупнее\tCtrl++", "Мельче\tCtrl+-", "Обычный размер\tCtrl+0",
-                     "Крупно для показа", "—", "Панель «Вывод»", "Панель «Переменные»",
-                     "Счётчики строк", "—", "Шрифт редактора…", "—", "Тема ›"}));
-    EXPECT_EQ(MenuLines(form->menuTheme), (Texts{"Светлая", "Тёмная", "Как в системе"}));
+              (Texts{"&Крупнее\tCtrl++", "&Мельче\tCtrl+-", "&Обычный размер\tCtrl+0",
+                     "Крупно &для показа", "—", "Панель «&Вывод»", "Панель «&Переменные»",
+                     "&Счётчики строк", "—", "&Шрифт редактора…", "—", "&Тема ›"}));
+    EXPECT_EQ(MenuLines(form->menuTheme), (Texts{"&Светлая", "&Тёмная", "&Как в системе"}));
     EXPECT_EQ(MenuLines(form->menuHelp),
-              (Texts{"Справка по языку\tF1", "Примеры ›", "—", "О программе"}));
+              (Texts{"&Справка по языку\tF1", "&Примеры ›", "—", "&О программе"}));
+}
+
+// Every item of every menu, the "Шаг" button's and the examples' included, has its underlined
+// letter, each letter once in its menu.
+TEST_F(WindowTest, EveryMenuItemHasItsOwnUnderlinedLetter) {
+    emit form->menuExamples.aboutToShow();
+    emit form->menuRecent.aboutToShow();
+    std::vector<const QMenu*> menus{form->btnStep.menu()};
+    for (const QAction* menu : form->menuBar()->actions())
+        menus.push_back(menu->menu());
+    for (size_t i = 0; i < menus.size(); ++i) {
+        QString letters;
+        for (const QAction* action : menus[i]->actions()) {
+            if (action->isSeparator() || !action->isEnabled()) continue;
+            if (action->menu()) menus.push_back(action->menu());
+            const QString text = QString(action->text()).replace(QStringLiteral("&&"), QString());
+            const qsizetype at = text.indexOf(u'&');
+            ASSERT_GE(at, 0) << action->text().toStdString();
+            const QChar letter = text[at + 1].toUpper();
+            EXPECT_FALSE(letters.contains(letter))
+                << action->text().toStdString() << " in " << menus[i]->title().toStdString();
+            letters += letter;
+        }
+    }
 }
 
 // A key that two commands shared would do neither; the buttons have none of their own.
@@ -443,7 +474,7 @@ TEST_F(WindowTest, DamagedSettingsGiveTheDefaults) {
     auto defaults = [&] {
         form = std::make_unique<TForm1>();
         form->show();
-        EXPECT_EQ(form->Client().size(), TForm1::kDesignClient);
+        EXPECT_EQ(form->geometry(), TForm1::FirstPlace(form->screen()->availableGeometry()));
         EXPECT_EQ(form->Memo1.ZoomSteps(), 0);
         EXPECT_FALSE(form->Output.isVisible());
         EXPECT_FALSE(form->Variables.isVisible());
@@ -497,7 +528,7 @@ TEST_F(WindowTest, RecentFilesKeepTheTenLatest) {
         items.push_back(item->isSeparator() ? "—" : item->text().toStdString());
     EXPECT_EQ(items, (Texts{"&1 f6.txt", "&2 f12.txt", "&3 f11.txt", "&4 f10.txt", "&5 f9.txt",
                             "&6 f8.txt", "&7 f7.txt", "&8 f5.txt", "&9 f4.txt", "1&0 f3.txt", "—",
-                            "Очистить список"}));
+                            "&Очистить список"}));
     EXPECT_EQ(form->menuRecent.actions()[0]->toolTip(), Q(files[5]));
 
     // Chosen once gone, or once a folder: dropped from the list, and the user told.
@@ -557,7 +588,8 @@ TEST_F(ShownWindowTest, ADroppedFileOpens) {
         QApplication::sendEvent(target, &enter);
         QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &drop);
-        LetItRun(50);
+        EXPECT_TRUE(Until([&] { return !form->Memo1.document()->isModified(); }))
+            << "opens after the drop has ended";
         EXPECT_EQ(boxes, Boxes{kSaveQuestion});
         EXPECT_EQ(form->Memo1.PlainText(), "x = 1");
         EXPECT_EQ(form->windowTitle(), "dropped.txt[*] — RuScript");
@@ -669,10 +701,13 @@ TEST_F(ShownWindowTest, TheFileDialogsSpeakRussian) {
         QString title;
         bool wide = false;
         WhenOpen<QFileDialog>([&](QFileDialog& qt) {
-            LetItRun(300); // the folder is read
+            auto* tree = qt.findChild<QTreeView*>(QStringLiteral("treeView"));
+            EXPECT_TRUE(Until([&] { // the folder is read: the file and the folder
+                return tree && tree->model()->rowCount(tree->rootIndex()) == 2 &&
+                       !tree->model()->index(0, 3, tree->rootIndex()).data().toString().isEmpty();
+            }));
             title = qt.windowTitle();
             texts = ShownTexts(qt);
-            auto* tree = qt.findChild<QTreeView*>(QStringLiteral("treeView"));
             for (int row = 0; tree && row < tree->model()->rowCount(tree->rootIndex()); ++row) {
                 types << tree->model()->index(row, 2, tree->rootIndex()).data().toString();
                 sizes << tree->model()->index(row, 1, tree->rootIndex()).data().toString();
@@ -714,6 +749,44 @@ TEST_F(ShownWindowTest, ThePrintAndFontDialogsSpeakRussian) {
     QCoreApplication::processEvents();
     EXPECT_EQ(English(ShownTexts(font)), QStringList{});
     font.reject();
+}
+
+// The font dialog starts from the editor's font in the style it is drawn in, so that OK
+// changes nothing, and names the styles in Russian.
+TEST_F(ShownWindowTest, TheFontDialogStartsFromTheEditorsFontAndNamesItsStylesInRussian) {
+    const QFontInfo before(form->Memo1.font());
+    ASSERT_FALSE(before.italic());
+    QStringList styles, field;
+    WhenOpen<QFontDialog>([&](QFontDialog& dialog) {
+        for (const QListView* list : dialog.findChildren<QListView*>()) {
+            QStringList own;
+            for (int row = 0; row < list->model()->rowCount(); ++row)
+                own << list->model()->index(row, 0).data().toString();
+            if (own != QFontDatabase::styles(before.family())) continue;
+            auto* shown = dynamic_cast<QStyledItemDelegate*>(list->itemDelegate());
+            for (const QString& style : own)
+                styles << (shown ? shown->displayText(style, QLocale()) : style);
+        }
+        for (const QLineEdit* edit : dialog.findChildren<QLineEdit*>())
+            field << edit->text();
+        dialog.accept();
+    });
+    form->actFont.trigger();
+    styles.sort();
+    EXPECT_EQ(styles, (QStringList{"Жирный", "Жирный наклонный", "Наклонный", "Обычный"}));
+    EXPECT_TRUE(field.contains("Обычный")) << field.join(u'|').toStdString();
+    EXPECT_EQ(English(field), (QStringList{before.family(), "AaBbYyZz"}))
+        << "the font's name and Qt's sample";
+    for (int start = 0; start < 2; ++start) {
+        EXPECT_EQ(form->Memo1.font().styleName(), "")
+            << "a style's name would overrule the highlighter's bold keywords";
+        const QFontInfo after(form->Memo1.font());
+        EXPECT_FALSE(after.italic()) << start;
+        EXPECT_EQ(after.styleName(), before.styleName()) << start;
+        EXPECT_EQ(after.family(), before.family()) << start;
+        EXPECT_EQ(after.pointSize(), before.pointSize()) << start;
+        form = std::make_unique<TForm1>(); // as the settings keep it
+    }
 }
 
 // The question's buttons have their letters; the letter alone answers.
@@ -763,4 +836,47 @@ TEST_F(ShownWindowTest, EveryControlHasARussianName) {
 TEST_F(WindowTest, MemoryThatRunsOutInAClickIsSaidInRussian) {
     vcl::Application->Guarded([] { throw std::bad_alloc(); });
     EXPECT_EQ(boxes, Boxes{Error("Недостаточно памяти")});
+}
+
+// Ctrl+Tab goes through every part of the window that shows, in one order whatever the state,
+// and Ctrl+Shift+Tab back: after a run, with the variables and the help open, and after an
+// edit has taken the timeline away.
+TEST_F(WindowMenusTest, CtrlTabReachesEveryPanelInAFixedOrder) {
+    form->actPanelOnly.trigger();
+    Type("x = 1\nСООБЩИТЬ x");
+    RunAndWait();
+    form->actVariables.trigger();
+    form->actHelp.trigger();
+    const std::vector<QWidget*> all{&form->Memo1,
+                                    &form->TimelineBar.Slider(),
+                                    &form->Output.View(),
+                                    &form->Variables,
+                                    &form->Help.SearchField(),
+                                    &form->Help.Contents(),
+                                    &form->Help.Browser(),
+                                    &form->btnRun,
+                                    &form->btnOpen,
+                                    &form->btnSave,
+                                    &form->btnStep}; // Стоп, disabled, is passed by
+    auto ring = [&](Qt::KeyboardModifiers modifiers) {
+        std::vector<QWidget*> went;
+        form->Memo1.setFocus();
+        for (size_t i = 0; i < all.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+            went.push_back(QApplication::focusWidget());
+        }
+        return went;
+    };
+    std::vector<QWidget*> forward(all.begin() + 1, all.end());
+    forward.push_back(&form->Memo1);
+    EXPECT_EQ(ring(Qt::ControlModifier), forward);
+    std::vector<QWidget*> back(all.rbegin(), all.rend() - 1);
+    back.push_back(&form->Memo1);
+    EXPECT_EQ(ring(Qt::ControlModifier | Qt::ShiftModifier), back);
+    // An edit ends the recording and its timeline: the ring goes on without it.
+    form->Memo1.insertPlainText(QStringLiteral(" "));
+    ASSERT_FALSE(form->TimelineBar.isVisible());
+    form->Memo1.setFocus();
+    QTest::keyClick(&form->Memo1, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), &form->Output.View());
 }

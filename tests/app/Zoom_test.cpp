@@ -15,9 +15,12 @@ protected:
     // The sizes in points of the editor, the output panel, the variables (a cell and the
     // table), and the line under the editor.
     std::vector<int> Sizes() const {
-        const QTableWidgetItem* cell = form->Variables.item(0, 0);
+        const QModelIndex cell = form->Variables.model()->index(0, 0);
+        const QFont cellFont = cell.data(Qt::FontRole).isValid()
+                                   ? cell.data(Qt::FontRole).value<QFont>()
+                                   : form->Variables.font();
         return {form->Memo1.font().pointSize(), form->Output.View().font().pointSize(),
-                cell ? cell->font().pointSize() : -1, form->Variables.font().pointSize(),
+                cell.isValid() ? cellFont.pointSize() : -1, form->Variables.font().pointSize(),
                 form->lblStatus.font().pointSize()};
     }
     int FormSize() const { return form->font().pointSize(); }
@@ -31,10 +34,10 @@ protected:
     void RunSomething() {
         form->actPanelOnly.trigger();
         form->actVariables.trigger();
-        Type("x = 1\nСООБЩИТЬ 'привет'");
+        Type("СООБЩИТЬ 'привет'\nx = 1");
         RunAndWait();
         form->Output.Flush();
-        ASSERT_EQ(form->Variables.rowCount(), 2);
+        ASSERT_EQ(form->Variables.RowCount(), 2);
     }
     // The line under the editor as high as its font, between the editor (and the variables)
     // and the buttons, all inside the window.
@@ -62,7 +65,11 @@ TEST_F(ZoomTest, TheZoomReachesEveryPanelAndTheLineUnderTheEditorGrows) {
         form->actZoomIn.trigger();
     EXPECT_EQ(Sizes(), Zoomed(3));
     EXPECT_GT(form->Variables.rowHeight(0), rowHeight) << "the rows follow the font";
-    EXPECT_TRUE(form->Variables.item(1, 0)->font().bold()) << "a changed value stays bold";
+    const QModelIndex changed = form->Variables.model()->index(1, 0);
+    ASSERT_TRUE(form->Variables.Changed(1));
+    EXPECT_TRUE(changed.data(Qt::FontRole).value<QFont>().bold()) << "a changed value stays bold";
+    EXPECT_EQ(changed.data(Qt::FontRole).value<QFont>().pointSize(),
+              form->Variables.font().pointSize());
     form->actZoomOut.trigger();
     EXPECT_EQ(Sizes(), Zoomed(2));
     form->actZoomReset.trigger();

@@ -198,7 +198,7 @@ TEST_F(Grade, AClassAgainstAReference) {
         EXPECT_EQ(Text(json[want.file]["sha256"]), c[16]);
     }
     EXPECT_EQ(csv["class/right.txt"][16], sha);
-    EXPECT_EQ(csv["class/loop.txt"][14], "1000001");
+    EXPECT_EQ(csv["class/loop.txt"][14], "1000000"); // the limit: the step past it is not taken
 }
 
 TEST_F(Grade, AgainstExpectedTextInEveryMode) {

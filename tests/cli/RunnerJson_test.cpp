@@ -33,12 +33,12 @@ TEST_F(RunnerJson, PlainRunsAndFaults) {
         {"СООБЩИТЬ 'привет'\r\nx = 2\r\nЕСЛИ 1 ТОГДА СООБЩИТЬ x * 3 КОНЕЦЕСЛИ\r\nРЕЗУЛЬТАТ = x > 1",
          "--json p.txt",
          R"({"file":"p.txt","messages":[{"text":"привет","line":1},{"text":"6","line":3}],
-             "result":{"kind":"boolean","text":"Истина"},"fault":null,"steps":7,
+             "result":{"kind":"boolean","text":"Истина"},"fault":null,"steps":5,
              "interrupted":false,"interruptedBy":null})",
          0},
         {"", "--json p.txt",
          R"({"file":"p.txt","messages":[],"result":{"kind":"string","text":""},"fault":null,
-             "steps":1,"interrupted":false,"interruptedBy":null})",
+             "steps":0,"interrupted":false,"interruptedBy":null})",
          0},
         {"a = 'с'\r\nb = 2\r\nРЕЗУЛЬТАТ = b / 0", "--json --vars p.txt",
          R"({"file":"p.txt","messages":[],"result":{"kind":"string","text":""},
@@ -60,11 +60,12 @@ TEST_F(RunnerJson, PlainRunsAndFaults) {
              "fault":{"code":2,"runtimeError":null,"line":2,"text":"Пропущен конец строки"},
              "steps":0,"interrupted":false,"interruptedBy":null})",
          1},
-        // The step limit counts statements and rounds of loops, and ends the run as it passes.
+        // The step limit counts statements and rounds of loops, and ends the run before the
+        // step past it.
         {"ПОКА 1 ЦИКЛ КОНЕЦЦИКЛА", "--json --steps 1000 p.txt",
          R"({"file":"p.txt","messages":[],"result":{"kind":"string","text":""},
              "fault":{"code":null,"runtimeError":8,"line":1,"text":"Выполнение прервано"},
-             "steps":1001,"interrupted":true,"interruptedBy":"steps"})",
+             "steps":1000,"interrupted":true,"interruptedBy":"steps"})",
          1},
     };
     for (const auto& row : rows) {

@@ -241,7 +241,8 @@ TEST_F(Runner, ARunBlockedOnItsOutputStillEndsAtItsLimitAndOnSignals) {
     // running: the run waits in its write.
     const std::pair<const char*, int> signals[] = {{"INT", 130}, {"TERM", 143}, {"HUP", 129}};
     for (const auto& [signal, status] : signals) {
-        Result r = Shell("set -m; " + fullPipe + "\"$RUN\" spam.txt >fifo & pid=$!\n"
+        Result r = Shell("set -m; " + fullPipe +
+                         "\"$RUN\" spam.txt >fifo & pid=$!\n"
                          "for i in $(seq 6000); do [ $(ls /proc/$pid/task | wc -l) -ge 2 ] && "
                          "! grep -q '^State:.R' /proc/$pid/task/*/status && break; sleep 0.01; "
                          "done\nkill -" +
@@ -312,9 +313,10 @@ TEST_F(Runner, CountsPerLine) {
         {"a = 1; b = 2\r\n\r\nc = a / 0\r\nd = 1",
          "--counts p.txt",
          {"Результат = \n", "p.txt:3: Деление на ноль\np.txt:1: 2\np.txt:3: 1\n", 1}},
+        // The counts add up to the steps: those the limit let the run take.
         {"i = 0 ПОКА 1 = 1 ЦИКЛ i = i + 1 КОНЕЦЦИКЛА",
          "--counts --steps 7 -q p.txt",
-         {"", "p.txt:1: Выполнение прервано\np.txt:1: 5\n", 1}},
+         {"", "p.txt:1: Выполнение прервано\np.txt:1: 7\n", 1}},
         {"", "--counts -q p.txt", {"", "", 0}},
     };
     for (const Case& c : cases) {
@@ -403,9 +405,11 @@ TEST_F(Runner, ATightAddressSpaceLeavesTheTimeLimitWorking) {
               (Result{"Результат = \n", "loop.txt:1: Выполнение прервано\n", 1}));
 }
 
-// --counts keeps a count a line, whatever the text's bytes: 100 MB of comment cost nothing
-// more than the run itself (they used to cost 8 bytes each, and a copy of the text).
-TEST_F(Runner, CountsCostNothingForTheBytesOfTheText) {
+// --counts keeps a count a line, whatever the text's bytes and however many statements it
+// has: 100 MB of comment cost nothing more than the run itself (they used to cost 8 bytes
+// each, and a copy of the text), and five million statements a few bytes a line (counted by
+// statement, they used to outgrow this limit and lose every count past a million lines).
+TEST_F(Runner, CountsCostAFewBytesALine) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer cannot start in a limited address space";
 #endif
@@ -414,6 +418,13 @@ TEST_F(Runner, CountsCostNothingForTheBytesOfTheText) {
                          "КОНЕЦЦИКЛА");
     EXPECT_EQ(Shell("ulimit -v 800000; \"$RUN\" -q --counts big.txt"),
               (Result{"", "big.txt:2: 1\nbig.txt:3: 7\n", 0}));
+    std::string lines;
+    for (int line = 0; line < 5'000'000; ++line)
+        lines += "x = 1\r\n";
+    Write("lines.txt", lines);
+    EXPECT_EQ(Shell("ulimit -v 500000; \"$RUN\" -q --counts lines.txt 2>counts.txt; s=$?; "
+                    "wc -l <counts.txt; tail -1 counts.txt; exit $s"),
+              (Result{"5000000\nlines.txt:5000000: 1\n", "", 0}));
 }
 
 TEST_F(Runner, HostileInputEndsCleanlyUnderAMemoryLimit) {

@@ -232,7 +232,50 @@ TEST(RecordingHistory, LastStepOfAFaultedRun) {
         EXPECT_EQ(recorded->HistorySize(name.View()),
                   std::count(rows.begin(), rows.end(), ':') / 2u)
             << c.text;
+        EXPECT_EQ(recorded->ChangeCount(name.View()), recorded->HistorySize(name.View())) << c.text;
     }
+}
+
+// Past the budget the early changes can no longer be listed, but they are counted all the
+// same: a loop's counter changed once before it and once a round, a name set at step 1 once.
+TEST(RecordingHistory, CountedExactlyWhateverIsLetGo) {
+    const AnsiString text = Cp(Lines("первый = 1\ni = 0\nс = ''\nПОКА i < 30000 ЦИКЛ\n"
+                                     "  i = i + 1\n  ЕСЛИ i / 1000 = ЦЕЛ(i / 1000) ТОГДА "
+                                     "с = с + '*' КОНЕЦЕСЛИ\nКОНЕЦЦИКЛА"));
+    const std::unique_ptr<Recording> recorded = Recorded(text, Recording::Keep::Steps, 200 << 10);
+    const Recording& recording = *recorded;
+    ASSERT_GT(recording.FirstFineStep(), 1u) << "thinned";
+    const AnsiString i = Cp("I"), first = Cp("ПЕРВЫЙ"), stars = Cp("С");
+    EXPECT_EQ(recording.ChangeCount(i.View()), 30001u);
+    EXPECT_EQ(recording.ChangeCount(first.View()), 1u);
+    EXPECT_EQ(recording.ChangeCount(stars.View()), 31u);
+    EXPECT_EQ(recording.HistorySize(first.View()), 0u) << "step 1 is no longer kept";
+    const uint64_t listed = recording.HistorySize(i.View());
+    ASSERT_GT(listed, 0u);
+    EXPECT_LT(listed, 30001u);
+    // The listed ones are the latest: from the first step kept one by one to the last round.
+    EXPECT_GE(recording.HistoryAt(i.View(), 0).Step, recording.FirstFineStep());
+    EXPECT_EQ(Describe(recording.HistoryAt(i.View(), listed - 1).Value), "real 30000");
+    EXPECT_EQ(Describe(recording.HistoryAt(i.View(), 0).Value),
+              "real " + std::to_string(30001 - listed));
+}
+
+// The variable a place shows as changed is the one the step before it assigned: none at the
+// first step, the last assignment's at the end, the same however the place is reached.
+TEST(RecordingHistory, TheChangedVariableIsTheStepBeforesAssignment) {
+    const std::unique_ptr<Recording> recorded = Recorded(Cp(Lines("a = 1\nb = 2\nc = 3")));
+    const Recording& recording = *recorded;
+    ASSERT_EQ(recording.EndStep(), 4u);
+    std::vector<int32_t> changed;
+    for (uint64_t step = 1; step <= 4; ++step)
+        changed.push_back(recording.At(step).Changed);
+    EXPECT_EQ(changed, (std::vector<int32_t>{-1, 1, 2, 3}));
+    EXPECT_EQ(recording.AssignedAt(3), std::optional<AnsiString>(Cp("C")));
+    EXPECT_EQ(recording.AssignedAt(4), std::nullopt) << "the end is no step";
+    // A fault in the last assignment: it changed nothing.
+    const std::unique_ptr<Recording> faulted = Recorded(Cp(Lines("a = 1\nb = a / 0")));
+    EXPECT_EQ(faulted->At(faulted->EndStep()).Changed, -1);
+    EXPECT_EQ(faulted->At(2).Changed, 1);
 }
 
 // Forward through the recording as a paused run goes: over a statement's blocks, and on to the

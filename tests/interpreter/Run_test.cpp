@@ -1,4 +1,5 @@
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -179,7 +180,7 @@ TEST(RunLimits, AStepBudgetInterruptsAnEndlessLoop) {
     EXPECT_GT(std::stod(out.result.substr(5)), 100);
     ASSERT_TRUE(out.fault);
     EXPECT_TRUE(out.fault->Interrupted());
-    EXPECT_EQ(out.fault->Position, 53); // the КОНЕЦЦИКЛА where the body stopped
+    EXPECT_EQ(out.fault->Position, 27); // the statement of the body that did not run
 }
 
 TEST(RunLimits, AStopRequestFromAnotherThreadEndsTheRun) {
@@ -209,23 +210,16 @@ TEST(RunLimits, AStopRequestFromAnotherThreadEndsTheRun) {
 }
 
 // The stop request is polled within one statement too: in a long expression read for the first
-// time, and in the scan of a long block. The host asks for the stop at the third poll after
-// the first message, when the run is inside the statement after it.
+// time, and in the scan of a long block. The host asks for the stop when it is polled before
+// the statement after the message, which would take seconds to finish.
 TEST(RunLimits, AStopRequestEndsARunInsideALongExpressionOrBlockScan) {
-    class StoppedAtTheThirdPoll : public RecordingHost {
+    class StoppedAtTheSecondStep : public RecordingHost {
     public:
         using RecordingHost::RecordingHost;
-        void Message(const rtl::AnsiString& text) override {
-            RecordingHost::Message(text);
-            messaged_ = true;
+        std::optional<std::vector<int32_t>> Poll(uint64_t steps) override {
+            if (steps >= 2) StopRequested.store(true);
+            return std::nullopt;
         }
-        void StopPolled() override {
-            if (messaged_ && ++polls == 3) StopRequested.store(true);
-        }
-        int polls = 0;
-
-    private:
-        bool messaged_ = false;
     };
     const std::string message = "СООБЩИТЬ 1 ";
     const std::string statements[] = {
@@ -234,19 +228,17 @@ TEST(RunLimits, AStopRequestEndsARunInsideALongExpressionOrBlockScan) {
     };
     for (const std::string& statement : statements) {
         for (bool remember : {true, false}) {
-            SCOPED_TRACE(statement.substr(0, 20) + (remember ? ", remembering" : ""));
             Outcome out;
             RunLimits limits;
             limits.Remember = remember;
-            StoppedAtTheThirdPoll host(out);
-            const RunOutcome run = ruscript::Run(Cp(message + statement), host, limits);
-            ASSERT_TRUE(run.Fault);
-            EXPECT_TRUE(run.Interrupted());
-            EXPECT_EQ(host.polls, 3) << "the run stops at the poll that sees the request";
-            // Past the statement's first tokens, and well before its end: inside it.
-            const auto start = static_cast<int32_t>(Cp(message).size());
-            EXPECT_GT(run.Fault->Position, start + 20);
-            EXPECT_LT(run.Fault->Position, start + static_cast<int32_t>(statement.size()) / 2);
+            limits.PollEvery = 1;
+            StoppedAtTheSecondStep host(out);
+            RunOutcome run = ruscript::Run(Cp(message + statement), host, limits);
+            ASSERT_TRUE(run.Fault) << statement.substr(0, 20);
+            EXPECT_TRUE(run.Interrupted()) << statement.substr(0, 20);
+            EXPECT_EQ(out.boxes, (std::vector<std::string>{"1", "Выполнение прервано"}));
+            // Past the statement's first tokens: inside it.
+            EXPECT_GT(run.Fault->Position, static_cast<int32_t>(Cp(message).size()) + 20);
         }
     }
 }

@@ -1,0 +1,10 @@
+// What the interpreter's module calls in the page's script (web/api.cpp): each message of a
+// run and its progress go to the handlers that the worker (or a test) sets on the module.
+mergeInto(LibraryManager.library, {
+  rs_host_message: function (text, length, line, offset, fullLength) {
+    Module.onMessage(UTF8ToString(text, length), line, offset, fullLength);
+  },
+  rs_host_progress: function (steps) {
+    Module.onProgress(steps);
+  },
+});
