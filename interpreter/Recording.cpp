@@ -171,7 +171,22 @@ struct Recording::Scratch : RunHost {
 
 Recording::Recording(AnsiString text, Keep keep, size_t budget)
     : text_(std::move(text)), keep_(keep), budget_(budget), lines_(text_.View()) {
+    if (keep_ == Keep::CountsOnly) {
+        CountByLine(text_.View());
+        text_ = AnsiString();
+        return;
+    }
     bytes_ = text_.size();
+}
+
+Recording::Recording(CountsOf counts)
+    : keep_(Keep::CountsOnly), budget_(kBudgetBytes), lines_(counts.Text) {
+    CountByLine(counts.Text);
+}
+
+void Recording::CountByLine(std::string_view text) {
+    lineCounts_.assign(static_cast<size_t>(lines_.Of(static_cast<int32_t>(text.size()))) + 1, 0);
+    bytes_ = lineCounts_.size() * sizeof(uint64_t);
 }
 
 Recording::~Recording() = default;
@@ -181,12 +196,10 @@ Recording::~Recording() = default;
 // A block is full (or none has begun): the next one starts here, or only the count goes on.
 void Recording::StatementSlowly(int32_t position, const std::vector<TVar>& vars, int32_t depth) {
     if (keep_ == Keep::CountsOnly) {
-        if (cutAt_) return;
-        try {
-            counts_.Add(position);
-        } catch (const std::bad_alloc&) {
-            CutHere();
-        }
+        LineOfPosition& seen = lineCache_[static_cast<uint32_t>(position) % lineCache_.size()];
+        if (seen.Position != position) seen = {position, lines_.OfNear(position, lastLine_)};
+        lastLine_ = seen.Line;
+        ++lineCounts_[static_cast<size_t>(seen.Line)];
         return;
     }
     if (cutAt_) return;
@@ -716,6 +729,13 @@ std::vector<HistoryRow> Recording::HistoryRows(std::string_view name, uint64_t f
 }
 
 std::vector<LineCount> Recording::LineCounts() const {
+    if (keep_ == Keep::CountsOnly) {
+        std::vector<LineCount> lines;
+        for (size_t line = 1; line < lineCounts_.size(); ++line)
+            if (lineCounts_[line] != 0)
+                lines.push_back({static_cast<int32_t>(line), lineCounts_[line]});
+        return lines;
+    }
     PositionCounts counts = counts_;
     if (!blocks_.empty())
         for (size_t i = 0; i < Filled(blocks_.back()); ++i)

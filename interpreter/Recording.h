@@ -12,6 +12,7 @@
 // read at any time.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <compare>
 #include <cstdint>
@@ -89,11 +90,16 @@ class Recording {
 public:
     static constexpr size_t kBudgetBytes = size_t{64} << 20;
     static constexpr uint64_t kBlockSteps = 4096; // steps between two snapshots
-    // Steps: everything. CountsOnly: how often each statement ran, nothing else (the runner's
-    // --counts).
+    // Steps: everything. CountsOnly: how often the statements of each line ran, nothing else
+    // (the runner's --counts): one count a line, the text itself not kept.
     enum class Keep { Steps, CountsOnly };
 
     explicit Recording(AnsiString text, Keep keep = Keep::Steps, size_t budget = kBudgetBytes);
+    // CountsOnly, for a text the caller keeps or hands to the run: no copy of it is made.
+    struct CountsOf {
+        std::string_view Text;
+    };
+    explicit Recording(CountsOf counts);
     ~Recording();
     Recording(const Recording&) = delete;
     Recording& operator=(const Recording&) = delete;
@@ -181,6 +187,7 @@ private:
     enum class Kind : int8_t { Unknown, Other, Assign, Message, If, While };
 
     void StatementSlowly(int32_t position, const std::vector<TVar>& vars, int32_t depth);
+    void CountByLine(std::string_view text); // CountsOnly: a count for each line of the text
     size_t Filled(const Block& block) const; // the steps written into it
     Kind KindAt(int32_t position) const;
     AnsiString AssignedName(int32_t position) const;
@@ -222,7 +229,14 @@ private:
     uint64_t coarseEvery_ = 1; // snapshots kept before it, every so many blocks
     uint64_t cutAt_ = 0;
     size_t bytes_ = 0;
-    PositionCounts counts_;           // sealed blocks' steps by position, or all (CountsOnly)
+    PositionCounts counts_;            // sealed blocks' steps by position (not CountsOnly)
+    std::vector<uint64_t> lineCounts_; // CountsOnly: by line
+    // CountsOnly: the lines of the latest positions counted (a loop's few statements hit it).
+    struct LineOfPosition {
+        int32_t Position = 0, Line = 0;
+    };
+    std::array<LineOfPosition, 64> lineCache_{};
+    int32_t lastLine_ = 1;            // of the latest step counted
     mutable std::vector<Kind> kinds_; // by position, found when first needed
     bool ended_ = false;
     std::optional<RunFault> fault_;
