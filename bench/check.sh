@@ -7,12 +7,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 megabytes=${1:-50}
-runner=${RUNNER:-build-release/cli/ruscript-run}
-if [ -z "${RUNNER:-}" ] && { [ ! -x "$runner" ] ||
-    [ -n "$(find cli interpreter rtl -newer "$runner" -name '*.*' | head -1)" ]; }; then
-    cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DRUSCRIPT_APP=OFF -DRUSCRIPT_TESTS=OFF >/dev/null
-    cmake --build build-release --target ruscript-run >/dev/null
+if [ -n "${RUNNER:-}" ]; then
+    runner=$RUNNER
+else
+    source bench/common.sh # the runner as the package builds it
 fi
 [ -x /usr/bin/time ] || { echo "/usr/bin/time is not installed (apt-get install time)"; exit 1; }
 

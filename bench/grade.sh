@@ -5,10 +5,6 @@
 #   bench/grade.sh [SUBMISSIONS] [ROUNDS]      defaults 10000 and 3
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bin=build-release/cli
-if [ ! -x "$bin/ruscript-grade" ] || [ -n "$(find cli interpreter rtl -newer "$bin/ruscript-grade" -name '*.*' | head -1)" ]; then
-    cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DRUSCRIPT_APP=OFF -DRUSCRIPT_TESTS=OFF >/dev/null
-    cmake --build build-release --target ruscript-run ruscript-grade >/dev/null
-fi
+source bench/common.sh # the runner and the grader as the package builds them
+bin=$(dirname "$runner")
 exec /usr/bin/python3 bench/grade.py "$bin/ruscript-run" "$bin/ruscript-grade" "${1:-10000}" "${2:-3}"

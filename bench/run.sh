@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Times the programs in RuScript against their twins in CPython (at module level, and wrapped
-# in a function, where CPython's variables are faster locals), Lua 5.4 and Perl 5, after checking
-# that every twin prints the same result; prints medians, ns per loop iteration, RuScript's ratio
-# to each peer and peak memory. The runs alternate between the commands of a program, round
+# in a function, where CPython's variables are faster locals), Lua 5.4, LuaJIT -joff and Perl 5
+# (the peers named in bench/common.sh), after checking that every twin prints the same result;
+# prints the peers, medians, ns per round of the innermost loop, RuScript's ratio to each peer
+# and peak memory. The runs alternate between the commands of a program, round
 # after round, so that the machine's drift falls on all of them alike. Peers not installed, and
 # twins not written, are skipped.
 #   bench/run.sh [RUNS]        RUNS per command, default 5
-#   BENCH_SCALE=10 multiplies the iteration counts; BENCH_PEERS="lua" picks the peers ("" none)
+#   BENCH_SCALE=10 multiplies the loop counts; BENCH_PEERS="lua" picks the peers ("" none);
+#   BENCH_PYTHON, BENCH_LUA, BENCH_LUAJIT, BENCH_PERL name other builds of them
 #   BENCH_PROGRAMS="sum table" picks the programs; BENCH_RUNNER=path times another build;
 #   BENCH_BASELINE=path times a second build beside it, its runs alternated with the others
 set -euo pipefail
@@ -16,18 +18,16 @@ scale=${BENCH_SCALE:-1}
 source bench/common.sh
 command -v hyperfine >/dev/null || { echo "hyperfine is not installed (apt-get install hyperfine)"; exit 1; }
 
-declare -A peer=([python]="" [python-fn]="" [lua]="" [perl]="")
-[ -x /usr/bin/python3 ] && peer[python]=/usr/bin/python3 || peer[python]=$(command -v python3 || true)
-peer[python-fn]=${peer[python]}
-peer[lua]=$(command -v lua5.4 || true)
-peer[perl]=$(command -v perl || true)
-all_peers="python python-fn lua perl"
+declare -A peer=([python]="$python" [python-fn]="$python" [lua]="$lua" [luajit]="$luajit"
+    [perl]="$perl")
+declare -A peer_args=([luajit]="-joff")
+all_peers="python python-fn lua luajit perl"
 wanted=${BENCH_PEERS-$all_peers}
 for p in $all_peers; do
     if [[ " $wanted " != *" $p "* ]]; then peer[$p]=""; continue; fi
     [ -n "${peer[$p]}" ] || echo "note: $p is not installed; skipped"
 done
-declare -A ext=([python]=py [python-fn]=py [lua]=lua [perl]=pl)
+declare -A ext=([python]=py [python-fn]=py [lua]=lua [luajit]=lua [perl]=pl)
 programs=${BENCH_PROGRAMS:-$all_programs}
 
 work=$(mktemp -d)
@@ -36,28 +36,11 @@ scaled() { # copies a program with its iteration count multiplied by the scale
     sed "s/\b${iterations[$1]}\b/$((iterations[$1] * scale))/" "$2" > "$3"
 }
 
-# Medians of the commands' times, their runs alternated round by round (each round starts one
-# command further on); the commands' standard output is discarded.
-time_alternately() {
-    /usr/bin/python3 - "$runs" "$@" <<'PY'
-import shlex, statistics, subprocess, sys, time
-runs, cmds = int(sys.argv[1]), [shlex.split(c) for c in sys.argv[2:]]
-times = [[] for _ in cmds]
-for c in cmds:  # one warm-up each
-    subprocess.run(c, stdout=subprocess.DEVNULL, check=True)
-for r in range(runs):
-    for k in range(len(cmds)):
-        i = (r + k) % len(cmds)
-        start = time.perf_counter()
-        subprocess.run(cmds[i], stdout=subprocess.DEVNULL, check=True)
-        times[i].append(time.perf_counter() - start)
-print(" ".join("%.6f" % statistics.median(t) for t in times))
-PY
-}
-
-printf '%-9s %-9s %10s %10s %8s %10s\n' program language median_ms ns_per_it ratio peak_kb
+name_peers
+echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
+printf '%-9s %-9s %10s %10s %8s %10s\n' program language median_ms ns_round ratio peak_kb
 for prog in $programs; do
-    n=$((iterations[$prog] * scale))
+    n=$(/usr/bin/python3 bench/rounds.py "$prog" $((iterations[$prog] * scale)))
     scaled "$prog" "bench/programs/$prog.rus" "$work/$prog.rus"
     expected=$("$runner" "$work/$prog.rus" | sed -n 's/^Результат = //p')
     cmds=("$runner -q $work/$prog.rus")
@@ -71,11 +54,12 @@ for prog in $programs; do
         file="$work/$prog.$p.${ext[$p]}"
         scaled "$prog" "bench/programs/$prog.${ext[$p]}" "$file"
         [ "$p" = python-fn ] && { in_function "$file" "$file.fn"; mv "$file.fn" "$file"; }
-        got=$("${peer[$p]}" "$file")
+        cmd="${peer[$p]} ${peer_args[$p]:-} $file"
+        got=$($cmd)
         if [ "$got" != "$expected" ]; then
             echo "MISMATCH in $prog: $p printed '${got:0:80}', RuScript '${expected:0:80}'"; exit 1
         fi
-        cmds+=("${peer[$p]} $file")
+        cmds+=("$cmd")
         names+=("$p")
     done
     read -r -a medians <<< "$(time_alternately "${cmds[@]}")"
@@ -88,6 +72,7 @@ for prog in $programs; do
     done
 done
 echo "ratio: RuScript's median divided by the peer's (below 1 is faster)"
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # Deep nests of conditionals on one line, true at every level: 40,000 run to their end, 60,000
 # reach the nesting fault. Each level's block is scanned once, however deep.

@@ -97,10 +97,10 @@ template <class Lex> int32_t ScanLoopBody(State& s, BlockMemo* notes) {
     return s.Pos;
 }
 
-// The entry of the current ТОГДА or ЦИКЛ, where its block's ends are kept; none for a token
+// The record of the current ТОГДА or ЦИКЛ, where its block's ends are kept; none for a token
 // that the memo does not hold.
 Lexeme* KeeperOf(State& s) {
-    return s.Current != &s.Scratch ? s.Current : nullptr;
+    return s.Current->From != 0 ? s.Current : nullptr;
 }
 
 void Keep(Lexeme* keeper, BlockEnds block) {

@@ -25,7 +25,8 @@ int32_t OperatorStart(int32_t end, TokenCode code) {
 }
 
 // Step 2 of an expression: one operand, starting at the current token, into `value` (empty).
-template <class Lex, bool Stepping> void Primary(State& s, Variant& value) {
+template <class Lex, bool Stepping>
+[[gnu::always_inline]] inline void Primary(State& s, Variant& value) {
     switch (s.Token) {
     case TokenCode::tkIdent:
         value.SetCopyOf(GetVarAt(s, TokenText(s), Lex::VarSlot(s)));
@@ -56,7 +57,7 @@ template <class Lex, bool Stepping> void Primary(State& s, Variant& value) {
         const TokenCode code = s.Token;
         Variant operand;
         Operand<Lex, Stepping>(s, Priority(code), operand);
-        value = UnaryOperation(s, start, code, operand);
+        if (!UnaryOfNumber(value, code, operand)) value = UnaryOperation(s, start, code, operand);
         Produced<Stepping>(s, start, s.Pauses.ValueEnd, value);
         return;
     }
@@ -77,7 +78,7 @@ template <class Lex, bool Stepping> void CallFunction(State& s, TokenCode code, 
     ExpectToken(s, TokenCode::tkLParen, ErrorCode::ExpectedOpenParen);
     Variant argument;
     Operand<Lex, Stepping>(s, 0, argument);
-    if (!FunctionOfReal(value, code, argument)) value = FunctionValue(s, namePos, code, argument);
+    if (!FunctionOfNumber(value, code, argument)) value = FunctionValue(s, namePos, code, argument);
     ExpectToken(s, TokenCode::tkRParen, ErrorCode::ExpectedCloseParen);
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "interpreter/Recording.h"
 #include "interpreter/State.h"
 #include "rtl/RuntimeError.h"
 
@@ -105,15 +106,13 @@ inline void ArmChecks(State& s) {
 // asked to stop or has used up its steps; else the step recorded and paused at as the run
 // asks, and the host polled when due (Stepping.cpp).
 void StepSlowly(State& s, int32_t position, bool loop, bool again);
-// A recorded run's step, taken otherwise (Stepping.cpp).
-void RecordStep(State& s, int32_t position);
 
 // The step of a statement, at its first token.
 inline void CheckStatement(State& s) {
     if (--s.Countdown < 0 || StopWanted(s)) [[unlikely]]
         StepSlowly(s, TokenStart(s), s.Token == TokenCode::tkWhile, false);
     else if (s.Record) [[unlikely]]
-        RecordStep(s, TokenStart(s));
+        s.Record->Statement(TokenStart(s), s.Vars, s.Depth); // a recorded run's step, inline
 }
 
 // The step of a loop's round, at its ПОКА, before its condition is read again.
@@ -121,12 +120,18 @@ inline void CheckRound(State& s, int32_t keywordPos) {
     if (--s.Countdown < 0 || StopWanted(s)) [[unlikely]]
         StepSlowly(s, keywordPos, true, true);
     else if (s.Record) [[unlikely]]
-        RecordStep(s, keywordPos);
+        s.Record->Statement(keywordPos, s.Vars, s.Depth);
 }
 
 // Within one statement, where a long expression or a long block scan takes its time: R8 when
-// the run has been asked to stop, polled once every kTicksBetweenPolls operators or tokens.
-constexpr int32_t kTicksBetweenPolls = 4096;
+// the run has been asked to stop, polled once every kTicksBetweenPolls operators or tokens. A
+// build may poll less often (CMake's RUSCRIPT_POLL_TICKS), to show that nothing but the moment
+// of a stop depends on it.
+#ifndef RUSCRIPT_POLL_TICKS
+#define RUSCRIPT_POLL_TICKS 4096
+#endif
+constexpr int32_t kTicksBetweenPolls = RUSCRIPT_POLL_TICKS;
+static_assert(kTicksBetweenPolls > 0);
 void PollStop(State& s);
 inline void CountTowardsPoll(State& s) {
     if (--s.TicksToPoll < 0) [[unlikely]]

@@ -1,6 +1,7 @@
 #include "interpreter/Lexer.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "rtl/CodePage.h"
 
@@ -146,7 +147,7 @@ Found ScanTokenAt(const char* p, const char* end) {
 // in ShortIdent when it fits, else in IdentText; the text of any other token is found again
 // from its code or in Source.
 void SetScratch(State& s, const Scan& scan) {
-    Lexeme& token = s.Scratch;
+    Lexeme& token = s.Scratch();
     const auto length = static_cast<size_t>(scan.End - scan.Start);
     token = Lexeme{};
     token.Code = static_cast<uint8_t>(scan.Token);
@@ -209,7 +210,7 @@ void ScanToken(State& s) {
     s.Token = scan.Token;
     s.Pos = scan.End;
     SetScratch(s, scan);
-    s.Current = &s.Scratch;
+    s.Current = &s.Scratch();
 }
 
 void NextToken(State& s) {
@@ -218,27 +219,127 @@ void NextToken(State& s) {
     } while (s.Token == TokenCode::tkComment);
 }
 
+void RecallingLexer::Reach(State& s) {
+    if (Lexeme* kept = s.Memo.Find(s.Pos)) return Recall(s, *kept);
+    ReadAndRemember(s);
+}
+
 void RecallingLexer::ReadAndRemember(State& s) {
     const int32_t from = s.Pos;
     NextToken(s);
-    Lexeme& token = s.Scratch;
+    Lexeme& token = s.Scratch();
     if (token.Token() == TokenCode::tkIdent && token.Length != kLongToken) {
         if (const char* kept = s.Memo.Intern(std::string_view(token.Text, token.Length))) {
             token.Text = kept;
             token.Flags |= kNamed;
         }
     }
-    if (Lexeme* entry = s.Memo.Offer(from, token)) Recall(s, *entry);
+    if (Lexeme* record = s.Memo.Offer(from, token)) Recall(s, *record);
+}
+
+Lexeme* RecallingLexer::KnownArgument(const State& s, Lexeme& open, int32_t level, Variant& value) {
+    if (open.Token() != TokenCode::tkLParen || IsCheckedLevel(level + 1)) return nullptr;
+    Lexeme* first = After(open);
+    const Variant* var = nullptr;
+    double number = 0;
+    Variant inner;
+    Lexeme* next = first ? KnownOperand(s, *first, level + 1, var, number, inner, true) : nullptr;
+    if (!next || (var && var->IsString())) return nullptr;
+    if (next->Token() == TokenCode::tkRParen) {
+        SetValue(value, var, number);
+        return next;
+    }
+    const TokenCode op = next->Token();
+    if (BinaryPriority(op) == 0 || IsCheckedLevel(level + 2)) return nullptr;
+    Lexeme* second = After(*next);
+    const Variant* rightVar = nullptr;
+    double rightNumber = 0;
+    Variant innerRight;
+    next = second ? KnownOperand(s, *second, level + 2, rightVar, rightNumber, innerRight, true)
+                  : nullptr;
+    if (!next || next->Token() != TokenCode::tkRParen || (rightVar && rightVar->IsString()))
+        return nullptr;
+    double a, b;
+    if (RealOf(var, number, a) && RealOf(rightVar, rightNumber, b))
+        return ApplyToReals(value, op, a, b) ? next : nullptr;
+    SetValue(value, var, number);
+    return ApplyToNumbers(value, op, rightVar ? *rightVar : Variant::Real(rightNumber)) ? next
+                                                                                        : nullptr;
+}
+
+Lexeme* RecallingLexer::KnownFunction(const State& s, Lexeme& function, int32_t level,
+                                      Variant& value) {
+    Lexeme* open = After(function);
+    if (!open) return nullptr;
+    // The common argument first: two reals joined by an operator (the quotient of a remainder).
+    Lexeme* first = open->Token() == TokenCode::tkLParen ? After(*open) : nullptr;
+    if (first && (first->Token() == TokenCode::tkIdent || first->Flags & kHasValue) &&
+        NextTwoLevelsUnchecked(level)) {
+        const Variant *var = nullptr, *rightVar = nullptr;
+        double number = 0, rightNumber = 0, a, b;
+        Lexeme* op = KnownOperand(s, *first, level + 1, var, number, value);
+        Lexeme* second = op && BinaryPriority(op->Token()) > 0 ? After(*op) : nullptr;
+        Lexeme* closing =
+            second && (second->Token() == TokenCode::tkIdent || second->Flags & kHasValue)
+                ? KnownOperand(s, *second, level + 2, rightVar, rightNumber, value)
+                : nullptr;
+        Variant argument;
+        if (closing && closing->Token() == TokenCode::tkRParen && RealOf(var, number, a) &&
+            RealOf(rightVar, rightNumber, b) && ApplyToReals(argument, op->Token(), a, b))
+            return FunctionOfNumber(value, function.Token(), argument) ? closing : nullptr;
+    }
+    Variant argument;
+    Lexeme* closing = KnownArgument(s, *open, level, argument);
+    return closing && FunctionOfNumber(value, function.Token(), argument) ? closing : nullptr;
+}
+
+Known RecallingLexer::KnownChain(State& s, int32_t minPriority, Variant& value,
+                                 const KnownStart& start) {
+    struct Step {
+        Lexeme* op;
+        Lexeme* after;
+        const Variant* var;
+        double number;
+    };
+    std::array<Step, std::tuple_size_v<decltype(State::Computed)>> steps;
+    steps[0] = {start.op, start.after, start.rightVar, start.rightNumber};
+    size_t count = 1;
+    for (Lexeme* op = start.after;; op = steps[count - 1].after) {
+        if (count == steps.size()) return Known::None;
+        Step& step = steps[count];
+        Lexeme* operand = After(*op);
+        step = {op, nullptr, nullptr, 0};
+        if (operand)
+            step.after =
+                KnownOperand(s, *operand, s.Depth + 2, step.var, step.number, s.Computed[count]);
+        if (!step.after) return Known::None;
+        const int32_t next = BinaryPriority(step.after->Token());
+        if (next > BinaryPriority(op->Token())) return Known::None; // the operand goes on
+        ++count;
+        if (next <= minPriority) break;
+    }
+    if (start.var != &value) SetValue(value, start.var, start.number);
+    for (size_t k = 0; k < count; ++k) {
+        const Step& step = steps[k];
+        CountTowardsPoll(s);
+        Recall(s, *step.after);
+        const int32_t operatorPos = step.op->End - step.op->Length;
+        if (step.var)
+            Apply(s, operatorPos, value, step.op->Token(), *step.var);
+        else
+            Apply(s, operatorPos, value, step.op->Token(), step.number);
+    }
+    return Known::Whole;
 }
 
 bool BeginReading(State& s, bool remember) {
+    s.Own = {};
     for (const TokenCode closing : {TokenCode::tkEndIf, TokenCode::tkEndLoop}) {
-        Lexeme& token = s.Closings[closing == TokenCode::tkEndLoop];
+        Lexeme& token = s.Closing(closing);
         token.Code = static_cast<uint8_t>(closing);
         token.Length = static_cast<uint16_t>(KeyWords[CodeOf(closing)].size());
     }
-    s.Scratch = Lexeme{};
-    s.Current = &s.Scratch;
+    s.Current = &s.Scratch();
     s.TicksToPoll = kTicksBetweenPolls;
     s.BlockScans = 0;
     s.Blocks.Release();
@@ -254,8 +355,8 @@ bool BeginReading(State& s, bool remember) {
 void EndReading(State& s) {
     s.Memo.Release(); // it points into the variable table and the text
     s.Blocks.Release();
-    s.Scratch = Lexeme{};
-    s.Current = &s.Scratch;
+    s.Own = {};
+    s.Current = &s.Scratch();
 }
 
 } // namespace ruscript

@@ -7,9 +7,10 @@
 // A run reads its text through one of two lexers, chosen once for the run: ScanningLexer
 // scans every token from the text each time it is read; RecallingLexer gives a token that it
 // has read before from its memo (TokenMemo.h, which says why nothing changes). The statements
-// and expressions are written once for both: they ask the lexer for the next token, for the
-// slot of the current variable, for a number literal's value, for the ends of a block and for
-// the shortcut of a right operand, and never see how it knows.
+// and expressions are written once for both: they ask the lexer for the next token, for a mark
+// of a saved position to read on from, for the slot of the current variable, for a number
+// literal's value, for the ends of a block and for the shortcuts of an operand, an expression or
+// an assignment that it knows whole, and never see how it knows.
 #pragma once
 
 #include <array>
@@ -110,6 +111,17 @@ enum class Known { None, Operand, Whole };
 struct ScanningLexer {
     static void Next(State& s) { NextToken(s); }
 
+    // A position saved right after a keyword, to read on from there again (ReadFrom).
+    struct Mark {
+        int32_t Pos;
+    };
+    static Mark Here(const State& s) { return {s.Pos}; }
+    static int32_t PositionOf(const Mark& mark) { return mark.Pos; }
+    static void ReadFrom(State& s, Mark& mark) {
+        s.Pos = mark.Pos;
+        NextToken(s);
+    }
+
     // The current identifier's variable slot: looked up by the name's text.
     static int32_t& VarSlot(State& s) { return s.ScratchSlot = kUnknownSlot; }
 
@@ -130,6 +142,7 @@ struct ScanningLexer {
 
     // Operands and expressions read whole: never here.
     static bool FirstOperand(State&, Variant&) { return false; }
+    static bool AssignKnown(State&, Variant&) { return false; }
     static Known KnownExpression(State&, int32_t, Variant&, const Variant*&, double&) {
         return Known::None;
     }
@@ -143,18 +156,48 @@ struct ScanningLexer {
 
 // Gives a token that it has read before from its memo; reads the text otherwise.
 struct RecallingLexer {
+    // The record after the current one, when it holds the token read from Pos: one step,
+    // tested by where the record's read starts, with no load before it.
+    [[gnu::always_inline]] static Lexeme* Following(const State& s) {
+        Lexeme* next = s.Current + 1;
+        return next->From == s.Pos ? next : nullptr;
+    }
+    // The same after a record of the memo: the one next to it, when it was read from where
+    // `record` ends.
+    [[gnu::always_inline]] static Lexeme* After(Lexeme& record) {
+        Lexeme* next = &record + 1;
+        return next->From == record.End ? next : nullptr;
+    }
+
     [[gnu::always_inline]] static void Next(State& s) {
-        Lexeme& entry = s.Memo.At(s.Pos);
-        if (entry.End == 0) [[unlikely]]
-            return ReadAndRemember(s);
-        Recall(s, entry);
+        if (Lexeme* next = Following(s)) [[likely]]
+            return Recall(s, *next);
+        Reach(s);
     }
-    [[gnu::always_inline]] static void Recall(State& s, Lexeme& entry) {
-        s.Current = &entry;
-        s.Token = entry.Token();
-        s.Pos = entry.End;
+
+    // A saved position, and the record of the token read from it once one is known, so that
+    // reading on from it again takes no search.
+    struct Mark {
+        int32_t Pos;
+        Lexeme* Next;
+    };
+    [[gnu::always_inline]] static Mark Here(const State& s) { return {s.Pos, Following(s)}; }
+    static int32_t PositionOf(const Mark& mark) { return mark.Pos; }
+    [[gnu::always_inline]] static void ReadFrom(State& s, Mark& mark) {
+        if (mark.Next) [[likely]]
+            return Recall(s, *mark.Next);
+        s.Pos = mark.Pos;
+        Reach(s);
+        if (s.Current->From == mark.Pos) mark.Next = s.Current; // a record of the memo
     }
-    // A scan from Pos, offered to the memo, its name kept.
+    [[gnu::always_inline]] static void Recall(State& s, Lexeme& record) {
+        s.Current = &record;
+        s.Token = record.Token();
+        s.Pos = record.End;
+    }
+    // The record of the token read from Pos found by its position; else a scan from Pos,
+    // offered to the memo, its name kept.
+    static void Reach(State& s);
     static void ReadAndRemember(State& s);
 
     // The slot of the kept name; a name that could not be kept is looked up by its text.
@@ -183,83 +226,166 @@ struct RecallingLexer {
         Lexeme& literal = *s.Current;
         if (literal.Flags & kHasValue) return literal.Value;
         const double value = NumberValue(s, start, TokenText(s));
-        if (&literal != &s.Scratch) { // converted once, the literal's entry keeps its value
+        if (literal.From != 0) { // converted once, the literal's record keeps its value
             literal.Value = value;
             literal.Flags |= kHasValue;
         }
         return value;
     }
 
-    // An operand of one token that the memo knows whole, with the token after it: a variable
-    // that exists (`var`) or a number whose value is known (`number`, `var` null). What
-    // reading it would give, without a fault to raise.
-    [[gnu::always_inline]] static bool KnownOperand(const State& s, const Lexeme& operand,
-                                                    const Lexeme& after, const Variant*& var,
-                                                    double& number) {
-        if (operand.End == 0 || after.End == 0) return false;
+    // An operand that the memo knows whole, from its record `operand` on, read at nesting
+    // level `level`: a variable that exists (`var`), a number whose value is known (`number`,
+    // `var` null), or ЦЕЛ or АБС of one such operand or of two joined by an operator (each of
+    // them also one in parentheses), and with `groups` one in parentheses itself, computed into
+    // `computed` (`var`) when that cannot fail and the levels of its argument are not checked
+    // ones. What reading it would give, without a fault to raise; the record of the
+    // token after it, or null.
+    [[gnu::always_inline]] static Lexeme* KnownOperand(const State& s, Lexeme& operand,
+                                                       int32_t level, const Variant*& var,
+                                                       double& number, Variant& computed,
+                                                       bool groups = false) {
         if (operand.Token() == TokenCode::tkIdent) {
-            const int32_t slot = TokenMemo::SlotOf(operand.Text);
-            if (slot < 0) return false;
+            int32_t slot = operand.Slot;
+            if (slot < 0) [[unlikely]] {
+                slot = TokenMemo::SlotOf(operand.Text);
+                if (slot < 0) return nullptr;
+                operand.Slot = slot; // made once, the variable keeps its place
+            }
             var = &s.Vars[static_cast<size_t>(slot)].Value;
-            return true;
+            return After(operand);
         }
-        var = nullptr;
-        number = operand.Value;
-        return operand.Flags & kHasValue;
+        if (operand.Flags & kHasValue) { // only a number literal's value is kept
+            var = nullptr;
+            number = operand.Value;
+            return After(operand);
+        }
+        Lexeme* closing = nullptr;
+        if (operand.Token() == TokenCode::tkInt || operand.Token() == TokenCode::tkAbs)
+            closing = KnownFunction(s, operand, level, computed);
+        else if (groups && operand.Token() == TokenCode::tkLParen)
+            closing = KnownArgument(s, operand, level, computed);
+        if (!closing) return nullptr;
+        var = &computed;
+        return After(*closing);
     }
+    // "(" at `open`, read at `level`, an operand, perhaps an operator and an operand, ")": the
+    // value inside, into `value` (empty), when the calls would compute a number without a fault
+    // and the levels inside are not checked ones; the record of the ")", or null.
+    static Lexeme* KnownArgument(const State& s, Lexeme& open, int32_t level, Variant& value);
+    // ЦЕЛ or АБС and its argument so: the function's value as CallFunction computes it.
+    static Lexeme* KnownFunction(const State& s, Lexeme& function, int32_t level, Variant& value);
 
     // The first operand of an expression, into `value` (empty), when the memo knows it whole:
     // what reading it would give, which leaves the token after it current.
     [[gnu::always_inline]] static bool FirstOperand(State& s, Variant& value) {
-        const Lexeme& operand = s.Memo.At(s.Pos);
-        Lexeme& after = s.Memo.At(operand.End);
+        Lexeme* operand = Following(s);
+        if (!operand) return false;
         const Variant* var;
         double number = 0;
-        if (!KnownOperand(s, operand, after, var, number)) return false;
-        SetValue(value, var, number);
-        Recall(s, after);
+        Lexeme* after = KnownOperand(s, *operand, s.Depth, var, number, value);
+        if (!after) return false;
+        if (var != &value) SetValue(value, var, number);
+        Recall(s, *after);
         return true;
     }
 
     // What the memo knows whole of the expression that Expression(minPriority) would read
     // from here. Operand: one operand (`var`, or `number` when `var` is null) that the token
-    // after it ends, which is now current. Whole: two operands joined by one operator that the
-    // token after them ends, computed into `value` (empty) as Apply computes them, the token
-    // after them current. None: neither, and nothing is read. A level that the depth guard
-    // would check is left to the calls.
+    // after it ends, which is now current. Whole: operands joined by operators taken left to
+    // right (each ending the right operand of the one before: of no higher priority; more than
+    // two in KnownChain), which the token after them ends, or one computed operand, its value
+    // into `value` (empty) as Apply computes it, the token after them current. None: neither, and
+    // nothing is read. A level that the depth guard would check is left to the calls.
     [[gnu::always_inline]] static Known KnownExpression(State& s, int32_t minPriority,
                                                         Variant& value, const Variant*& var,
                                                         double& number) {
-        const Lexeme& first = s.Memo.At(s.Pos);
-        Lexeme& op = s.Memo.At(first.End);
-        if (!KnownOperand(s, first, op, var, number)) return Known::None;
-        const int32_t priority = BinaryPriority(op.Token());
-        if (priority <= minPriority) {
+        Lexeme* first = Following(s);
+        if (!first) return Known::None;
+        Lexeme* op = KnownOperand(s, *first, s.Depth + 1, var, number, value);
+        if (!op) return Known::None;
+        if (BinaryPriority(op->Token()) <= minPriority) {
             if (IsCheckedLevel(s.Depth + 1)) return Known::None;
-            Recall(s, op);
-            return Known::Operand;
+            Recall(s, *op);
+            return var == &value ? Known::Whole : Known::Operand;
         }
         if (!NextTwoLevelsUnchecked(s.Depth)) return Known::None;
-        const Lexeme& second = s.Memo.At(op.End);
-        Lexeme& after = s.Memo.At(second.End);
+        Lexeme* second = After(*op);
+        if (!second) return Known::None;
         const Variant* rightVar = nullptr;
         double rightNumber = 0;
-        if (!KnownOperand(s, second, after, rightVar, rightNumber) ||
-            BinaryPriority(after.Token()) > minPriority)
-            return Known::None;
+        Lexeme* after = KnownOperand(s, *second, s.Depth + 2, rightVar, rightNumber, s.Computed[0]);
+        if (!after) return Known::None;
+        const int32_t next = BinaryPriority(after->Token());
+        if (next > minPriority) {
+            if (next > BinaryPriority(op->Token())) return Known::None; // the operand goes on
+            return KnownChain(s, minPriority, value,
+                              {var, number, op, after, rightVar, rightNumber});
+        }
         CountTowardsPoll(s);
-        Recall(s, after);
+        Recall(s, *after);
         double a, b;
         if (RealOf(var, number, a) && RealOf(rightVar, rightNumber, b) &&
-            ApplyToReals(value, op.Token(), a, b))
+            ApplyToReals(value, op->Token(), a, b))
             return Known::Whole; // two reals, as Apply would compute them
-        SetValue(value, var, number);
-        const int32_t operatorPos = op.End - op.Length;
+        if (var != &value) SetValue(value, var, number);
+        const int32_t operatorPos = op->End - op->Length;
         if (rightVar)
-            Apply(s, operatorPos, value, op.Token(), *rightVar);
+            Apply(s, operatorPos, value, op->Token(), *rightVar);
         else
-            Apply(s, operatorPos, value, op.Token(), rightNumber);
+            Apply(s, operatorPos, value, op->Token(), rightNumber);
         return Known::Whole;
+    }
+    // The first two operands of a longer expression, as KnownExpression read them.
+    struct KnownStart {
+        const Variant* var;
+        double number;
+        Lexeme* op;
+        Lexeme* after;
+        const Variant* rightVar;
+        double rightNumber;
+    };
+    // KnownExpression of three operands and more: their operators taken left to right, each
+    // ending the right operand of the one before (of no higher priority), all read before any
+    // is applied, then each applied where the calls would apply it.
+    static Known KnownChain(State& s, int32_t minPriority, Variant& value, const KnownStart& start);
+    static constexpr int kKnownSteps = 4;
+
+    // An expression that Expression(0) would read from here, when the memo knows it whole as
+    // one operand or two that give a number in place, computed straight into `target`, which
+    // holds no string: what evaluating it and assigning the value would give. False: nothing
+    // read, nothing changed.
+    [[gnu::always_inline]] static bool AssignKnown(State& s, Variant& target) {
+        Lexeme* first = Following(s);
+        if (!first || (first->Token() != TokenCode::tkIdent && !(first->Flags & kHasValue)))
+            return false;
+        const Variant* var = nullptr;
+        double number = 0;
+        Lexeme* op = KnownOperand(s, *first, s.Depth + 1, var, number, s.Computed[0]);
+        if (!op) return false;
+        if (BinaryPriority(op->Token()) == 0) {
+            if (IsCheckedLevel(s.Depth + 1)) return false;
+            Recall(s, *op);
+            if (var)
+                target.SetCopyOf(*var);
+            else
+                target.SetNumberReal(number);
+            return true;
+        }
+        if (!NextTwoLevelsUnchecked(s.Depth)) return false;
+        Lexeme* second = After(*op);
+        const Variant* rightVar = nullptr;
+        double rightNumber = 0;
+        Lexeme* after =
+            second ? KnownOperand(s, *second, s.Depth + 2, rightVar, rightNumber, s.Computed[1])
+                   : nullptr;
+        double a, b;
+        if (!after || BinaryPriority(after->Token()) != 0 || !RealOf(var, number, a) ||
+            !RealOf(rightVar, rightNumber, b))
+            return false;
+        CountTowardsPoll(s);
+        if (!ApplyToReals(target, op->Token(), a, b)) return false; // `target` as it was
+        Recall(s, *after);
+        return true;
     }
 
     // The same, its value into `value` (empty) in either case.
@@ -306,7 +432,7 @@ struct RecallingLexer {
 
     // The block's closing keyword current, as where its scan would stop.
     static BlockEnds AtClosing(State& s, TokenCode closing, BlockEnds block) {
-        s.Current = &s.Closings[closing == TokenCode::tkEndLoop];
+        s.Current = &s.Closing(closing);
         s.Token = closing;
         s.Pos = block.EndPos;
         return block;

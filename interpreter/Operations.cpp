@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "interpreter/Guards.h"
 #include "rtl/Math.h"
@@ -55,9 +56,10 @@ Variant UnaryOperation(State& s, int32_t position, TokenCode code, const Variant
     return value;
 }
 
-void ApplyBinary(State& s, int32_t position, Variant& left, TokenCode code, const Variant& right) {
+namespace {
+
+void ApplyBinaryAt(Variant& left, TokenCode code, const Variant& right) {
     using rtl::VarToInt;
-    AtOperation(s, position);
     switch (code) {
     case TokenCode::tkOr: left.SetInteger(VarToInt(left) != 0 || VarToInt(right) != 0); return;
     case TokenCode::tkAnd: left.SetInteger(VarToInt(left) != 0 && VarToInt(right) != 0); return;
@@ -76,6 +78,20 @@ void ApplyBinary(State& s, int32_t position, Variant& left, TokenCode code, cons
     }
 }
 
+} // namespace
+
+// Memory that runs out in the operation (a "+" that joins two long strings) is its own R9,
+// reported at the operator as the string bound's is, not at whatever token the lexer has
+// reached.
+void ApplyBinary(State& s, int32_t position, Variant& left, TokenCode code, const Variant& right) {
+    AtOperation(s, position);
+    try {
+        ApplyBinaryAt(left, code, right);
+    } catch (const std::bad_alloc&) {
+        rtl::RaiseRuntimeError(rtl::RtlError::OutOfMemory);
+    }
+}
+
 // PowerOf for two reals, where each of its steps is known to pass: the exponent's whole part
 // fits an integer, the base is not 0 under a negative exponent nor negative under a fractional
 // one. A NaN for the rest leaves it to PowerOf, which raises the fault at its place.
@@ -90,16 +106,6 @@ double PowerOfReals(double a, double b) {
     }
     if (a == 0 && n < 0) return kNaN; // R2
     return rtl::UncheckedIntPower(a, n);
-}
-
-bool ApplyToMixed(Variant& left, TokenCode code, const Variant& right) {
-    using rtl::VarType;
-    const VarType l = left.Type(), r = right.Type();
-    if (l == VarType::VT_R8 && r == VarType::VT_I4)
-        return ApplyToReals(left, code, left.RealPayload(), right.IntPayload());
-    if (l == VarType::VT_I4 && r == VarType::VT_R8)
-        return ApplyToReals(left, code, left.IntPayload(), right.RealPayload());
-    return false;
 }
 
 bool ConvertedCondition(State& s, int32_t position, const Variant& condition) {

@@ -58,12 +58,17 @@ struct State {
     RunLines Lines;    // of Source: the one line counter of a run (LineOf)
     int32_t Pos = 0;   // 1-based index of the next unread character
     TokenCode Token = TokenCode::tkIdent;
-    // The current token, as one record: a memo entry, or Scratch. Its text is TokenText
-    // (Lexer.h); it begins at TokenStart.
-    Lexeme* Current = &Scratch;
-    Lexeme Scratch;                   // the current token when no memo entry holds it
-    std::array<Lexeme, 2> Closings{}; // КОНЕЦЕСЛИ and КОНЕЦЦИКЛА, where a known block ends
-    int32_t LongLength = 0;           // the current token's length when its Length is kLongToken
+    // The state's own records, none read from any position (From 0), side by side so that the
+    // record after each can be read: the current token when no record of the memo holds it
+    // (Scratch), КОНЕЦЕСЛИ and КОНЕЦЦИКЛА where a known block ends (Closing), and an empty one.
+    std::array<Lexeme, 4> Own{};
+    // The current token, as one record: one of the memo's, or one of the state's own. Its text
+    // is TokenText (Lexer.h); it begins at TokenStart.
+    Lexeme* Current = &Own[0];
+    Lexeme& Scratch() { return Own[0]; }
+    Lexeme& Closing(TokenCode closing) { return Own[closing == TokenCode::tkEndLoop ? 2 : 1]; }
+    int32_t LongLength = 0;             // the current token's length when its Length is kLongToken
+    std::array<Variant, 4> Computed;    // numbers that a shortcut of the lexer computes (Lexer.h)
     std::array<char, 32> ShortIdent{};  // a scanned identifier's upper-case text, when it fits
     std::string IdentText;              // or when it does not (CP1251 bytes)
     int32_t ScratchSlot = kUnknownSlot; // the slot of an identifier that has none of its own

@@ -11,7 +11,11 @@
 namespace ruscript {
 namespace {
 
-// Runs the statements that follow the keyword read just before `position`.
+// Runs the statements that follow the keyword read just before the mark.
+template <class Lex> void RunFrom(State& s, typename Lex::Mark& mark) {
+    Lex::ReadFrom(s, mark);
+    Statements<Lex>(s);
+}
 template <class Lex> void RunFrom(State& s, int32_t position) {
     s.Pos = position;
     Lex::Next(s);
@@ -40,11 +44,18 @@ template <class Lex> void ContinueAt(State& s, int32_t position) {
     return holds;
 }
 
-template <class Lex> void AssignStatement(State& s) {
+template <class Lex> [[gnu::always_inline]] inline void AssignStatement(State& s) {
     typename Lex::HeldName name(s);
     Lex::Next(s);
     ExpectToken(s, TokenCode::tkEq, ErrorCode::ExpectedAssignment);
-    SetVarAt(s, name.Text(), Expression<Lex>(s, 0), name.Slot());
+    int32_t& slot = name.Slot();
+    if (slot >= 0) { // SetVarAt, the name's text needed only to make the variable
+        Variant& target = s.Vars[static_cast<size_t>(slot)].Value;
+        if (!s.Pausing && !target.IsString() && Lex::AssignKnown(s, target)) return;
+        rtl::VarCopy(target, Expression<Lex>(s, 0));
+    } else {
+        CreateVarAt(s, name.Text(), Expression<Lex>(s, 0), slot);
+    }
 }
 
 template <class Lex> void MessageStatement(State& s) {
@@ -62,16 +73,16 @@ template <class Lex> void IfStatement(State& s) {
     const int32_t conditionPos = s.Pos;
     bool holds;
     BlockEnds block;
-    int32_t thenPos;
+    typename Lex::Mark then;
     {
         const Variant condition = Expression<Lex>(s, 0);
         ExpectToken(s, TokenCode::tkThen, ErrorCode::MissingThen);
-        thenPos = s.Pos;
+        then = Lex::Here(s);
         block = Lex::IfBlock(s, keywordPos);
         holds = Holds(s, keywordPos, conditionPos, condition);
     }
     if (holds)
-        RunFrom<Lex>(s, thenPos);
+        RunFrom<Lex>(s, then);
     else if (block.ElsePos != 0)
         RunFrom<Lex>(s, block.ElsePos);
     ContinueAt<Lex>(s, block.EndPos);
@@ -81,16 +92,17 @@ template <class Lex> void WhileStatement(State& s) {
     const int32_t keywordPos = KeywordStart(s);
     const int32_t conditionPos = s.Pos;
     bool holds;
-    int32_t bodyPos, endPos;
+    typename Lex::Mark body;
+    int32_t endPos;
     {
         const Variant condition = Expression<Lex>(s, 0);
         ExpectToken(s, TokenCode::tkLoop, ErrorCode::MissingLoop);
-        bodyPos = s.Pos;
-        endPos = Lex::LoopEnd(s, bodyPos);
+        body = Lex::Here(s);
+        endPos = Lex::LoopEnd(s, Lex::PositionOf(body));
         holds = Holds(s, keywordPos, conditionPos, condition);
     }
     while (holds) {
-        RunFrom<Lex>(s, bodyPos);
+        RunFrom<Lex>(s, body);
         s.Pos = conditionPos;
         CheckRound(s, keywordPos); // each round comes back to the ПОКА: a step, a pause point
         holds = Holds(s, keywordPos, conditionPos, Expression<Lex>(s, 0));

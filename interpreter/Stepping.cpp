@@ -118,10 +118,6 @@ void StepSlowly(State& s, int32_t position, bool loop, bool again) {
     if (s.Steps >= s.PollAt) PollHost(s); // what it answers counts from the next step on
 }
 
-void RecordStep(State& s, int32_t position) {
-    s.Record->Statement(position, s.Vars, s.Depth);
-}
-
 void EndStepping(State& s) {
     s.Pausing = false;
     s.CheckAt = s.StepLimit;

@@ -6,22 +6,23 @@
 
 namespace ruscript {
 // Both blocks come zeroed from calloc, which for blocks this size maps fresh pages of the
-// system's and does not write them: a page of entries takes memory only once an entry on it is
-// written, on a position's second read. Entries are implicit-lifetime aggregates, and all
-// zero bytes are an entry with nothing in it.
+// system's and does not write them: a page of the index takes memory only once a record of a
+// position on it is kept, on the position's second read.
 bool TokenMemo::Reset(size_t length) {
     Release();
     const size_t positions = length + 2; // 0 (never read) to length + 1 (the end)
-    entries_.reset(static_cast<Lexeme*>(std::calloc(positions, sizeof(Lexeme))));
+    index_.reset(static_cast<Lexeme**>(std::calloc(positions, sizeof(Lexeme*))));
     seen_.reset(static_cast<uint64_t*>(std::calloc(positions / 64 + 1, sizeof(uint64_t))));
-    if (entries_ && seen_) return true;
+    if (index_ && seen_) return true;
     Release();
     return false;
 }
 
 void TokenMemo::Release() {
-    entries_.reset();
+    index_.reset();
     seen_.reset();
+    std::vector<std::unique_ptr<Lexeme[]>>().swap(chunks_);
+    next_ = chunkEnd_ = nullptr;
     std::vector<IndexSlot>().swap(nameIndex_);
     nameCount_ = 0;
     std::vector<std::unique_ptr<int32_t[]>>().swap(names_);
@@ -29,8 +30,24 @@ void TokenMemo::Release() {
     full_ = false;
 }
 
+// The place of the next record: after the last one, or the first of a new chunk.
+Lexeme* TokenMemo::RecordRoom() {
+    if (next_ == chunkEnd_) {
+        std::unique_ptr<Lexeme[]> chunk(new (std::nothrow) Lexeme[kChunkRecords + 2]);
+        if (!chunk) return nullptr;
+        try {
+            chunks_.push_back(std::move(chunk));
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+        next_ = chunks_.back().get() + 1;
+        chunkEnd_ = next_ + kChunkRecords;
+    }
+    return next_++;
+}
+
 Lexeme* TokenMemo::Offer(int32_t from, const Lexeme& token) {
-    if (token.Length == kLongToken) return nullptr;
+    if (full_ || token.Length == kLongToken) return nullptr;
     if (token.Token() == TokenCode::tkIdent && !(token.Flags & kNamed)) return nullptr;
     const auto at = static_cast<size_t>(from);
     uint64_t& word = seen_[at / 64];
@@ -39,8 +56,16 @@ Lexeme* TokenMemo::Offer(int32_t from, const Lexeme& token) {
         word |= bit;
         return nullptr;
     }
-    entries_[at] = token;
-    return &entries_[at];
+    Lexeme* record = RecordRoom();
+    if (!record) {
+        Fail();
+        return nullptr;
+    }
+    *record = token;
+    record->From = from;
+    record->Slot = kNoVariable;
+    index_[at] = record;
+    return record;
 }
 
 char* TokenMemo::NameRoom(size_t bytes) {

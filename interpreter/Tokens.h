@@ -73,22 +73,24 @@ struct BlockEnds {
     int32_t EndPos;
 };
 
-// One token as the lexer read it: the current token (State::Current) and what the lexer's memo
-// keeps for a position are both one of these, 16 bytes.
+// One token as the lexer read it: the current token (State::Current) and each record of the
+// lexer's memo are one of these, 24 bytes.
 struct Lexeme {
     union {
         const char* Text = nullptr; // an identifier's upper-case text
         double Value;               // a number literal's value, once converted (kHasValue)
         BlockEnds Block;            // after ТОГДА or ЦИКЛ: its block's ends (kHasBlock)
     };
-    int32_t End = 0;     // the Pos after the token; in the memo, 0: nothing read here yet
+    int32_t From = 0;    // in the memo: the Pos that the token's read starts from; 0 elsewhere
+    int32_t End = 0;     // the Pos after the token
     uint16_t Length = 0; // of the token's text; kLongToken: see State::LongLength
     uint8_t Code = 0;
     uint8_t Flags = 0;
+    int32_t Slot = kNoVariable; // in the memo: an identifier's variable slot, once it is known
 
     TokenCode Token() const { return static_cast<TokenCode>(Code); }
 };
-static_assert(sizeof(Lexeme) == 16);
+static_assert(sizeof(Lexeme) == 24);
 
 enum : uint8_t {
     kInSource = 1, // the text lies in Source, ending at End: a number, string or comment

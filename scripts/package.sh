@@ -4,10 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh dpkg-dev file
-# Debian's usual hardening of what it ships.
-cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DRUSCRIPT_TESTS=OFF \
-    -DCMAKE_CXX_FLAGS="-D_FORTIFY_SOURCE=2 -fstack-protector-strong" \
-    -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro,-z,now" >/dev/null
-cmake --build build-package -j "$(nproc)"
+# The release build, trained on our programs, with Debian's usual hardening.
+scripts/release-build.sh build-package -DRUSCRIPT_TESTS=OFF
 (cd build-package && cpack -G DEB >/dev/null)
 ls build-package/ruscript_*_amd64.deb

@@ -3,12 +3,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)"
-if [ -x build/app/window/ruscript ]; then
-    exec build/app/window/ruscript "$@"
+# Built as the package is, trained on our programs (scripts/release-build.sh).
+scripts/release-build.sh build-release -DRUSCRIPT_APP=ON -DRUSCRIPT_TESTS=OFF
+if [ -x build-release/app/window/ruscript ]; then
+    exec build-release/app/window/ruscript "$@"
 fi
 for example in examples/*.txt; do
     echo "== $example"
-    build/cli/ruscript-run "$example" || true
+    build-release/cli/ruscript-run "$example" || true
 done

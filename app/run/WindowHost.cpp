@@ -2,7 +2,7 @@
 
 #include "app/look/QtText.h"
 #include "app/look/RunTexts.h"
-#include "interpreter/Lexer.h"
+#include "interpreter/Identifiers.h"
 #include "interpreter/VarTable.h"
 
 namespace app {
@@ -32,23 +32,9 @@ void SetPauseValue(PauseView& view, const rtl::Variant& value, std::string_view 
 
 Spellings SpellingsOf(std::string_view text) {
     Spellings spellings;
-    for (int32_t pos = 1;;) {
-        const ruscript::Scan scan = ruscript::ScanAt(text, pos);
-        if (scan.Token == ruscript::TokenCode::tkEnd && !scan.Fault) break;
-        if (scan.Fault) { // the rest of the line is not read, as the check does
-            const size_t next =
-                text.find('\n', static_cast<size_t>(std::max(scan.FaultPos, 1) - 1));
-            if (next == std::string_view::npos) break;
-            pos = static_cast<int32_t>(next) + 2;
-            continue;
-        }
-        if (scan.Token == ruscript::TokenCode::tkIdent) {
-            const auto name = text.substr(static_cast<size_t>(scan.Start - 1),
-                                          static_cast<size_t>(scan.End - scan.Start));
-            spellings.try_emplace(ruscript::UpperText(name), ToQt(rtl::AnsiString(name)));
-        }
-        pos = scan.End;
-    }
+    ruscript::EachIdentifier(text, [&](std::string_view name) {
+        spellings.try_emplace(ruscript::UpperText(name), ToQt(rtl::AnsiString(name)));
+    });
     return spellings;
 }
 

@@ -9,6 +9,7 @@
 #include "app/look/QtText.h"
 #include "app/look/RunTexts.h"
 #include "app/look/Theme.h"
+#include "interpreter/Recording.h"
 #include "rtl/NumberText.h"
 
 namespace app {
@@ -210,22 +211,9 @@ int HistoryPlot::YOfValue(double value) const {
     return area.bottom() - static_cast<int>(std::lround(share * (area.height() - 1)));
 }
 
-// A binary search over the rows' steps, which grow with the row.
 std::optional<uint64_t> HistoryPlot::NearestRow(uint64_t step) const {
-    const uint64_t size = source_.Size();
-    if (size == 0) return std::nullopt;
-    auto stepOf = [this](uint64_t row) { return source_.Rows(row, 1).at(0).step; };
-    uint64_t low = 0, high = size; // the first row at or after `step` lies in [low, high]
-    while (low < high) {
-        const uint64_t middle = low + (high - low) / 2;
-        if (stepOf(middle) < step)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    if (low == size) return size - 1;
-    if (low == 0) return 0;
-    return step - stepOf(low - 1) <= stepOf(low) - step ? low - 1 : low;
+    return ruscript::NearestChange(
+        source_.Size(), step, [this](uint64_t row) { return source_.Rows(row, 1).at(0).step; });
 }
 
 void HistoryPlot::paintEvent(QPaintEvent*) {

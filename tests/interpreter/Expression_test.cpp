@@ -133,14 +133,16 @@ TEST(Expression, PrioritiesTable) {
 // them (the memo's whole expressions in a loop's second round among them): always what the
 // value operations give, value or fault.
 TEST(Expression, NumbersInPlaceAreWhatTheValueOperationsGive) {
-    const std::string operands[] = {"2.5",      "ЦЕЛ(2)",  "0",       "ЦЕЛ(0)",        "-3",
-                                    "10 ^ 300", "ЦЕЛ(-7)", "0.5",     "'4'",           "1 < 2",
-                                    "-0.5",     "1 / 3",   "10 ^ 10", "3 + 1 / 10 ^ 9"};
+    const std::string operands[] = {
+        "2.5", "ЦЕЛ(2)", "0",    "ЦЕЛ(0)", "-3",      "10 ^ 300",       "ЦЕЛ(-7)",         "0.5",
+        "'4'", "1 < 2",  "-0.5", "1 / 3",  "10 ^ 10", "3 + 1 / 10 ^ 9", "ЦЕЛ(2147483647)", "1 = 2",
+        "''"};
     const std::pair<std::string, TokenCode> operators[] = {
         {"+", TokenCode::tkPlus}, {"-", TokenCode::tkMinus}, {"*", TokenCode::tkMul},
         {"/", TokenCode::tkDiv},  {"^", TokenCode::tkPower}, {"=", TokenCode::tkEq},
         {"<>", TokenCode::tkNe},  {"<", TokenCode::tkLt},    {">", TokenCode::tkGt},
-        {"<=", TokenCode::tkLe},  {">=", TokenCode::tkGe},   {"И", TokenCode::tkAnd}};
+        {"<=", TokenCode::tkLe},  {">=", TokenCode::tkGe},   {"И", TokenCode::tkAnd},
+        {"ИЛИ", TokenCode::tkOr}};
     auto value = [](const std::string& text) {
         State s;
         s.Source = Cp(text);
@@ -174,4 +176,47 @@ TEST(Expression, NumbersInPlaceAreWhatTheValueOperationsGive) {
             }
         }
     }
+}
+
+// What the memo reads whole from a loop's second round on (a function of a quotient, operators
+// taken left to right, logic and conditions of every kind) is what the calls give in its first
+// round and without the memo: each round's value, or the fault, at the same place.
+TEST(Expression, ShortcutsInALoopAreWhatTheCallsGive) {
+    struct Row {
+        std::string expression;
+        std::string last; // the value of the last round, or the fault's box
+    };
+    const Row rows[] = {
+        {"i - 3 * ЦЕЛ(i / 3)", "real 0"},
+        {"АБС(i - 5) + ЦЕЛ(i)", "int 5"},
+        {"ЦЕЛ(b) И ЦЕЛ(i)", "int 1"},
+        {"ЦЕЛ(10 ^ 9 * i)", "Значение 3000000000 вне диапазона целых чисел"},
+        {"ЦЕЛ(5 / (i - 3))", "Деление на ноль"},
+        {"АБС(-i * 2 + (i - 1) / 2 - НЕ i)", "int 5"},
+        {"ЦЕЛ(100 / (i * 2 - 7)) + АБС((i - 5) * (i + 1))", "int -92"},
+        {"ЦЕЛ((i - 3) / (i - 3))", "Деление на ноль"},
+        {"ЦЕЛ(t)", "'x' не является числом"},
+        {"i < 2 И b", "int 0"},
+        {"i < 0 ИЛИ i >= 0 И b", "int 1"},
+        {"1 + i - 2 + i * 2 - ЦЕЛ(i / 2)", "real 7"},
+        {"t + i + 'y' + ЦЕЛ(i)", "str x3y3"},
+        {"i * 10 ^ 300 * 10 ^ 10", "Переполнение при вычислении"},
+        {"i - 1 - 1 - 1 - 1 - 1", "real -2"},
+        {"НЕ i И НЕ b ИЛИ i = 3", "int 1"},
+        {"-ЦЕЛ(-i) - ЦЕЛ(0 - 2147483647 - i)", "Значение -2147483649 вне диапазона целых чисел"},
+        {"i ИЛИ 10 ^ 10", "Значение 10000000000 вне диапазона целых чисел"},
+        {"i И t", "'x' не является числом"},
+    };
+    for (const Row& row : rows) {
+        const Outcome out =
+            RunText("b = 1 < 2 t = 'x' i = 0 ПОКА i < 4 ЦИКЛ РЕЗУЛЬТАТ = " + row.expression +
+                    " i = i + 1 КОНЕЦЦИКЛА");
+        const std::string seen = out.boxes.empty() ? out.result : out.boxes.back();
+        EXPECT_EQ(seen, row.last) << row.expression;
+    }
+    const std::string conditions[] = {"i",    "i - 2", "0.5 * i", "ЦЕЛ(i / 2)", "i > 1 И b",
+                                      "НЕ i", "t",     "'0'",     "b ИЛИ t",    "i = 1 = b"};
+    for (const std::string& condition : conditions)
+        RunText("b = 1 < 2 t = 'x' i = 0 n = 0 ПОКА i < 4 ЦИКЛ ЕСЛИ " + condition +
+                " ТОГДА n = n + 1 КОНЕЦЕСЛИ i = i + 1 КОНЕЦЦИКЛА РЕЗУЛЬТАТ = n");
 }

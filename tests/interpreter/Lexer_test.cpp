@@ -230,7 +230,7 @@ TEST(Lexer, TheMemoGivesWhatTheScannerGives) {
         for (int round = 1; round <= 3; ++round) {
             EXPECT_EQ(read(s, RecallingLexer::Next), expected)
                 << round << ": " << text.substr(0, 40);
-            EXPECT_EQ(s.Memo.At(1).End != 0, round >= 2) << round; // the first token, kept
+            EXPECT_EQ(s.Memo.Find(1) != nullptr, round >= 2) << round; // the first token, kept
         }
         EndReading(s);
         EXPECT_TRUE(s.Memo.IsEmpty());
