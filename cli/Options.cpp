@@ -1,9 +1,7 @@
 #include "cli/Options.h"
 
-#include <charconv>
+#include <array>
 #include <string_view>
-
-#include "rtl/NumberText.h"
 
 namespace cli {
 
@@ -35,147 +33,76 @@ const char* const kHelpText =
     "                                    ФАЙЛ:СТРОКА: ЧИСЛО, по порядку строк\n"
     "  -h, --help                        эта справка\n"
     "      --version                     версия\n"
-    "  --                                дальше только имя файла (даже если оно начинается с -)\n"
+    "  --                                дальше только имя файла, даже если оно начинается\n"
+    "                                    с - (сам - и после -- означает стандартный ввод;\n"
+    "                                    файл с именем - пишется ./-)\n"
     "\n"
-    "Значение длинного параметра можно писать и через знак =: --time-limit=5.\n"
+    "Значение параметра можно писать и слитно: --time-limit=5, -t5.\n"
+    "С --check не бывает --json, --trace, --vars, --counts, --steps и -q, с --json —\n"
+    "--trace, --counts и -q, --strict — только с --check.\n"
     "\n"
     "Текст программы не длиннее 2 147 483 646 байт (чуть меньше 2 ГиБ); файл длиннее\n"
     "дальше этой границы не читается.\n"
     "\n"
     "Коды выхода: 0 без ошибок, 1 ошибка в программе, 2 программу нельзя выполнить\n"
     "или её вывод нельзя записать, 130 выполнение прервано по Ctrl+C (SIGINT),\n"
-    "143 сигналом SIGTERM, 129 сигналом SIGHUP.\n";
+    "143 сигналом SIGTERM, 129 сигналом SIGHUP. Сигнал, который был отключён при запуске\n"
+    "(SIGINT у фонового задания), так и не действует. Вывод, который никто не читает, не\n"
+    "задерживает остановку по времени или сигналу: недописанное пропадает, код — код\n"
+    "остановки.\n";
 
 namespace {
 
-Command Bad(std::string error) {
-    Command command;
-    command.kind = Command::Usage;
-    command.error = std::move(error);
-    return command;
-}
+using Row = OptionRow<Options>;
 
-// An encoding by its name, in capitals or not.
-std::optional<Encoding> EncodingNamed(std::string_view name) {
-    std::string lower(name);
-    for (char& ch : lower)
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    if (lower == "auto") return Encoding::Auto;
-    if (lower == "cp1251") return Encoding::Cp1251;
-    if (lower == "utf-8" || lower == "utf8") return Encoding::Utf8;
-    return std::nullopt;
-}
+const std::array kOptions = {
+    kEncodingRow<Options>,
+    kTimeLimitRow<Options>,
+    kStepsRow<Options>,
+    Row{{"-q", "--no-result"}, SetFlag<Options, &Options::printResult, false>},
+    Row{{"", "--trace"}, SetFlag<Options, &Options::trace>},
+    Row{{"", "--vars"}, SetFlag<Options, &Options::vars>},
+    Row{{"", "--check"}, SetFlag<Options, &Options::check>},
+    Row{{"", "--strict"}, SetFlag<Options, &Options::strict>},
+    Row{{"", "--json"}, SetFlag<Options, &Options::json>},
+    Row{{"", "--counts"}, SetFlag<Options, &Options::counts>},
+};
 
-// A time limit: a number of seconds above zero, written as the language writes numbers; one
-// beyond the range of a real means no limit. Otherwise what is wrong with the text.
-std::optional<std::string> SecondsProblem(std::string_view text, double& value) {
-    switch (rtl::ParseNumber(text, value)) {
-    case rtl::NumberParse::NotANumber: return "нужно конечное число секунд";
-    case rtl::NumberParse::OutOfRange:
-        value = text.find('-') == std::string_view::npos ? kNoTimeLimit : -1;
-        break;
-    case rtl::NumberParse::Ok: break;
-    }
-    if (!(value > 0)) return "нужно число секунд больше нуля";
-    return std::nullopt;
-}
-
-// A step limit: a whole number above zero.
-std::optional<uint64_t> StepCount(std::string_view text) {
-    uint64_t count = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
-    if (error != std::errc() || end != text.data() + text.size() || count == 0) return std::nullopt;
-    return count;
-}
-
-// One option other than help, version and "--", with `value` giving the argument after it
-// when it takes one: sets it in `options`, or says what is wrong.
-template <typename NextArgument>
-std::optional<std::string> ApplyOption(std::string_view arg, NextArgument value, Options& options) {
-    if (arg == "-q" || arg == "--no-result") {
-        options.printResult = false;
-    } else if (arg == "--trace") {
-        options.trace = true;
-    } else if (arg == "--vars") {
-        options.vars = true;
-    } else if (arg == "--check") {
-        options.check = true;
-    } else if (arg == "--strict") {
-        options.strict = true;
-    } else if (arg == "--json") {
-        options.json = true;
-    } else if (arg == "--counts") {
-        options.counts = true;
-    } else if (arg == "--steps") {
-        auto text = value();
-        if (!text) return "после --steps не указано число шагов";
-        auto count = StepCount(*text);
-        if (!count)
-            return "неверное число шагов: " + std::string(*text) +
-                   " (нужно целое число больше нуля)";
-        options.stepLimit = *count;
-    } else if (arg == "-e" || arg == "--encoding") {
-        auto name = value();
-        if (!name) return "после " + std::string(arg) + " не указана кодировка";
-        auto encoding = EncodingNamed(*name);
-        if (!encoding) return "неизвестная кодировка: " + std::string(*name);
-        options.encoding = *encoding;
-    } else if (arg == "-t" || arg == "--time-limit") {
-        auto text = value();
-        if (!text) return "после " + std::string(arg) + " не указано время";
-        double seconds = 0;
-        if (auto problem = SecondsProblem(*text, seconds))
-            return "неверное время: " + std::string(*text) + " (" + *problem + ")";
-        options.timeLimit = seconds;
-    } else {
-        return "неизвестный параметр: " + std::string(arg);
-    }
+// Options that would do nothing together: --check runs nothing, --json writes no text lines.
+Problem Conflict(const Options& o) {
+    const bool steps = o.stepLimit != Options{}.stepLimit;
+    const struct {
+        bool mode;
+        std::string_view modeName;
+        bool other;
+        std::string_view otherName;
+    } pairs[] = {
+        {o.check, "--check", o.json, "--json"},   {o.check, "--check", o.trace, "--trace"},
+        {o.check, "--check", o.vars, "--vars"},   {o.check, "--check", o.counts, "--counts"},
+        {o.check, "--check", steps, "--steps"},   {o.check, "--check", !o.printResult, "-q"},
+        {o.json, "--json", o.trace, "--trace"},   {o.json, "--json", o.counts, "--counts"},
+        {o.json, "--json", !o.printResult, "-q"},
+    };
+    for (const auto& pair : pairs)
+        if (pair.mode && pair.other)
+            return std::string(pair.otherName) + " нельзя сочетать с " + std::string(pair.modeName);
+    if (o.strict && !o.check) return "--strict бывает только с --check";
     return std::nullopt;
 }
 
 } // namespace
 
-Command ParseCommandLine(int argc, const char* const* argv) {
-    Command command;
-    bool haveFile = false;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (optionsEnded || arg == "-" || arg.size() < 2 || arg[0] != '-') {
-            if (haveFile) return Bad("лишний аргумент: " + std::string(arg));
-            command.options.file = std::string(arg);
-            haveFile = true;
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        // GNU's --name=value: the value is what follows the first "=".
-        std::optional<std::string_view> attached;
-        if (size_t equals = arg.find('='); arg.starts_with("--") && equals != arg.npos) {
-            attached = arg.substr(equals + 1);
-            arg = arg.substr(0, equals);
-        }
-        if (arg == "-h" || arg == "--help" || arg == "--version") {
-            if (attached) return Bad("параметр " + std::string(arg) + " не принимает значения");
-            command.kind = arg == "--version" ? Command::Version : Command::Help;
-            return command;
-        }
-        bool valueTaken = false;
-        auto value = [&]() -> std::optional<std::string_view> {
-            valueTaken = true;
-            if (attached) return attached->empty() ? std::nullopt : attached;
-            if (i + 1 >= argc) return std::nullopt;
-            return std::string_view(argv[++i]);
-        };
-        if (auto problem = ApplyOption(arg, value, command.options)) return Bad(*problem);
-        if (attached && !valueTaken)
-            return Bad("параметр " + std::string(arg) + " не принимает значения");
+Command<Options> ParseCommandLine(int argc, const char* const* argv) {
+    Command<Options> command = ReadCommandLine(argc, argv, kOptions);
+    if (command.kind != CommandLine::Work) return command;
+    if (command.operands.empty()) {
+        command.Refuse("не указан файл программы");
+    } else if (command.operands.size() > 1) {
+        command.Refuse("лишний аргумент: " + command.operands[1]);
+    } else {
+        command.options.file = command.operands.front();
+        if (auto problem = Conflict(command.options)) command.Refuse(*problem);
     }
-    if (!haveFile) return Bad("не указан файл программы");
-    if (command.options.json && (command.options.check || command.options.trace))
-        return Bad("--json нельзя сочетать с --check и --trace");
     return command;
 }
 

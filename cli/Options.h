@@ -3,15 +3,11 @@
 
 #include <cstdint>
 #include <limits>
-#include <optional>
 #include <string>
 
+#include "cli/CommandLine.h"
+
 namespace cli {
-
-enum class Encoding { Auto, Cp1251, Utf8 };
-
-// A time limit this long is no limit: no run outlasts it.
-constexpr double kNoTimeLimit = 1e9;
 
 struct Options {
     std::string file; // "-" for standard input
@@ -27,14 +23,8 @@ struct Options {
     uint64_t stepLimit = std::numeric_limits<uint64_t>::max(); // statements and loop rounds
 };
 
-// What the command line asks for: a run, or one of the answers that end at once.
-struct Command {
-    enum Kind { Run, Help, Version, Usage } kind = Run;
-    Options options;
-    std::string error; // for Usage: what was wrong
-};
-
-Command ParseCommandLine(int argc, const char* const* argv);
+// A run, or one of the answers that end at once.
+Command<Options> ParseCommandLine(int argc, const char* const* argv);
 
 extern const char* const kHelpText;
 

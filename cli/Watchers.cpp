@@ -1,57 +1,99 @@
 #include "cli/Watchers.h"
 
-#include <chrono>
+#include <cerrno>
+#include <cmath>
 #include <csignal>
+#include <fcntl.h>
 #include <iterator>
+#include <sys/time.h>
+#include <unistd.h>
 
-#include "cli/Options.h"
+#include "cli/CommandLine.h"
 
 namespace cli {
-
-TimeLimit::TimeLimit(std::atomic<bool>& stop, double seconds) {
-    if (!(seconds > 0) || seconds >= kNoTimeLimit) return; // past it the clock would overflow
-    thread_ = std::thread([this, &stop, seconds] {
-        std::unique_lock lock(mutex_);
-        auto limit = std::chrono::duration_cast<std::chrono::nanoseconds>(
-            std::chrono::duration<double>(seconds));
-        if (!done_.wait_for(lock, limit, [this] { return finished_; })) stop.store(true);
-    });
-}
-
-TimeLimit::~TimeLimit() {
-    {
-        std::lock_guard lock(mutex_);
-        finished_ = true;
-    }
-    done_.notify_all();
-    if (thread_.joinable()) thread_.join();
-}
-
 namespace {
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // A signal handler can reach only what is global.
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 std::atomic<bool>* stopFlag = nullptr;
-volatile std::sig_atomic_t caught = 0;
+std::atomic<int> caught{0}; // lock-free, so a handler may set it
+int wake[2] = {-1, -1};     // a pipe: its read end turns readable at the stop
 struct sigaction previous[std::size(kStopSignals)];
+struct sigaction previousAlarm;
+
+void MakeWake(std::atomic<bool>& stop) {
+    stopFlag = &stop;
+    if (wake[0] < 0 && ::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) wake[0] = wake[1] = -1;
+}
+
+// Only what a signal handler may do: an atomic store and a write that cannot block.
+void StopNow() {
+    const int saved = errno;
+    if (stopFlag) stopFlag->store(true);
+    if (wake[1] >= 0) {
+        [[maybe_unused]] const ssize_t written = ::write(wake[1], "!", 1);
+    }
+    errno = saved;
+}
 
 extern "C" void OnStopSignal(int signal) {
-    if (caught == 0) caught = signal;
-    if (stopFlag) stopFlag->store(true);
+    int none = 0;
+    caught.compare_exchange_strong(none, signal); // the first, on whichever thread it lands
+    StopNow();
+}
+
+extern "C" void OnTimeUp(int) {
+    StopNow();
+}
+
+// No SA_RESTART: a write or a wait that the signal interrupts returns, so that the program
+// can look at its stop flag.
+struct sigaction Handler(void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    return action;
 }
 
 } // namespace
 
+int StopWake() {
+    return wake[0];
+}
+
+TimeLimit::TimeLimit(std::atomic<bool>& stop, double seconds) {
+    if (!(seconds > 0) || seconds >= kNoTimeLimit) return; // past it there is no limit
+    MakeWake(stop);
+    const struct sigaction action = Handler(OnTimeUp);
+    sigaction(SIGALRM, &action, &previousAlarm);
+    itimerval timer{};
+    const double whole = std::floor(seconds);
+    timer.it_value.tv_sec = static_cast<time_t>(whole);
+    timer.it_value.tv_usec = static_cast<suseconds_t>(std::ceil((seconds - whole) * 1e6));
+    if (timer.it_value.tv_usec >= 1'000'000) {
+        ++timer.it_value.tv_sec;
+        timer.it_value.tv_usec = 0;
+    }
+    if (timer.it_value.tv_sec == 0 && timer.it_value.tv_usec == 0) timer.it_value.tv_usec = 1;
+    armed_ = true;
+    if (setitimer(ITIMER_REAL, &timer, nullptr) != 0) StopNow(); // a limit it cannot keep
+}
+
+TimeLimit::~TimeLimit() {
+    if (!armed_) return;
+    const itimerval off{};
+    setitimer(ITIMER_REAL, &off, nullptr);
+    sigaction(SIGALRM, &previousAlarm, nullptr);
+}
+
 StopOnSignals::StopOnSignals(std::atomic<bool>& stop) {
-    stopFlag = &stop;
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    action.sa_flags = SA_RESTART; // a write in progress goes on; waits for input are polled
-    sigemptyset(&action.sa_mask);
+    MakeWake(stop);
+    const struct sigaction action = Handler(OnStopSignal);
     for (size_t i = 0; i < std::size(kStopSignals); ++i) {
         sigaction(kStopSignals[i], nullptr, &previous[i]);
-        if (kStopSignals[i] == SIGHUP && previous[i].sa_handler == SIG_IGN) continue;
+        if (previous[i].sa_handler == SIG_IGN) continue; // ignored by whoever started us
         sigaction(kStopSignals[i], &action, nullptr);
     }
 }
@@ -59,11 +101,10 @@ StopOnSignals::StopOnSignals(std::atomic<bool>& stop) {
 StopOnSignals::~StopOnSignals() {
     for (size_t i = 0; i < std::size(kStopSignals); ++i)
         sigaction(kStopSignals[i], &previous[i], nullptr);
-    stopFlag = nullptr;
 }
 
 int StopOnSignals::Caught() {
-    return caught;
+    return caught.load();
 }
 
 } // namespace cli

@@ -1,13 +1,16 @@
 // What can stop ruscript-run from outside: a time limit, Ctrl+C and the signals that ask a
-// program to end.
+// program to end. Each sets the stop flag from a signal handler (the time limit is the
+// system's timer, so no thread is needed and none can fail to start) and wakes a write that
+// waits for a reader (StopWake), which then gives up: a run blocked on its output still ends.
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 namespace cli {
+
+// A descriptor that turns readable once a time limit or a signal has stopped the run, to
+// poll beside a write; -1 before any of them was set up, or when it could not be made.
+int StopWake();
 
 // Sets the stop flag once `seconds` have passed, unless it is destroyed first.
 class TimeLimit {
@@ -18,15 +21,13 @@ public:
     TimeLimit& operator=(const TimeLimit&) = delete;
 
 private:
-    std::mutex mutex_;
-    std::condition_variable done_;
-    bool finished_ = false;
-    std::thread thread_;
+    bool armed_ = false;
 };
 
 // While it lives, SIGINT, SIGTERM and SIGHUP set the stop flag instead of ending the process
-// (a SIGHUP that was ignored when the program started, as under nohup, stays ignored). The
-// first one caught is remembered: the program ends with 128 plus its number.
+// (one that was ignored when the program started, as SIGINT in a shell's background job or
+// SIGHUP under nohup, stays ignored). The first one caught is remembered: the program ends
+// with 128 plus its number. They interrupt a system call rather than restart it.
 class StopOnSignals {
 public:
     explicit StopOnSignals(std::atomic<bool>& stop);

@@ -1,9 +1,14 @@
 // ruscript-run: runs a program headless. Messages go to standard output, a fault to standard
 // error as FILE:LINE: TEXT, then the result line.
 #include <array>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <new>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <unistd.h>
 
 #include "cli/JsonRun.h"
 #include "cli/Options.h"
@@ -15,6 +20,7 @@
 #include "interpreter/Run.h"
 #include "rtl/CodePage.h"
 #include "rtl/RuntimeError.h"
+#include "rtl/SystemError.h"
 #include "rtl/TextFile.h"
 
 namespace {
@@ -89,6 +95,11 @@ bool WriteVariable(Output& out, const ruscript::TVar& var) {
                     TextOf(var.Value, scratch), quote);
 }
 
+// `status`, unless the output failed (2) or a stop cut it short (the stop's status).
+int Finish(Output& out, int status) {
+    return out.Status(out.Abandoned() ? StoppedStatus() : status);
+}
+
 int Usage(Output& out, const std::string& error) {
     out.Line(Stream::Err, "ruscript-run: " + error);
     out.Line(Stream::Err, "Справка: ruscript-run --help");
@@ -130,7 +141,6 @@ int ReadProgram(const cli::Options& options, const std::atomic<bool>& stop, Outp
 // write that fails (the output remembers it).
 void WriteCheck(Output& out, const std::string& file, std::string_view text,
                 const ruscript::CheckResult& result) {
-    constexpr size_t kBlock = size_t{1} << 16;
     // A mark's text depends on its code alone unless it gives a name's reading.
     std::array<std::string, ruscript::kErrorCount + 1> said; // by code, kTooDeep first
     auto markText = [&](const ruscript::CheckMark& mark) {
@@ -142,20 +152,27 @@ void WriteCheck(Output& out, const std::string& file, std::string_view text,
     ruscript::LineCounter lines(text);
     const auto& marks = result.Marks;
     const auto& warnings = result.Warnings;
-    std::string block;
+    cli::BlockOutput block(out, Stream::Err);
     for (size_t m = 0, w = 0; m < marks.size() || w < warnings.size();) {
         const bool mark =
             w == warnings.size() || (m < marks.size() && LineAnchor(marks[m]) <= warnings[w].Start);
-        block += At(file, lines.Of(mark ? LineAnchor(marks[m]) : warnings[w].Start));
-        block += mark ? markText(marks[m++])
-                      : "внимание: " + rtl::Cp1251ToUtf8(WarningText(text, warnings[w++]));
-        block += '\n';
-        if (block.size() >= kBlock) {
-            if (!out.Write(Stream::Err, block)) return;
-            block.clear();
-        }
+        const int32_t line = lines.Of(mark ? LineAnchor(marks[m]) : warnings[w].Start);
+        const std::string saying =
+            mark ? markText(marks[m++])
+                 : "внимание: " + rtl::Cp1251ToUtf8(WarningText(text, warnings[w++]));
+        if (!block.Add(At(file, line) + saying + "\n")) return;
     }
-    if (!block.empty()) out.Write(Stream::Err, block);
+    block.End();
+}
+
+// --counts: FILE:LINE: COUNT on standard error for each line where a statement started, in
+// blocks (a text may have millions of lines), up to the first write that fails.
+void WriteCounts(Output& out, const std::string& file,
+                 const std::vector<ruscript::LineCount>& counts) {
+    cli::BlockOutput block(out, Stream::Err);
+    for (const ruscript::LineCount& line : counts)
+        if (!block.Add(At(file, line.Line) + std::to_string(line.Count) + "\n")) return;
+    block.End();
 }
 
 // --check: nothing runs; 1 when the check marks a fault (with --strict, a warning as well).
@@ -170,14 +187,14 @@ int CheckProgramFile(const cli::Options& options, const rtl::AnsiString& program
     }
     WriteCheck(out, options.file, program.View(), result);
     const bool failed = !result.Marks.empty() || (options.strict && !result.Warnings.empty());
-    return out.Status(failed ? kFault : kOk);
+    return Finish(out, failed ? kFault : kOk);
 }
 
 // The exit status of a run whose output has been written.
 int RunStatus(const ruscript::RunOutcome& outcome, Output& out) {
-    if (out.Failed()) return out.Status(kCannotRun);
-    if (outcome.Interrupted() && cli::StopOnSignals::Caught() != 0) return StoppedStatus();
-    return outcome.Fault ? kFault : kOk;
+    if (outcome.Interrupted() && cli::StopOnSignals::Caught() != 0)
+        return Finish(out, StoppedStatus());
+    return Finish(out, outcome.Fault ? kFault : kOk);
 }
 
 int RunProgramFile(const cli::Options& options, rtl::AnsiString program, RunnerHost& host,
@@ -188,7 +205,7 @@ int RunProgramFile(const cli::Options& options, rtl::AnsiString program, RunnerH
     // --counts: the run counts its statements by where they start, and nothing else.
     std::optional<ruscript::Recording> counts;
     if (options.counts)
-        limits.Record = &counts.emplace(program, ruscript::Recording::Keep::CountsOnly);
+        limits.Record = &counts.emplace(ruscript::Recording::CountsOf{program.View()});
     if (options.trace) host.TraceFrom(program);
     // Only the trace reads the text after the run has taken it.
     const ruscript::RunOutcome outcome =
@@ -199,22 +216,19 @@ int RunProgramFile(const cli::Options& options, rtl::AnsiString program, RunnerH
     if (options.vars)
         for (const ruscript::TVar& var : outcome.Vars)
             if (!WriteVariable(out, var)) break;
-    if (counts)
-        for (const ruscript::LineCount& line : counts->LineCounts())
-            if (!out.Line(Stream::Err, At(options.file, line.Line) + std::to_string(line.Count)))
-                break;
+    if (counts) WriteCounts(out, options.file, counts->LineCounts());
     return RunStatus(outcome, out);
 }
 
 int Main(int argc, char** argv, Output& out) {
-    cli::Command command = cli::ParseCommandLine(argc, argv);
+    const auto command = cli::ParseCommandLine(argc, argv);
     switch (command.kind) {
-    case cli::Command::Help: out.Write(Stream::Out, cli::kHelpText); return out.Status(kOk);
-    case cli::Command::Version:
+    case cli::CommandLine::Help: out.Write(Stream::Out, cli::kHelpText); return out.Status(kOk);
+    case cli::CommandLine::Version:
         out.Line(Stream::Out, "ruscript-run " RUSCRIPT_VERSION);
         return out.Status(kOk);
-    case cli::Command::Usage: return Usage(out, command.error);
-    case cli::Command::Run: break;
+    case cli::CommandLine::Usage: return Usage(out, command.error);
+    case cli::CommandLine::Work: break;
     }
     const cli::Options& options = command.options;
     RunnerHost host(options.file, out);
@@ -232,15 +246,28 @@ int Main(int argc, char** argv, Output& out) {
     return RunProgramFile(options, std::move(program), host, out);
 }
 
+// A standard descriptor that is closed is taken by /dev/null, opened so that using it fails
+// as a closed one does (EBADF): nothing the program opens later may land on it and be
+// written as standard output or read as standard input.
+void HoldClosedStandardDescriptors() {
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF)
+            ::open("/dev/null", (fd == STDIN_FILENO ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    HoldClosedStandardDescriptors();
+    std::signal(SIGPIPE, SIG_IGN); // a closed pipe is a write that fails: EPIPE, status 2
     Output out("ruscript-run");
     try {
         return Main(argc, argv, out);
     } catch (const std::bad_alloc&) { // outside a run and its checks: what is left to fail
         return CannotRun(out, "ruscript-run: недостаточно памяти");
+    } catch (const std::system_error& e) {
+        return CannotRun(out, "ruscript-run: " + rtl::SystemErrorText(e.code().value()));
     } catch (const std::exception& e) {
-        return CannotRun(out, std::string("ruscript-run: ") + e.what());
+        return CannotRun(out, std::string("ruscript-run: внутренняя ошибка: ") + e.what());
     }
 }

@@ -122,8 +122,14 @@ inline void CheckRound(State& s, int32_t keywordPos) {
 }
 
 // Within one statement, where a long expression or a long block scan takes its time: R8 when
-// the run has been asked to stop, polled once every kTicksBetweenPolls operators or tokens.
-constexpr int32_t kTicksBetweenPolls = 4096;
+// the run has been asked to stop, polled once every kTicksBetweenPolls operators or tokens. A
+// build may poll less often (CMake's RUSCRIPT_POLL_TICKS), to show that nothing but the moment
+// of a stop depends on it.
+#ifndef RUSCRIPT_POLL_TICKS
+#define RUSCRIPT_POLL_TICKS 4096
+#endif
+constexpr int32_t kTicksBetweenPolls = RUSCRIPT_POLL_TICKS;
+static_assert(kTicksBetweenPolls > 0);
 void PollStop(State& s);
 inline void CountTowardsPoll(State& s) {
     if (--s.TicksToPoll < 0) [[unlikely]]

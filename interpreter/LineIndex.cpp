@@ -27,4 +27,16 @@ int32_t LineIndex::Of(int32_t position) const {
                                     breaks_.begin());
 }
 
+int32_t LineIndex::OfNear(int32_t position, int32_t hint) const {
+    // Line L holds the positions with exactly L - 1 breaks at or before them.
+    auto holds = [&](int32_t line) {
+        const size_t before = static_cast<size_t>(line - 1);
+        return before <= breaks_.size() && (before == 0 || breaks_[before - 1] <= position) &&
+               (before == breaks_.size() || position < breaks_[before]);
+    };
+    if (hint >= 1 && holds(hint)) return hint;
+    if (hint >= 0 && holds(hint + 1)) return hint + 1;
+    return Of(position);
+}
+
 } // namespace ruscript

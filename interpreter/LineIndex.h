@@ -18,6 +18,9 @@ public:
     void Reach(std::string_view text, int32_t position);
     // The line of a position the breaks have been found for.
     int32_t Of(int32_t position) const;
+    // The same, found at once when it is the line `hint` or the one after it (a text read in
+    // order), else as Of finds it.
+    int32_t OfNear(int32_t position, int32_t hint) const;
 
 private:
     std::vector<int32_t> breaks_; // where each CR LF begins, 1-based

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "interpreter/Guards.h"
 #include "interpreter/Words.h"
@@ -55,9 +56,10 @@ Variant UnaryOperation(State& s, int32_t position, TokenCode code, const Variant
     return value;
 }
 
-void ApplyBinary(State& s, int32_t position, Variant& left, TokenCode code, const Variant& right) {
+namespace {
+
+void ApplyBinaryAt(Variant& left, TokenCode code, const Variant& right) {
     using rtl::VarToInt;
-    AtOperation(s, position);
     switch (code) {
     case TokenCode::tkOr: left.SetInteger(VarToInt(left) != 0 || VarToInt(right) != 0); return;
     case TokenCode::tkAnd: left.SetInteger(VarToInt(left) != 0 && VarToInt(right) != 0); return;
@@ -73,6 +75,20 @@ void ApplyBinary(State& s, int32_t position, Variant& left, TokenCode code, cons
     case TokenCode::tkDiv: rtl::VarDiv(left, right); return;
     case TokenCode::tkPower: left = PowerOf(left, right); return;
     default: return; // not a binary operator: never called so
+    }
+}
+
+} // namespace
+
+// Memory that runs out in the operation (a "+" that joins two long strings) is its own R9,
+// reported at the operator as the string bound's is, not at whatever token the lexer has
+// reached.
+void ApplyBinary(State& s, int32_t position, Variant& left, TokenCode code, const Variant& right) {
+    AtOperation(s, position);
+    try {
+        ApplyBinaryAt(left, code, right);
+    } catch (const std::bad_alloc&) {
+        rtl::RaiseRuntimeError(rtl::RtlError::OutOfMemory);
     }
 }
 

@@ -12,6 +12,7 @@
 // read at any time.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <compare>
 #include <cstdint>
@@ -58,6 +59,25 @@ struct HistoryRow {
     Variant Value;
 };
 
+// Of `size` changes whose steps grow with the row (`stepOf(row)`), the one whose step lies
+// nearest `step` (of two as near, the earlier), by a binary search; none of no changes. What
+// a click on a history's plot chooses.
+template <class StepOf>
+std::optional<uint64_t> NearestChange(uint64_t size, uint64_t step, StepOf stepOf) {
+    if (size == 0) return std::nullopt;
+    uint64_t low = 0, high = size; // the first row at or after `step` lies in [low, high]
+    while (low < high) {
+        const uint64_t middle = low + (high - low) / 2;
+        if (stepOf(middle) < step)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low == size) return size - 1;
+    if (low == 0) return 0;
+    return step - stepOf(low - 1) <= stepOf(low) - step ? low - 1 : low;
+}
+
 // How many times the statements that start on a line ran (a loop's ПОКА counts each time its
 // condition is read).
 struct LineCount {
@@ -70,11 +90,16 @@ class Recording {
 public:
     static constexpr size_t kBudgetBytes = size_t{64} << 20;
     static constexpr uint64_t kBlockSteps = 4096; // steps between two snapshots
-    // Steps: everything. CountsOnly: how often each statement ran, nothing else (the runner's
-    // --counts).
+    // Steps: everything. CountsOnly: how often the statements of each line ran, nothing else
+    // (the runner's --counts): one count a line, the text itself not kept.
     enum class Keep { Steps, CountsOnly };
 
     explicit Recording(AnsiString text, Keep keep = Keep::Steps, size_t budget = kBudgetBytes);
+    // CountsOnly, for a text the caller keeps or hands to the run: no copy of it is made.
+    struct CountsOf {
+        std::string_view Text;
+    };
+    explicit Recording(CountsOf counts);
     ~Recording();
     Recording(const Recording&) = delete;
     Recording& operator=(const Recording&) = delete;
@@ -128,6 +153,10 @@ public:
     // of a run that has not ended (the run itself goes on from its last step).
     std::optional<RunPlace> Next(RunPlace place, StepCommand command,
                                  const std::vector<int32_t>& breakpoints = {}) const;
+    // Going back as Continue goes forward: to the latest earlier statement step that starts on
+    // one of the `breakpoints` lines (a value's own statement counts as earlier), or to the
+    // first place when none does.
+    RunPlace PreviousBreakpoint(RunPlace place, const std::vector<int32_t>& breakpoints) const;
 
     // The step of the "СООБЩИТЬ" that showed message `index` (0 is the first); 0 when it is
     // not recorded. At that step the message is not yet shown: from the next one it is.
@@ -158,6 +187,7 @@ private:
     enum class Kind : int8_t { Unknown, Other, Assign, Message, If, While };
 
     void StatementSlowly(int32_t position, const std::vector<TVar>& vars, int32_t depth);
+    void CountByLine(std::string_view text); // CountsOnly: a count for each line of the text
     size_t Filled(const Block& block) const; // the steps written into it
     Kind KindAt(int32_t position) const;
     AnsiString AssignedName(int32_t position) const;
@@ -165,6 +195,8 @@ private:
     void Thin();
     void CutHere();
     int32_t PositionOf(uint64_t step) const;
+    template <class Holds> uint64_t FirstWhere(uint64_t step, Holds holds) const;
+    template <class Holds> uint64_t LastWhere(uint64_t before, Holds holds) const;
     const Block* BlockOf(uint64_t step) const;
     std::vector<TVar> VarsAt(uint64_t step, int32_t& changed) const;
     uint64_t MessagesBefore(uint64_t step) const;
@@ -197,7 +229,14 @@ private:
     uint64_t coarseEvery_ = 1; // snapshots kept before it, every so many blocks
     uint64_t cutAt_ = 0;
     size_t bytes_ = 0;
-    PositionCounts counts_;           // sealed blocks' steps by position, or all (CountsOnly)
+    PositionCounts counts_;            // sealed blocks' steps by position (not CountsOnly)
+    std::vector<uint64_t> lineCounts_; // CountsOnly: by line
+    // CountsOnly: the lines of the latest positions counted (a loop's few statements hit it).
+    struct LineOfPosition {
+        int32_t Position = 0, Line = 0;
+    };
+    std::array<LineOfPosition, 64> lineCache_{};
+    int32_t lastLine_ = 1;            // of the latest step counted
     mutable std::vector<Kind> kinds_; // by position, found when first needed
     bool ended_ = false;
     std::optional<RunFault> fault_;

@@ -1,12 +1,12 @@
 #include "rtl/TextFile.h"
 
 #include <algorithm>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <vector>
 
+#include "rtl/SystemError.h"
 #include "rtl/TextFilePosix.h"
 
 namespace rtl {
@@ -121,29 +121,13 @@ EReadStopped::EReadStopped(std::string path)
 
 std::string FileErrorCause(int error) {
     switch (error) {
-    case ENOENT: return "нет такого файла";
-    case EISDIR: return "это папка, а не файл";
-    case EACCES:
-    case EPERM: return "нет прав доступа";
-    case ENOSPC:
-    case EDQUOT: return "на диске нет места";
-    case EFBIG: return "файл слишком большой";
-    case ENOTDIR: return "часть пути не является папкой";
-    case EROFS: return "диск доступен только для чтения";
-    case EPIPE: return "читающая сторона закрыла канал";
-    case EIO: return "ошибка ввода-вывода";
-    case ELOOP: return "слишком много символических ссылок подряд";
-    case ENAMETOOLONG: return "слишком длинное имя файла";
-    case ENXIO: return "устройство недоступно";
-    case EBADF: return "файл не открыт";
-    case ENOMEM: return "недостаточно памяти";
     case kNotRegular: return "это не обычный файл";
     case kSocket: return "это сокет, а не файл";
     case kDevice: return "это устройство, а не файл";
     case kNoWriteRight: return "нет прав на запись";
     case kNoFolderRight: return "нет прав на запись в папку";
     case kInputClosed: return "стандартный ввод закрыт";
-    default: return std::strerror(error);
+    default: return SystemErrorText(error);
     }
 }
 

@@ -1,5 +1,5 @@
 // Reading and writing whole files, for the runner and the window alike. A failure is an
-// EInOutError that names the file and says why in Russian for the common causes.
+// EInOutError that names the file and says why in Russian.
 #pragma once
 
 #include <atomic>
@@ -23,7 +23,7 @@ public:
     EFileError(FileAction action, std::string path, std::string cause);
     FileAction Action;
     std::string Path;  // as given, UTF-8
-    std::string Cause; // Russian for the common causes, the system's text for the rest
+    std::string Cause; // in Russian (SystemError.h)
 };
 
 // A file longer than kMaxProgramBytes; reading stopped as soon as it passed the bound.

@@ -21,18 +21,18 @@ printf "ПОКА 1 ЦИКЛ СООБЩИТЬ 'строка' КОНЕЦЦИКЛА
 printf "x = (1\r\nЕСЛИ 1 ТОГДА" | to_cp1251 "$work/check.txt"
 status=0
 for program in examples/*.txt "$work"/*.txt; do
-    args=() out=/dev/null
+    args=(-q) out=/dev/null
     case "$(basename "$program")" in
-    interrupted.txt) args=(-t 2) ;;
+    interrupted.txt) args=(-q -t 2) ;;
     output-full.txt) out=/dev/full ;;
-    check.txt) args=(--check) ;;
+    check.txt) args=(--check) ;; # prints no result line: -q would be a usage error
     esac
     # The fair scheduler hands the processor from thread to thread in turn: with the default
-    # one, the time limit's thread may wait for minutes before it sees its time has come.
+    # one, the run's thread may hold it for minutes after the time limit's signal came.
     rc=0
     timeout "$limit" valgrind --quiet --fair-sched=yes --leak-check=full \
         --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect \
-        --error-exitcode=99 "$run" -q "${args[@]}" "$program" >"$out" 2>"$work/log" || rc=$?
+        --error-exitcode=99 "$run" "${args[@]}" "$program" >"$out" 2>"$work/log" || rc=$?
     if [ $rc -eq 124 ]; then
         echo "FAIL $(basename "$program"): still running after ${limit}s"; status=1
     elif [ $rc -eq 99 ]; then

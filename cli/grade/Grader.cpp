@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <exception>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -23,7 +25,7 @@ std::vector<std::string> RunnerArgs(const Options& o, bool vars, const std::stri
     std::vector<std::string> args = {"--json", "-t", seconds, "--steps",
                                      std::to_string(o.stepLimit)};
     if (vars) args.push_back("--vars");
-    if (!o.encoding.empty()) args.insert(args.end(), {"-e", o.encoding});
+    args.insert(args.end(), {"-e", cli::EncodingName(o.encoding)});
     args.insert(args.end(), {"--", RunnerName(file)});
     return args;
 }
@@ -188,7 +190,9 @@ Grade Grader::GradeOne(const Submission& submission) {
 bool Grader::GradeAll(const std::vector<Submission>& submissions) {
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
-    auto work = [&] {
+    std::mutex errorMutex;
+    std::exception_ptr error; // the first that a worker met (out of memory), for the caller
+    auto grade = [&] {
         for (size_t i; (i = next++) < submissions.size();) {
             if (setup_.children.Stopping()) return;
             Grade grade = GradeOne(submissions[i]);
@@ -198,6 +202,16 @@ bool Grader::GradeAll(const std::vector<Submission>& submissions) {
                 setup_.children.StopAll();
                 return;
             }
+        }
+    };
+    auto work = [&] {
+        try {
+            grade();
+        } catch (...) {
+            std::lock_guard lock(errorMutex);
+            if (!error) error = std::current_exception();
+            failed = true;
+            setup_.children.StopAll();
         }
     };
     std::vector<std::thread> workers;
@@ -210,6 +224,7 @@ bool Grader::GradeAll(const std::vector<Submission>& submissions) {
     }
     for (std::thread& worker : workers)
         worker.join();
+    if (error) std::rethrow_exception(error);
     return !failed;
 }
 

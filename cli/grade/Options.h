@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/CommandLine.h"
+
 namespace grade {
 
 // A submission's address space, unless given. AddressSanitizer reserves terabytes of it, so
@@ -14,6 +16,8 @@ constexpr uint64_t kDefaultMemoryMb = 0;
 #else
 constexpr uint64_t kDefaultMemoryMb = 1024;
 #endif
+
+constexpr unsigned kMostJobs = 4096;
 
 // How a text of a submission is held against the expected one (Compare.h).
 enum class CompareMode { Exact, Spaces, Numbers };
@@ -28,18 +32,14 @@ struct Options {
     bool partial = false;    // the score is the share of what matches
     double timeLimit = 5;    // seconds, a submission
     uint64_t stepLimit = 100'000'000;
-    uint64_t memoryMb = kDefaultMemoryMb; // a submission's address space; 0: no limit
-    unsigned jobs = 1;                    // runs at once; the number of cores unless given
-    std::string encoding;                 // given to the runner as -e, when not empty
+    uint64_t memoryMb = kDefaultMemoryMb;         // a submission's address space; 0: no limit
+    unsigned jobs = 1;                            // runs at once; the number of cores unless given
+    cli::Encoding encoding = cli::Encoding::Auto; // given to the runner as -e
     std::string csv, json;                // report files; "-" for standard output; empty for none
     std::vector<std::string> submissions; // files and folders
 };
 
-struct Command {
-    enum Kind { Grade, Help, Version, Usage } kind = Grade;
-    Options options;
-    std::string error; // for Usage: what was wrong
-};
+using Command = cli::Command<Options>;
 
 Command ParseCommandLine(int argc, const char* const* argv);
 

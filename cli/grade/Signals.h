@@ -1,8 +1,11 @@
 // Ctrl+C (SIGINT), SIGTERM and SIGHUP stop a grading instead of ending the process at once:
-// they are taken by a thread of their own, which calls the stop (ending the runs) once.
+// they are taken by a thread of their own, which calls the stop (ending the runs) once. One
+// that was ignored when the grader started stays ignored. Where no thread can be had, they
+// end the grader as they would have.
 #pragma once
 
 #include <atomic>
+#include <csignal>
 #include <functional>
 #include <thread>
 
@@ -23,6 +26,7 @@ private:
     void Wait();
 
     std::function<void()> stop_;
+    sigset_t waited_;
     std::atomic<int> received_{0};
     std::atomic<bool> done_{false};
     std::thread thread_;

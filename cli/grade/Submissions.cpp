@@ -47,14 +47,18 @@ struct DigestFree {
     void operator()(EVP_MD* md) const { EVP_MD_free(md); }
 };
 
-// SHA-256 found once, and a context on each thread used for every file it hashes.
-EVP_MD_CTX* Sha256Context() {
+using DigestContext = std::unique_ptr<EVP_MD_CTX, DigestFree>;
+
+// SHA-256 found once, and a context for one file. (A context kept on each thread would be a
+// thread_local with a destructor, and glibc ends the process when it has no memory to
+// register one.)
+DigestContext Sha256Context() {
     static const std::unique_ptr<EVP_MD, DigestFree> sha256(
         EVP_MD_fetch(nullptr, "SHA256", nullptr));
-    thread_local const std::unique_ptr<EVP_MD_CTX, DigestFree> context(EVP_MD_CTX_new());
+    DigestContext context(EVP_MD_CTX_new());
     if (!sha256 || !context || EVP_DigestInit_ex2(context.get(), sha256.get(), nullptr) != 1)
         return nullptr;
-    return context.get();
+    return context;
 }
 
 std::string Hex(const unsigned char* bytes, unsigned size) {
@@ -100,7 +104,8 @@ FileFacts InspectFile(const std::string& file) {
         facts.problem = S_ISDIR(info.st_mode) ? "это папка, а не файл" : "это не обычный файл";
         return facts;
     }
-    EVP_MD_CTX* const digest = Sha256Context();
+    const DigestContext context = Sha256Context();
+    EVP_MD_CTX* const digest = context.get();
     if (!digest) {
         facts.problem = "не удалось посчитать SHA-256";
         return facts;

@@ -2,7 +2,9 @@
 // each in its own process with limits, and reports each as it ends (Report.h).
 #include <climits>
 #include <cstdio>
+#include <new>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 #include "cli/grade/Expected.h"
@@ -11,6 +13,7 @@
 #include "cli/grade/Report.h"
 #include "cli/grade/Signals.h"
 #include "rtl/CodePage.h"
+#include "rtl/SystemError.h"
 #include "rtl/TextFile.h"
 
 namespace {
@@ -91,7 +94,15 @@ int main(int argc, char** argv) {
         return grade::WriteStandard(stdout, "ruscript-grade " RUSCRIPT_VERSION "\n") ? kAllRight
                                                                                      : kCannotGrade;
     case grade::Command::Usage: return Usage(command.error);
-    case grade::Command::Grade: break;
+    case grade::Command::Work: break;
     }
-    return Grade(command.options);
+    try {
+        return Grade(command.options);
+    } catch (const std::bad_alloc&) {
+        return CannotGrade("недостаточно памяти");
+    } catch (const std::system_error& e) {
+        return CannotGrade(rtl::SystemErrorText(e.code().value()));
+    } catch (const std::exception& e) {
+        return CannotGrade(std::string("внутренняя ошибка: ") + e.what());
+    }
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/Vcl.h"
+#include "app/vcl/Vcl.h"
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

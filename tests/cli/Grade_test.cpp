@@ -1,6 +1,7 @@
 // ruscript-grade end to end, as a subprocess: a class of generated submissions, its lines, and
 // its CSV and JSON reports parsed back and checked field by field.
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -116,11 +117,13 @@ TEST_F(Grade, AClassAgainstAReference) {
                              "РЕЗУЛЬТАТ = 6");
     Write("class/fault.txt", "СООБЩИТЬ 'сумма'\r\nСООБЩИТЬ 1\r\nx = 3 / 0");
     Write("class/loop.txt", "СООБЩИТЬ 'сумма'\r\nПОКА 1 ЦИКЛ КОНЕЦЦИКЛА");
-    // Few steps, each slow: the time runs out long before the steps.
+    // Few steps, each slow: the time runs out long before the steps. It is graded apart,
+    // against the reference's output, so that only its own run meets the short limit.
     std::string sum = "1";
     for (int i = 0; i < 20000; ++i)
         sum += " + 1";
-    Write("class/slow.txt", "ПОКА 1 ЦИКЛ x = " + sum + " КОНЕЦЦИКЛА");
+    Write("slow/slow.txt", "ПОКА 1 ЦИКЛ x = " + sum + " КОНЕЦЦИКЛА");
+    WriteBytes("expected.txt", "сумма\n1\n3\n6\nРезультат = 6\n");
     // Seven strings of 64 MB: beyond the address space given (all on one line, so that the
     // line does not depend on where the memory runs out). Not under the sanitizer, which takes
     // no limit.
@@ -133,9 +136,12 @@ TEST_F(Grade, AClassAgainstAReference) {
     Write("class/group/a.txt", kRight);
     Write("class/group/deeper/b.TXT", "СООБЩИТЬ 'сумма' СООБЩИТЬ 1 СООБЩИТЬ 3 РЕЗУЛЬТАТ = 6");
     Write("class/group/notes.md", "not a submission");
-    Result r = Shell("\"$GRADE\" --reference model.txt -t 1 --steps 1000000 --memory " +
+    // A limit no right work comes near on any machine.
+    Result r = Shell("\"$GRADE\" --reference model.txt -t 60 --steps 1000000 --memory " +
                      std::string(kSanitized ? "0" : "300") +
-                     " -j 4 --csv out.csv --json out.json class missing.txt");
+                     " -j 4 --csv out.csv --json out.json class missing.txt; "
+                     "\"$GRADE\" --expected expected.txt -t 1 --steps 1000000 --csv slow.csv "
+                     "--json slow.json slow >slow.txt");
 
     std::vector<Row> rows = {
         {"class/right.txt", "right", "1", "верно"},
@@ -150,8 +156,6 @@ TEST_F(Grade, AClassAgainstAReference) {
          "", "", "", "2", "3", "Деление на ноль"},
         {"class/loop.txt", "steps", "0", "превышено число шагов", "message", "2", "1", "", "", "",
          "8", "2", "Выполнение прервано"},
-        {"class/slow.txt", "time", "0", "превышено время", "message", "1", "сумма", "", "", "", "8",
-         "1", "Выполнение прервано"},
         {"class/binary.txt", "unreadable", "0",
          "не читается: это не текст: в файле есть нулевой байт"},
         {"class/broken.txt", "unreadable", "0",
@@ -167,12 +171,17 @@ TEST_F(Grade, AClassAgainstAReference) {
     ExpectLines(r, lines, "4 из " + std::to_string(rows.size()) + " верно");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(Read("slow.txt"), "slow/slow.txt: превышено время\n0 из 1 верно\n");
 
     const std::string sha = Lines(Shell("sha256sum class/right.txt").out).at(0).substr(0, 64);
     auto csv = Csv("out.csv");
     auto json = JsonLines("out.json");
     ASSERT_EQ(csv.size(), rows.size());
     ASSERT_EQ(json.size(), rows.size());
+    rows.push_back({"slow/slow.txt", "time", "0", "превышено время", "message", "1", "сумма", "",
+                    "", "", "8", "1", "Выполнение прервано"});
+    csv.merge(Csv("slow.csv"));
+    json.merge(JsonLines("slow.json"));
     for (const Row& want : rows) {
         SCOPED_TRACE(want.file);
         const std::vector<std::string>& c = csv[want.file];
@@ -297,9 +306,10 @@ TEST_F(Grade, UsageErrorsAndReferencesThatCannotRun) {
     } rows[] = {
         {"a.txt", "нужен --reference ФАЙЛ или --expected ФАЙЛ"},
         {"--reference model.txt --expected model.txt a.txt",
-         "--reference и --expected вместе не бывают"},
+         "--expected нельзя сочетать с --reference"},
         {"--reference model.txt", "не указано ни одной работы"},
-        {"--reference model.txt --compare fuzzy a.txt", "неизвестный способ сравнения: fuzzy"},
+        {"--reference model.txt --compare fuzzy a.txt",
+         "неизвестный способ сравнения: fuzzy (нужно exact, spaces или numbers)"},
         {"--reference model.txt -j 0 a.txt", "неверное число работ: 0 (нужно от 1 до 4096)"},
         {"--reference model.txt -t 0 a.txt", "неверное время: 0 (нужно число секунд больше нуля)"},
         {"--reference model.txt --steps=x a.txt",
@@ -308,16 +318,21 @@ TEST_F(Grade, UsageErrorsAndReferencesThatCannotRun) {
          "неверный объём памяти: -1 (нужно целое число МБ)"},
         {"--reference model.txt --tolerance -1 a.txt",
          "неверный допуск: -1 (нужно число не меньше нуля)"},
-        {"--reference model.txt -e koi8 a.txt", "неизвестная кодировка: koi8"},
+        {"--reference model.txt -e koi8 a.txt",
+         "неизвестная кодировка: koi8 (нужно auto, cp1251 или utf-8)"},
         {"--reference model.txt --csv - --json - a.txt",
          "на стандартный вывод можно только --csv или --json"},
         {"--reference model.txt --vars=a,,b a.txt", "пустое имя в списке --vars"},
-        {"--reference model.txt --partial=1 a.txt", "у --partial не бывает значения"},
+        {"--reference model.txt --partial=1 a.txt", "параметр --partial не принимает значения"},
+        {"--reference model.txt --vars= a.txt", "после --vars не указано значение"},
+        {"--reference model.txt --csv= a.txt", "после --csv не указано значение"},
+        {"--reference model.txt -j5x a.txt", "неверное число работ: 5x (нужно от 1 до 4096)"},
         {"--reference model.txt --bogus a.txt", "неизвестный параметр: --bogus"},
         {"--reference model.txt a.txt --csv", "после --csv не указано значение"},
         {"--reference bad.txt a.txt", "эталон bad.txt: ошибка: Строка 2: Деление на ноль", false},
         {"--reference nope.txt a.txt", "эталон nope.txt: не читается: нет такого файла", false},
-        {"--reference loop.txt -t 0.2 a.txt", "эталон loop.txt: превышено время", false},
+        {"--reference loop.txt -t 0.2 --steps 1000000000000 a.txt",
+         "эталон loop.txt: превышено время", false},
         {"--reference loop.txt --steps 10 a.txt", "эталон loop.txt: превышено число шагов", false},
         {"--reference model.txt --vars=q a.txt", "в эталоне нет переменной q", false},
         {"--expected nope.txt a.txt", "nope.txt: не удалось прочитать файл: нет такого файла",
@@ -340,22 +355,79 @@ TEST_F(Grade, UsageErrorsAndReferencesThatCannotRun) {
     EXPECT_EQ(Shell("\"$GRADE\" --version").out, "ruscript-grade " RUSCRIPT_VERSION "\n");
 }
 
+// The options both programs take are read by one parser: the same values are taken, and the
+// same mistakes said in the same words.
+TEST_F(Grade, TheRunnersOptionsAreReadAsTheRunnerReadsThem) {
+    Write("model.txt", kReference);
+    Write("a.txt", kRight);
+    WriteBytes("u.txt", kRight); // UTF-8
+    WriteBytes("expected.txt", "сумма\n1\n3\n6\nРезультат = 6\n");
+    for (const std::string options : {"-e UTF-8 u.txt", "--encoding=Cp1251 a.txt", "-ecp1251 a.txt",
+                                      "-t 1e999 a.txt", "-t5 a.txt", "--steps=1000 a.txt"}) {
+        Result run = Shell("\"$RUN\" " + options);
+        EXPECT_EQ(run.status, 0) << options << ": " << run.err;
+        Result grade = Shell("\"$GRADE\" --expected expected.txt " + options);
+        const std::string file = options.substr(options.size() - 5);
+        EXPECT_EQ(grade.out, file + ": верно\n1 из 1 верно\n") << options << ": " << grade.err;
+    }
+    for (const std::string options :
+         {"-e koi8", "-t 0", "-t ' 1'", "-t nan", "-t ''", "--steps 0", "--steps=-1",
+          "--time-limit=", "--bogus", "-t", "--steps", "-e", "--help=1"}) {
+        Result run = Shell("\"$RUN\" a.txt " + options);
+        Result grade = Shell("\"$GRADE\" --reference model.txt a.txt " + options);
+        const std::string said = run.err.substr(run.err.find(':'));
+        EXPECT_EQ(run.status, 2) << options;
+        EXPECT_EQ(grade.status, 2) << options;
+        EXPECT_EQ(grade.err.substr(grade.err.find(':'), said.find('\n')),
+                  said.substr(0, said.find('\n')))
+            << options;
+    }
+}
+
+// Out of descriptors or of memory, the grader says so in Russian and ends with 2: it used to
+// write the system's English texts, or abort ("terminate called after throwing...").
+TEST_F(Grade, ShortOfDescriptorsOrMemoryItSaysSoInRussian) {
+    Write("model.txt", kReference);
+    Write("a.txt", kRight);
+    auto latin = [](std::string text) {
+        for (const char* word : {"ruscript-grade", "ruscript-run", "model.txt", "a.txt"})
+            for (size_t at; (at = text.find(word)) != std::string::npos;)
+                text.erase(at, std::strlen(word));
+        return text.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") !=
+               std::string::npos;
+    };
+    Result files = Shell("ulimit -n 6; \"$GRADE\" --reference model.txt -j 1 a.txt");
+    EXPECT_EQ(files.status, 2);
+    EXPECT_NE(files.err.find("слишком много открытых файлов"), std::string::npos) << files.err;
+    EXPECT_FALSE(latin(files.err)) << files.err;
+    if (kSanitized) return;
+    for (int kilobytes : {20'000, 40'000, 60'000}) {
+        Result memory =
+            Shell("ulimit -v " + std::to_string(kilobytes) +
+                  "; \"$GRADE\" --reference model.txt --memory 0 -j 4 a.txt a.txt a.txt");
+        EXPECT_TRUE(memory.status == 0 || memory.status == 2) << kilobytes << ": " << memory.err;
+        EXPECT_FALSE(latin(memory.err)) << kilobytes << ": " << memory.err;
+    }
+}
+
 TEST_F(Grade, WritesThatFailStopAtOnce) {
     Write("model.txt", kReference);
     Write("a.txt", kRight);
     for (int i = 0; i < 4; ++i)
         Write("loops/l" + std::to_string(i) + ".txt", "ПОКА 1 ЦИКЛ КОНЕЦЦИКЛА");
+    // The loops end only when the grading stops them.
+    const std::string endless = " --steps 1000000000000";
     struct Row {
         std::string shell, err, before = "";
     } rows[] = {
-        {"\"$GRADE\" --reference model.txt -t 60 -j 2 a.txt loops >/dev/full",
+        {"\"$GRADE\" --reference model.txt -t 60 -j 2 a.txt loops >/dev/full" + endless,
          "не удалось записать стандартный вывод: на диске нет места"},
-        {"\"$GRADE\" --reference model.txt -t 60 a.txt loops --csv /dev/full",
+        {"\"$GRADE\" --reference model.txt -t 60 a.txt loops --csv /dev/full" + endless,
          "не удалось записать /dev/full: на диске нет места"},
-        {"\"$GRADE\" --reference model.txt -t 60 a.txt loops --json /dev/full >/dev/null",
+        {"\"$GRADE\" --reference model.txt -t 60 a.txt loops --json /dev/full >/dev/null" + endless,
          "не удалось записать /dev/full: на диске нет места"},
         // The line, on standard error then, is written before the record.
-        {"\"$GRADE\" --reference model.txt -t 60 --json - a.txt loops >/dev/full",
+        {"\"$GRADE\" --reference model.txt -t 60 --json - a.txt loops >/dev/full" + endless,
          "не удалось записать стандартный вывод: на диске нет места", "a.txt: верно\n"},
     };
     for (const auto& row : rows) {
@@ -386,16 +458,17 @@ TEST_F(Grade, CtrlCEndsEveryRunAndKeepsWhatWasGraded) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.signal);
         // The runs are named by absolute paths, so that what is left of them can be found.
-        Result r =
-            Shell("\"$GRADE\" --reference model.txt -t 60 --steps 1000000000000 -j 5 --csv out.csv "
-                  "\"$PWD/quick\" \"$PWD/loops\" >o.txt 2>e.txt & pid=$!\n"
-                  "for i in $(seq 400); do [ \"$(pgrep -c -P $pid)\" = 3 ] && "
-                  "[ \"$(grep -c right out.csv)\" = 2 ] && break; sleep 0.05; done\n"
-                  "echo \"running: $(pgrep -c -P $pid)\"\n"
-                  "kill -" +
-                  row.signal +
-                  " $pid; wait $pid; s=$?\n"
-                  "echo \"left: $(pgrep -c -f \"$PWD/loops\")\"; exit $s");
+        // With job control a background job's SIGINT is not ignored.
+        Result r = Shell("set -m; \"$GRADE\" --reference model.txt -t 60 --steps 1000000000000 -j "
+                         "5 --csv out.csv "
+                         "\"$PWD/quick\" \"$PWD/loops\" >o.txt 2>e.txt & pid=$!\n"
+                         "for i in $(seq 1200); do [ \"$(pgrep -c -P $pid)\" = 3 ] && "
+                         "[ \"$(grep -c right out.csv)\" = 2 ] && break; sleep 0.05; done\n"
+                         "echo \"running: $(pgrep -c -P $pid)\"\n"
+                         "kill -" +
+                         row.signal +
+                         " $pid; wait $pid; s=$?\n"
+                         "echo \"left: $(pgrep -c -f \"$PWD/loops\")\"; exit $s");
         EXPECT_EQ(r.out, "running: 3\nleft: 0\n");
         EXPECT_EQ(r.status, row.status);
         const std::string quick = (dir_ / "quick").string();
@@ -423,8 +496,15 @@ TEST_F(Grade, ManyMessagesEndlessOutputAndHugeFilesEachGetTheirStatus) {
                "{" + std::string(200 << 20, 'x') + "}\r\n" +
                    testing_support::Cp("i = 0 ПОКА i < 40000 ЦИКЛ СООБЩИТЬ i i = i + 1 КОНЕЦЦИКЛА")
                        .Bytes());
-    Result r = Shell("\"$GRADE\" --reference model.txt -t 3 --steps 1000000000 many.txt "
-                     "off.txt endless.txt huge.txt");
+    // The works that end are given all the time they could want; the endless one and the
+    // huge one a short limit, against the reference's output (which then need not run).
+    std::string expected;
+    for (int i = 0; i < 40000; ++i)
+        expected += std::to_string(i) + "\n";
+    WriteBytes("expected.txt", expected + "Результат = \n");
+    Result r = Shell("\"$GRADE\" --reference model.txt -t 60 --steps 1000000000 many.txt off.txt; "
+                     "\"$GRADE\" --expected expected.txt -t 3 --steps 1000000000 endless.txt "
+                     "huge.txt");
     std::vector<std::string> lines = Lines(r.out);
     auto huge = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
         return line.rfind("huge.txt: ", 0) == 0;
@@ -433,9 +513,10 @@ TEST_F(Grade, ManyMessagesEndlessOutputAndHugeFilesEachGetTheirStatus) {
     EXPECT_TRUE(*huge == "huge.txt: верно" || *huge == "huge.txt: превышено время") << *huge;
     const bool hugeRight = *huge == "huge.txt: верно";
     lines.erase(huge);
-    std::sort(lines.begin(), lines.end() - 1);
+    std::sort(lines.begin(), lines.begin() + 2);
     EXPECT_EQ(lines, (std::vector<std::string>{
-                         "endless.txt: превышено время", "many.txt: верно",
+                         "many.txt: верно",
                          "off.txt: неверно: сообщение 30002: ожидалось '30001', получено '30002'",
-                         std::string(hugeRight ? "2" : "1") + " из 4 верно"}));
+                         "1 из 2 верно", "endless.txt: превышено время",
+                         std::string(hugeRight ? "1" : "0") + " из 2 верно"}));
 }

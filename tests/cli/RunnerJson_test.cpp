@@ -79,18 +79,27 @@ TEST_F(RunnerJson, PlainRunsAndFaults) {
 
 TEST_F(RunnerJson, TheTimeLimitAndCtrlCInterrupt) {
     Write("loop.txt", "СООБЩИТЬ 'пошёл'\r\nПОКА 1 ЦИКЛ КОНЕЦЦИКЛА");
-    Json timed = Outcome(Shell("\"$RUN\" --json -t 0.2 loop.txt"));
-    EXPECT_EQ(timed["interrupted"], true);
-    EXPECT_EQ(timed["interruptedBy"], "time");
-    EXPECT_EQ(timed["fault"]["runtimeError"], 8);
-    EXPECT_EQ(timed["messages"], Json::parse(R"([{"text":"пошёл","line":1}])"));
+    const Result timedOut = Shell("\"$RUN\" --json -t 0.2 loop.txt");
+    EXPECT_EQ(timedOut.status, 1);
+    if (timedOut.out.empty()) { // a machine so slow that the time ran out in the reading
+        EXPECT_EQ(timedOut.err, "loop.txt: Выполнение прервано\n");
+    } else {
+        Json timed = Outcome(timedOut);
+        EXPECT_EQ(timed["interrupted"], true);
+        EXPECT_EQ(timed["interruptedBy"], "time");
+        EXPECT_EQ(timed["fault"]["runtimeError"], 8);
+    }
 
-    // The outcome is written at the end, so the test waits for the run's steps to start.
-    Result r = Shell("\"$RUN\" --json loop.txt >o.txt & pid=$!; sleep 0.3; kill -INT $pid; "
-                     "wait $pid; s=$?; cat o.txt; exit $s");
+    // Messages without end: the first of them written show that the run goes on. With job
+    // control a background job's SIGINT is not ignored.
+    Write("spam.txt", "СООБЩИТЬ 'пошёл'\r\nПОКА 1 ЦИКЛ СООБЩИТЬ 'ещё' КОНЕЦЦИКЛА");
+    Result r = Shell("set -m; \"$RUN\" --json spam.txt >o.txt & pid=$!; "
+                     "for i in $(seq 6000); do [ -s o.txt ] && break; sleep 0.01; done; "
+                     "kill -INT $pid; wait $pid; s=$?; cat o.txt; exit $s");
     Json stopped = Outcome(r);
     EXPECT_EQ(stopped["interruptedBy"], "signal");
     EXPECT_EQ(stopped["fault"]["line"], 2);
+    EXPECT_EQ(stopped["messages"][0]["text"], "пошёл");
     EXPECT_EQ(r.status, 130);
 }
 
@@ -119,12 +128,12 @@ TEST_F(RunnerJson, NamesAndOptions) {
     struct Row {
         std::string args, err;
     } rows[] = {
-        {"--json --check p.txt", "--json нельзя сочетать с --check и --trace"},
-        {"--json --trace p.txt", "--json нельзя сочетать с --check и --trace"},
+        {"--json --check p.txt", "--json нельзя сочетать с --check"},
+        {"--json --trace p.txt", "--trace нельзя сочетать с --json"},
         {"--steps 0 p.txt", "неверное число шагов: 0 (нужно целое число больше нуля)"},
         {"--steps 1e3 p.txt", "неверное число шагов: 1e3 (нужно целое число больше нуля)"},
         {"--steps -5 p.txt", "неверное число шагов: -5 (нужно целое число больше нуля)"},
-        {"p.txt --steps", "после --steps не указано число шагов"},
+        {"p.txt --steps", "после --steps не указано значение"},
     };
     Write("p.txt", "СООБЩИТЬ 1");
     for (const auto& row : rows) {

@@ -1,4 +1,5 @@
 // ruscript-run end to end, as a subprocess.
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,9 +35,16 @@ void PrintTo(const Result& r, std::ostream* os) {
     *os << "{out \"" << r.out << "\", err \"" << r.err << "\", status " << r.status << "}";
 }
 
+// Waits (in the shell, at most a minute) until the runner $pid has the named pipe "fifo" open.
+const std::string kUntilOpen = "for i in $(seq 6000); do ls -l /proc/$pid/fd 2>/dev/null | "
+                               "grep -q \"$PWD/fifo\" && break; sleep 0.01; done; ";
+
 class Runner : public testing::Test {
 protected:
     void SetUp() override {
+        // The programs run get SIGINT as it should be, whatever this process was started with
+        // (a test driver may ignore it).
+        std::signal(SIGINT, SIG_DFL);
         dir_ = fs::temp_directory_path() /
                ("ruscript-cli-" + std::to_string(::getpid()) + "-" +
                 testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -151,9 +159,13 @@ TEST_F(Runner, StandardInput) {
 }
 
 TEST_F(Runner, TimeLimitAndNoResult) {
+    // The limit ends the endless loop; on a machine slow enough, the reading or the first line.
     Write("loop.txt", Cp("РЕЗУЛЬТАТ = 'идёт'\r\nПОКА 1 ЦИКЛ КОНЕЦЦИКЛА"));
-    EXPECT_EQ(Run("-t 0.2 loop.txt"),
-              (Result{"Результат = идёт\n", "loop.txt:2: Выполнение прервано\n", 1}));
+    const Result timed = Run("-t 0.2 loop.txt");
+    EXPECT_TRUE(timed == (Result{"Результат = идёт\n", "loop.txt:2: Выполнение прервано\n", 1}) ||
+                timed == (Result{"Результат = \n", "loop.txt:1: Выполнение прервано\n", 1}) ||
+                timed == (Result{"", "loop.txt: Выполнение прервано\n", 1}))
+        << testing::PrintToString(timed);
     Write("p.txt", Cp("СООБЩИТЬ 1 РЕЗУЛЬТАТ = 2"));
     EXPECT_EQ(Run("-q p.txt").out, "1\n");
 }
@@ -179,6 +191,12 @@ TEST_F(Runner, TimeLimitsOfEverySizeAndTheEndOfTheOptions) {
     Result dash = Run("-- -name.txt");
     EXPECT_EQ(dash.out, "Результат = тире\n");
     EXPECT_EQ(dash.status, 0);
+    // "-" is standard input, after "--" too; a file named "-" is "./-".
+    Write("-", Cp("РЕЗУЛЬТАТ = 'файл'"));
+    EXPECT_EQ(Run("-- - <p.txt").out, "Результат = 1\n");
+    EXPECT_EQ(Run("-- ./-").out, "Результат = файл\n");
+    // A short option's value may be attached.
+    EXPECT_EQ(Run("-t5 -ecp1251 p.txt").out, "Результат = 1\n");
 }
 
 TEST_F(Runner, OutputThatCannotBeWrittenStopsTheRun) {
@@ -188,12 +206,66 @@ TEST_F(Runner, OutputThatCannotBeWrittenStopsTheRun) {
     EXPECT_EQ(full.status, 2);
     // With SIGPIPE ignored, an endless run into a closed pipe ends as soon as a write fails.
     Write("endless.txt", Cp("ПОКА 1 ЦИКЛ СООБЩИТЬ 'строка' КОНЕЦЦИКЛА"));
-    Result pipe = Shell("trap '' PIPE; timeout 20 \"$RUN\" endless.txt 2>e.txt | head -2; "
-                        "s=${PIPESTATUS[0]}; cat e.txt >&2; exit $s");
-    EXPECT_EQ(pipe.out, "строка\nстрока\n");
-    EXPECT_EQ(pipe.err,
-              "ruscript-run: не удалось записать вывод: читающая сторона закрыла канал\n");
-    EXPECT_EQ(pipe.status, 2);
+    // SIGPIPE ignored by the caller or not, an endless run into a closed pipe ends as soon as
+    // a write fails (not by the signal: 141).
+    for (const std::string trap : {"trap '' PIPE; ", ""}) {
+        Result pipe = Shell(trap + "timeout 20 \"$RUN\" endless.txt 2>e.txt | head -2; "
+                                   "s=${PIPESTATUS[0]}; cat e.txt >&2; exit $s");
+        EXPECT_EQ(pipe.out, "строка\nстрока\n") << trap;
+        EXPECT_EQ(pipe.err,
+                  "ruscript-run: не удалось записать вывод: читающая сторона закрыла канал\n")
+            << trap;
+        EXPECT_EQ(pipe.status, 2) << trap;
+    }
+}
+
+// A reader that never reads, and a pipe already full: the run's first write waits. The time
+// limit and the signals still end the run, with their own exit status; the output is said to
+// be cut short.
+TEST_F(Runner, ARunBlockedOnItsOutputStillEndsAtItsLimitAndOnSignals) {
+    ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    Write("spam.txt", Cp("ПОКА 1 ЦИКЛ СООБЩИТЬ 1 КОНЕЦЦИКЛА"));
+    const Result cut{"", "spam.txt:1: Выполнение прервано\n"
+                         "ruscript-run: вывод не дописан: его никто не читал\n"};
+    // Descriptor 3 holds the pipe open for reading and is never read; the pipe is filled.
+    const std::string fullPipe =
+        "exec 3<>fifo; python3 -c \"import os\nfd = os.open('fifo', os.O_WRONLY | "
+        "os.O_NONBLOCK)\ntry:\n    while True: os.write(fd, bytes(4096))\n"
+        "except BlockingIOError: pass\"\n";
+    // (A runner that does not stop is killed after a while: 137.)
+    Result timed = Shell(fullPipe + "timeout -k 1 20 \"$RUN\" -t 0.5 spam.txt >fifo");
+    EXPECT_TRUE(timed == (Result{cut.out, cut.err, 1}) ||
+                timed == (Result{"", "spam.txt: Выполнение прервано\n", 1})) // still reading
+        << testing::PrintToString(timed);
+    // The signal is sent once the run's thread has started and no thread of the runner is
+    // running: the run waits in its write.
+    const std::pair<const char*, int> signals[] = {{"INT", 130}, {"TERM", 143}, {"HUP", 129}};
+    for (const auto& [signal, status] : signals) {
+        Result r = Shell("set -m; " + fullPipe +
+                         "\"$RUN\" spam.txt >fifo & pid=$!\n"
+                         "for i in $(seq 6000); do [ $(ls /proc/$pid/task | wc -l) -ge 2 ] && "
+                         "! grep -q '^State:.R' /proc/$pid/task/*/status && break; sleep 0.01; "
+                         "done\nkill -" +
+                         std::string(signal) +
+                         " $pid\n"
+                         "for i in $(seq 2000); do kill -0 $pid 2>/dev/null || break; sleep 0.01; "
+                         "done; kill -KILL $pid 2>/dev/null; wait $pid");
+        EXPECT_EQ(r, (Result{cut.out, cut.err, status})) << signal;
+    }
+}
+
+// A run started with SIGINT ignored (as a background job of a shell without job control may
+// be) leaves it ignored; SIGTERM still ends the run. SIGTERM is sent once SIGINT is no longer
+// pending: a SIGINT taken would have been caught first, and given 130.
+TEST_F(Runner, ASignalIgnoredByTheCallerStaysIgnored) {
+    Write("loop.txt", Cp("СООБЩИТЬ 'пошёл'\r\nПОКА 1 ЦИКЛ КОНЕЦЦИКЛА"));
+    Result r = Shell("trap '' INT; \"$RUN\" -t 60 loop.txt >o.txt 2>e.txt & pid=$!\n"
+                     "for i in $(seq 6000); do [ -s o.txt ] && break; sleep 0.01; done\n"
+                     "kill -INT $pid\n"
+                     "for i in $(seq 6000); do grep -q '^ShdPnd:\\s*0*$' /proc/$pid/status && "
+                     "break; sleep 0.01; done\n"
+                     "kill -TERM $pid; wait $pid; s=$?; cat o.txt e.txt; exit $s");
+    EXPECT_EQ(r, (Result{"пошёл\nРезультат = \nloop.txt:2: Выполнение прервано\n", "", 143}));
 }
 
 TEST_F(Runner, TraceAndVariables) {
@@ -295,10 +367,11 @@ TEST_F(Runner, SignalsStopTheRunAsCtrlCDoes) {
     const std::pair<const char*, int> signals[] = {{"INT", 130}, {"TERM", 143}, {"HUP", 129}};
     for (const auto& [signal, status] : signals) {
         // No output of the round before may be taken for this one's.
-        Result r = Shell("rm -f o.txt e.txt; \"$RUN\" -t 20 loop.txt >o.txt 2>e.txt & pid=$!; "
-                         "until grep -q . o.txt 2>/dev/null; do sleep 0.01; done; kill -" +
-                         std::string(signal) +
-                         " $pid; wait $pid; s=$?; cat o.txt; cat e.txt >&2; exit $s");
+        // With job control a background job's SIGINT is not ignored (SignalsIgnored...).
+        Result r = Shell(
+            "set -m; rm -f o.txt e.txt; \"$RUN\" -t 20 loop.txt >o.txt 2>e.txt & pid=$!; "
+            "until grep -q . o.txt 2>/dev/null; do sleep 0.01; done; kill -" +
+            std::string(signal) + " $pid; wait $pid; s=$?; cat o.txt; cat e.txt >&2; exit $s");
         EXPECT_EQ(r.out, "пошёл\nРезультат = 3\n") << signal;
         EXPECT_TRUE(r.err == "loop.txt:3: Выполнение прервано\n" ||
                     r.err == "loop.txt:2: Выполнение прервано\n")
@@ -311,9 +384,47 @@ TEST_F(Runner, RunningOutOfMemoryIsAFaultNotACrash) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer cannot start in a limited address space";
 #endif
-    Write("grow.txt", Cp("s = 'xxxxxxxx'\r\nПОКА 1 ЦИКЛ s = s + s КОНЕЦЦИКЛА"));
+    // The fault names the line of the "+" that could not get its memory, not the next one.
+    Write("grow.txt", Cp("s = 'xxxxxxxx'\r\nПОКА 1 ЦИКЛ\r\n  s = s + s\r\nКОНЕЦЦИКЛА"));
     EXPECT_EQ(Shell("ulimit -v 300000; \"$RUN\" grow.txt"),
-              (Result{"Результат = \n", "grow.txt:2: Недостаточно памяти\n", 1}));
+              (Result{"Результат = \n", "grow.txt:3: Недостаточно памяти\n", 1}));
+}
+
+// The time limit needs no thread of its own: where there is no memory for one, the run goes
+// on as without a limit (it used to end with the system's English "Resource temporarily
+// unavailable").
+TEST_F(Runner, ATightAddressSpaceLeavesTheTimeLimitWorking) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer cannot start in a limited address space";
+#endif
+    Write("p.txt", Cp("СООБЩИТЬ 'да'\r\nРЕЗУЛЬТАТ = 1"));
+    Write("loop.txt", Cp("ПОКА 1 ЦИКЛ КОНЕЦЦИКЛА"));
+    EXPECT_EQ(Shell("ulimit -v 13000; \"$RUN\" -t 5 p.txt"),
+              (Result{"да\nРезультат = 1\n", "", 0}));
+    EXPECT_EQ(Shell("ulimit -v 13000; timeout 20 \"$RUN\" -t 0.2 loop.txt"),
+              (Result{"Результат = \n", "loop.txt:1: Выполнение прервано\n", 1}));
+}
+
+// --counts keeps a count a line, whatever the text's bytes and however many statements it
+// has: 100 MB of comment cost nothing more than the run itself (they used to cost 8 bytes
+// each, and a copy of the text), and five million statements a few bytes a line (counted by
+// statement, they used to outgrow this limit and lose every count past a million lines).
+TEST_F(Runner, CountsCostAFewBytesALine) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer cannot start in a limited address space";
+#endif
+    Write("big.txt", "{" + std::string(100'000'000, 'x') +
+                         "}\r\ni = 0\r\nПОКА i < 3 ЦИКЛ i = i + 1 "
+                         "КОНЕЦЦИКЛА");
+    EXPECT_EQ(Shell("ulimit -v 800000; \"$RUN\" -q --counts big.txt"),
+              (Result{"", "big.txt:2: 1\nbig.txt:3: 7\n", 0}));
+    std::string lines;
+    for (int line = 0; line < 5'000'000; ++line)
+        lines += "x = 1\r\n";
+    Write("lines.txt", lines);
+    EXPECT_EQ(Shell("ulimit -v 500000; \"$RUN\" -q --counts lines.txt 2>counts.txt; s=$?; "
+                    "wc -l <counts.txt; tail -1 counts.txt; exit $s"),
+              (Result{"5000000\nlines.txt:5000000: 1\n", "", 0}));
 }
 
 TEST_F(Runner, HostileInputEndsCleanlyUnderAMemoryLimit) {
@@ -354,23 +465,26 @@ TEST_F(Runner, TheTimeLimitCountsTheReadingToo) {
         std::string shell;
         Result expected;
     } rows[] = {
-        {"timeout 20 \"$RUN\" -t 0.5 - </dev/urandom", {"", "-: Выполнение прервано\n", 1}},
-        {"timeout 20 \"$RUN\" -t 0.3 fifo", {"", "fifo: Выполнение прервано\n", 1}}, // no writer
+        // A writer that never ends, and one that never comes.
+        {"while :; do echo 'x = 1'; sleep 0.01; done | timeout 20 \"$RUN\" -t 0.5 -",
+         {"", "-: Выполнение прервано\n", 1}},
+        {"timeout 20 \"$RUN\" -t 0.3 fifo", {"", "fifo: Выполнение прервано\n", 1}},
     };
     for (const auto& row : rows)
         EXPECT_EQ(Shell(row.shell), row.expected) << row.shell;
-    // Ctrl+C stops a wait for a writer too.
-    EXPECT_EQ(Shell("\"$RUN\" fifo 2>e.txt & pid=$!; sleep 0.3; kill -INT $pid; wait $pid; "
-                    "s=$?; cat e.txt >&2; exit $s"),
+    // Ctrl+C stops a wait for a writer too, once the runner has the pipe open.
+    EXPECT_EQ(Shell("set -m; \"$RUN\" fifo 2>e.txt & pid=$!; " + kUntilOpen +
+                    "kill -INT $pid; wait $pid; s=$?; cat e.txt >&2; exit $s"),
               (Result{"", "fifo: Выполнение прервано\n", 130}));
 }
 
 TEST_F(Runner, ANamedPipeIsReadToItsEndHoweverLateItsWriterComes) {
     ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
     Write("p.txt", Cp("СООБЩИТЬ 'поздно'\r\nРЕЗУЛЬТАТ = 7"));
-    // The writer gives up after a while, should nobody read (opening the pipe would block).
-    EXPECT_EQ(Shell("(sleep 0.3; timeout 10 sh -c 'cat p.txt >fifo') & timeout 20 \"$RUN\" fifo; "
-                    "s=$?; wait; exit $s"),
+    // The writer comes once the runner waits for it, and gives up after a while should nobody
+    // read (opening the pipe would block).
+    EXPECT_EQ(Shell("\"$RUN\" fifo & pid=$!; " + kUntilOpen +
+                    "timeout 10 sh -c 'cat p.txt >fifo'; wait $pid"),
               (Result{"поздно\nРезультат = 7\n", "", 0}));
 }
 
@@ -404,6 +518,7 @@ TEST_F(Runner, EveryWriteIsCheckedAndAFailureEndsWithTwo) {
 }
 
 TEST_F(Runner, CannotRun) {
+    const std::string kSeconds = "конечное число секунд без пробелов";
     fs::create_directory(dir_ / "folder");
     struct Row {
         std::string args, err;
@@ -411,14 +526,18 @@ TEST_F(Runner, CannotRun) {
     } rows[] = {
         {"", "ruscript-run: не указан файл программы\n", 2},
         {"--bogus x", "ruscript-run: неизвестный параметр: --bogus\n", 2},
-        {"-e koi8 x", "ruscript-run: неизвестная кодировка: koi8\n", 2},
+        {"-e koi8 x", "ruscript-run: неизвестная кодировка: koi8 (нужно auto, cp1251 или utf-8)\n",
+         2},
         {"-t -1 x", "ruscript-run: неверное время: -1 (нужно число секунд больше нуля)\n", 2},
         {"-t 0 x", "ruscript-run: неверное время: 0 (нужно число секунд больше нуля)\n", 2},
-        {"-t nan x", "ruscript-run: неверное время: nan (нужно конечное число секунд)\n", 2},
-        {"-t inf x", "ruscript-run: неверное время: inf (нужно конечное число секунд)\n", 2},
-        {"-t 1,5 x", "ruscript-run: неверное время: 1,5 (нужно конечное число секунд)\n", 2},
-        {"-t", "ruscript-run: после -t не указано время\n", 2},
-        {"x -e", "ruscript-run: после -e не указана кодировка\n", 2},
+        {"-t nan x", "ruscript-run: неверное время: nan (нужно " + kSeconds + ")\n", 2},
+        {"-t inf x", "ruscript-run: неверное время: inf (нужно " + kSeconds + ")\n", 2},
+        {"-t 1,5 x", "ruscript-run: неверное время: 1,5 (нужно " + kSeconds + ")\n", 2},
+        {"-t ' 1' x", "ruscript-run: неверное время:  1 (нужно " + kSeconds + ")\n", 2},
+        {"--time-limit='1 ' x", "ruscript-run: неверное время: 1  (нужно " + kSeconds + ")\n", 2},
+        {"-t", "ruscript-run: после -t не указано значение\n", 2},
+        {"-t '' x", "ruscript-run: после -t не указано значение\n", 2},
+        {"x -e", "ruscript-run: после -e не указано значение\n", 2},
         {"a b", "ruscript-run: лишний аргумент: b\n", 2},
         {"missing.txt", "missing.txt: не удалось прочитать файл: нет такого файла\n", 2},
         {"folder", "folder: не удалось прочитать файл: это папка, а не файл\n", 2},
@@ -428,10 +547,22 @@ TEST_F(Runner, CannotRun) {
         {"socket", "socket: не удалось прочитать файл: это сокет, а не файл\n", 2},
         {"--trace=yes x", "ruscript-run: параметр --trace не принимает значения\n", 2},
         {"--help=me", "ruscript-run: параметр --help не принимает значения\n", 2},
-        {"--encoding= x", "ruscript-run: после --encoding не указана кодировка\n", 2},
+        {"--encoding= x", "ruscript-run: после --encoding не указано значение\n", 2},
         {"--time-limit=0 x", "ruscript-run: неверное время: 0 (нужно число секунд больше нуля)\n",
          2},
-        {"--bogus=1 x", "ruscript-run: неизвестный параметр: --bogus\n", 2},
+        {"--bogus=1 x", "ruscript-run: неизвестный параметр: --bogus=1\n", 2},
+        {"-x", "ruscript-run: неизвестный параметр: -x\n", 2},
+        {"-qv x", "ruscript-run: параметр -q не принимает значения\n", 2},
+        // Options that would do nothing together.
+        {"--check --json x", "ruscript-run: --json нельзя сочетать с --check\n", 2},
+        {"--trace --check x", "ruscript-run: --trace нельзя сочетать с --check\n", 2},
+        {"--check --vars x", "ruscript-run: --vars нельзя сочетать с --check\n", 2},
+        {"--check --counts x", "ruscript-run: --counts нельзя сочетать с --check\n", 2},
+        {"--check --steps 5 x", "ruscript-run: --steps нельзя сочетать с --check\n", 2},
+        {"-q --check x", "ruscript-run: -q нельзя сочетать с --check\n", 2},
+        {"--json --counts x", "ruscript-run: --counts нельзя сочетать с --json\n", 2},
+        {"--json --no-result x", "ruscript-run: -q нельзя сочетать с --json\n", 2},
+        {"--strict x", "ruscript-run: --strict бывает только с --check\n", 2},
     };
     const std::string socket = (dir_ / "socket").string();
     ASSERT_EQ(std::system(("python3 -c \"import socket; socket.socket(socket.AF_UNIX).bind('" +

@@ -2,6 +2,7 @@
 // are written in UTF-8 here and to their files in CP1251, as the window saves them.
 #pragma once
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,9 @@ struct Result {
 class Subprocess : public testing::Test {
 protected:
     void SetUp() override {
+        // The programs run get SIGINT as it should be, whatever this process was started with
+        // (a test driver may ignore it).
+        std::signal(SIGINT, SIG_DFL);
         dir_ = std::filesystem::temp_directory_path() /
                ("ruscript-" + std::to_string(::getpid()) + "-" +
                 testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <chrono>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -25,6 +26,18 @@ using testing_support::ErrorOf;
 namespace fs = std::filesystem;
 
 namespace {
+
+// Waits until this process has `path` open (a read that waits for its writer), at most a
+// minute.
+void WaitUntilOpen(const std::string& path) {
+    for (int round = 0; round < 60'000; ++round) {
+        for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+            std::error_code error;
+            if (fs::read_symlink(entry.path(), error) == path) return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
 
 class TextFile : public testing::Test {
 protected:
@@ -241,7 +254,7 @@ TEST_F(TextFile, ReadingEndsAtTheBoundOrWhenAskedAndWaitsForALateWriter) {
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     std::atomic<bool> stop{false};
     std::thread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        WaitUntilOpen(pipe);
         stop.store(true);
     });
     EXPECT_EQ(ErrorOf([&] { ReadFileBytes(pipe, FileKinds::RegularOrPipe, &stop); }),
@@ -250,10 +263,9 @@ TEST_F(TextFile, ReadingEndsAtTheBoundOrWhenAskedAndWaitsForALateWriter) {
     stopper.join();
 
     std::thread writer([&] { // comes once the reader waits, writes in two goes, then closes
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        WaitUntilOpen(pipe);
         const int fd = ::open(pipe.c_str(), O_WRONLY);
         EXPECT_EQ(::write(fd, "x = ", 4), 4);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_EQ(::write(fd, "1", 1), 1);
         ::close(fd);
     });
