@@ -113,9 +113,11 @@ void VariablesPanel::contextMenuEvent(QContextMenuEvent* event) {
     menu.exec(at);
 }
 
+// A hidden panel's viewport takes its width only as the panel shows: the columns are sized for
+// it then.
 void VariablesPanel::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
-    FitValueColumn();
+    SizeColumns();
 }
 
 void VariablesPanel::changeEvent(QEvent* event) {

@@ -23,7 +23,10 @@ protected:
                 cell.isValid() ? cellFont.pointSize() : -1, form->Variables.font().pointSize(),
                 form->lblStatus.font().pointSize()};
     }
-    int FormSize() const { return form->font().pointSize(); }
+    int FormSize() const { return form->FormFont().pointSize(); }
+    // The size of a window the form opens: its own font's, zoomed.
+    static int Opened(const QWidget& window) { return window.font().pointSize(); }
+    static int Own(const QWidget& window) { return QApplication::font(&window).pointSize(); }
     int EditorSize() const { return form->EditorFont().pointSize(); }
     // The panels at the form's size with `steps`, the editor at its own.
     std::vector<int> Zoomed(int steps) const {
@@ -103,7 +106,7 @@ TEST_F(ZoomTest, PresentingMakesEverythingLargeThenGivesBackTheZoomAndIsRemember
     const int steps = EditorSize(); // the editor twice its size
     EXPECT_EQ(form->Memo1.font().pointSize(), 2 * EditorSize());
     EXPECT_EQ(Sizes(), Zoomed(steps));
-    EXPECT_EQ(vcl::BoxPointSize(), FormSize() + steps);
+    EXPECT_EQ(Opened(form->MainMenu1.menuFile), Own(form->MainMenu1.menuFile) + steps);
     form->MainMenu1.actZoomIn.trigger(); // fine-tuned while on show
     EXPECT_EQ(Sizes(), Zoomed(steps + 1));
     ASSERT_TRUE(form->close());
@@ -113,12 +116,12 @@ TEST_F(ZoomTest, PresentingMakesEverythingLargeThenGivesBackTheZoomAndIsRemember
     EXPECT_TRUE(form->MainMenu1.actPresentation.isChecked());
     EXPECT_EQ(form->Memo1.ZoomSteps(), steps + 1);
     EXPECT_EQ(form->lblStatus.font().pointSize(), FormSize() + steps + 1);
-    EXPECT_EQ(vcl::BoxPointSize(), FormSize() + steps + 1);
+    EXPECT_EQ(Opened(form->MainMenu1.menuFile), Own(form->MainMenu1.menuFile) + steps + 1);
     form->MainMenu1.actPresentation.trigger();
     EXPECT_FALSE(form->MainMenu1.actPresentation.isChecked());
     EXPECT_EQ(form->Memo1.ZoomSteps(), 1) << "the zoom before it";
     EXPECT_EQ(form->lblStatus.font().pointSize(), FormSize() + 1);
-    EXPECT_EQ(vcl::BoxPointSize(), 0);
+    EXPECT_EQ(Opened(form->MainMenu1.menuFile), Own(form->MainMenu1.menuFile) + 1);
     ASSERT_TRUE(form->close());
 
     form = std::make_unique<TForm1>();
@@ -130,7 +133,7 @@ TEST_F(ZoomTest, PresentingMakesEverythingLargeThenGivesBackTheZoomAndIsRemember
     form->MainMenu1.actZoomReset.trigger();
     EXPECT_FALSE(form->MainMenu1.actPresentation.isChecked());
     EXPECT_EQ(form->Memo1.ZoomSteps(), 0);
-    EXPECT_EQ(vcl::BoxPointSize(), 0);
+    EXPECT_EQ(Opened(form->MainMenu1.menuFile), Own(form->MainMenu1.menuFile));
 }
 
 // Values of the wrong type or out of range: no show, and the zoom of a first start.
@@ -144,12 +147,12 @@ TEST_F(ZoomTest, DamagedSettingsGiveTheNormalSize) {
         EXPECT_EQ(form->Memo1.ZoomSteps(), 0);
         if (form->MainMenu1.actPresentation.isChecked()) form->MainMenu1.actPresentation.trigger();
         EXPECT_EQ(form->Memo1.ZoomSteps(), 0) << "back to the zoom of a first start";
-        EXPECT_EQ(vcl::BoxPointSize(), 0);
+        EXPECT_EQ(form->font().pointSize(), FormSize());
     }
 }
 
 // The real boxes a run shows, a message's, a fault's and the result's: their text and buttons large
-// while the window is on show, the window's own size otherwise.
+// while the window is on show, their own size otherwise.
 TEST_F(ZoomTest, ABoxsTextIsLargeWhilePresenting) {
     struct Shown {
         int text, button;
@@ -157,6 +160,7 @@ TEST_F(ZoomTest, ABoxsTextIsLargeWhilePresenting) {
     std::vector<Shown> shown;
     vcl::SetBoxPresenter([&](const vcl::BoxRequest& request) {
         vcl::TMessageBox box(request, form.get());
+        box.ensurePolished(); // as it shows: the window's look
         const QLabel* label = nullptr;
         for (const QLabel* each : box.findChildren<QLabel*>())
             if (each->text() == request.text) label = each;
@@ -174,7 +178,7 @@ TEST_F(ZoomTest, ABoxsTextIsLargeWhilePresenting) {
         {true, "x = 1 / 0"},
         {false, "x = 1 / 0"},
     };
-    const int normal = QFont().pointSize(), large = FormSize() + EditorSize();
+    const int normal = QFont().pointSize(), large = normal + EditorSize();
     for (const auto& row : rows) {
         if (row.presenting != form->MainMenu1.actPresentation.isChecked()) form->MainMenu1.actPresentation.trigger();
         shown.clear();
