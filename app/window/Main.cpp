@@ -239,8 +239,8 @@ void TForm1::FitPanels() {
     FitButtons();
     const int room = panels_.width();
     const int wide = kVariablesWidth * Variables.font().pointSize() / kFormPoints;
-    const int width =
-        std::clamp(std::max(wide, room / 3), kVariablesWidth, std::max(kVariablesWidth, room / 2));
+    const int width = std::clamp(std::max({wide, room / 3, Variables.ColumnsWidth()}),
+                                 kVariablesWidth, std::max(kVariablesWidth, room / 2));
     Variables.setFixedWidth(width);
     if (!Variables.isVisibleTo(&client_)) Variables.resize(width, panels_.height());
     panels_.layout()->activate();

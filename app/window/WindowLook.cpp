@@ -82,6 +82,7 @@ void WindowLook::Dress(QWidget& owned) const {
             font.setPointSizeF(std::max(1.0, font.pointSizeF() + steps_));
         else
             font.setPixelSize(std::max(1, font.pixelSize() + steps_ * 4 / 3));
+        font.setResolveMask(QFont::AllPropertiesResolved); // for every control inside it too
     }
     owned.setFont(font);
     owned.setPalette(own_ ? *own_ : QPalette());

@@ -2,6 +2,8 @@
 // показа", which makes them and the boxes large for a projector.
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenuBar>
+#include <QTableView>
 #include <QPushButton>
 
 #include "WindowSupport.h"
@@ -192,6 +194,63 @@ TEST_F(ZoomTest, ABoxsTextIsLargeWhilePresenting) {
         }
     }
     EXPECT_GE(large, 2 * FormSize());
+}
+
+// At twice the size on a 1366×768 screen, with the variables, the timeline, the help and a
+// variable's history open: every part of the window and every window it opens is large, and
+// every column whole.
+TEST_F(ZoomTest, PresentingReachesTheWholeWindowAndEveryColumnStaysWhole) {
+    RunSomething();
+    form->resize(QSize(1366, 768 - 60)); // the screen less a panel and the title
+    form->MainMenu1.actPresentation.trigger();
+    form->MainMenu1.actHelp.trigger();
+    ASSERT_TRUE(form->History.Open(*form->Variables.RowAt(1)));
+    QDialog& history = *form->History.Dialog();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form->TimelineBar.isVisible());
+    ASSERT_TRUE(form->HelpDock.isVisible());
+    const int large = 2 * FormSize();
+    const struct {
+        const char* part;
+        const QWidget* control;
+    } parts[] = {
+        {"menu bar", form->menuBar()},
+        {"button", &form->btnRun},
+        {"step button", &form->btnStep},
+        {"variables' header", form->Variables.horizontalHeader()},
+        {"output", &form->Output},
+        {"timeline's label", &form->TimelineBar.Label()},
+        {"help's contents", &form->Help.Contents()},
+        {"help's text", &form->Help.Browser()},
+        {"help's title", &form->HelpDock},
+        {"line under the editor", &form->lblStatus},
+    };
+    for (const auto& part : parts)
+        EXPECT_EQ(part.control->font().pointSize(), large) << part.part;
+    for (const QWidget* opened : std::initializer_list<const QWidget*>{
+             &form->MainMenu1.menuFile, &form->MainMenu1.menuStep, &history})
+        EXPECT_EQ(Opened(*opened), Own(*opened) + EditorSize()) << opened->metaObject()->className();
+    auto* table = static_cast<QTableView*>(&form->History.Dialog()->Table());
+    EXPECT_EQ(table->horizontalHeader()->font().pointSize(), Own(history) + EditorSize());
+    // The buttons hold their text.
+    for (const QWidget* button : std::initializer_list<const QWidget*>{&form->btnRun, &form->btnStep})
+        EXPECT_GE(button->width(), button->sizeHint().width());
+
+    ExpectWhole("twice the size at 1366×768");
+    const QHeaderView* header = form->Variables.horizontalHeader();
+    int columns = 0;
+    for (int column = 0; column < header->count(); ++column) {
+        EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << column;
+        columns += header->sectionSize(column);
+    }
+    EXPECT_LE(columns, form->Variables.viewport()->width()) << "the kind's column whole";
+    const QHeaderView* steps = table->horizontalHeader();
+    for (int column = 0; column < steps->count(); ++column)
+        EXPECT_GE(steps->sectionSize(column), steps->sectionSizeHint(column)) << column;
+    const int letter = form->Memo1.fontMetrics().horizontalAdvance(u'м');
+    EXPECT_GE(form->Memo1.viewport()->width(), 30 * letter) << "a line of the program";
+    EXPECT_GE(form->Help.Browser().viewport()->width(),
+              20 * form->Help.Browser().fontMetrics().horizontalAdvance(u'м'));
 }
 
 } // namespace
