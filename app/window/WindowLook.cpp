@@ -47,7 +47,8 @@ void WindowLook::SetZoom(int steps) {
 void WindowLook::Colour() {
     if (!theme_) return;
     const bool dark = theme_ == &DarkTheme();
-    if (IsDarkPalette(QApplication::palette()) == dark) {
+    systemDark_ = IsDarkPalette(QApplication::palette());
+    if (systemDark_ == dark) {
         own_.reset();
         window_.setPalette(SystemColours(window_));
     } else {
@@ -99,7 +100,10 @@ bool WindowLook::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Polish && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         if (Owned(*widget)) Dress(*widget);
-    } else if (event->type() == QEvent::ApplicationPaletteChange && watched == &window_) {
+    } else if ((event->type() == QEvent::ApplicationPaletteChange ||
+                event->type() == QEvent::PaletteChange) &&
+               (watched == &window_ || watched == qApp) &&
+               IsDarkPalette(QApplication::palette()) != systemDark_) {
         Colour();
     }
     return QObject::eventFilter(watched, event);

@@ -43,6 +43,7 @@ private:
     const Theme* theme_ = nullptr;
     std::optional<QPalette> own_;
     int steps_ = 0;
+    bool systemDark_ = false; // the system's palette as the colours were last given
 };
 
 } // namespace app

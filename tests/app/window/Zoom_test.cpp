@@ -1,10 +1,13 @@
 // The zoom on the editor, the panels and the line under the editor alike, and "Крупно для
-// показа", which makes them and the boxes large for a projector.
+// показа", which makes them and the boxes large for a projector; the theme's colours over the
+// whole window likewise.
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QTableView>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 
 #include "WindowSupport.h"
 
@@ -251,6 +254,72 @@ TEST_F(ZoomTest, PresentingReachesTheWholeWindowAndEveryColumnStaysWhole) {
     EXPECT_GE(form->Memo1.viewport()->width(), 30 * letter) << "a line of the program";
     EXPECT_GE(form->Help.Browser().viewport()->width(),
               20 * form->Help.Browser().fontMetrics().horizontalAdvance(u'м'));
+}
+
+// The dark theme under a light system's palette: every part of the window and every window it
+// opens dark, under Fusion, each text readable on its background; the light theme gives the
+// system's colours back, and under a dark system's palette brings its own.
+TEST_F(ZoomTest, TheThemeColoursTheWholeWindow) {
+    ASSERT_FALSE(app::IsDarkPalette(QApplication::palette())) << "the tests' palette is light";
+    RunSomething();
+    form->MainMenu1.actThemeDark.trigger();
+    ASSERT_TRUE(form->OwnPalette().has_value());
+    EXPECT_EQ(QApplication::style()->name().toLower(), "fusion");
+    form->MainMenu1.actHelp.trigger();
+    ASSERT_TRUE(form->History.Open(*form->Variables.RowAt(1)));
+    vcl::BoxRequest message;
+    message.text = QStringLiteral("Сообщение");
+    vcl::TMessageBox box(message, form.get());
+    for (QWidget* opened : std::initializer_list<QWidget*>{&form->MainMenu1.menuFile, &box})
+        opened->ensurePolished(); // as they show
+    QCoreApplication::processEvents();
+    const struct {
+        const char* part;
+        const QWidget* control;
+    } parts[] = {
+        {"menu bar", form->menuBar()},
+        {"button", &form->btnRun},
+        {"step button", &form->btnStep},
+        {"scroll bar", form->Memo1.verticalScrollBar()},
+        {"variables' header", form->Variables.horizontalHeader()},
+        {"timeline's label", &form->TimelineBar.Label()},
+        {"line under the editor", &form->lblStatus},
+        {"help's title", &form->HelpDock},
+        {"help's contents", &form->Help.Contents()},
+        {"menu", &form->MainMenu1.menuFile},
+        {"box", &box},
+        {"history", form->History.Dialog()},
+        {"history's header", form->History.Dialog()->Table().horizontalHeader()},
+    };
+    for (const auto& part : parts) {
+        const QPalette& colours = part.control->palette();
+        const QColor text = colours.color(part.control->foregroundRole()),
+                     back = colours.color(part.control->backgroundRole());
+        EXPECT_LT(back.lightnessF(), 0.3) << part.part << ": " << back.name().toStdString();
+        EXPECT_GE(app::ContrastRatio(text, back), 4.5) << part.part;
+        EXPECT_GE(app::ContrastRatio(colours.color(QPalette::ButtonText),
+                                     colours.color(QPalette::Button)),
+                  4.5)
+            << part.part << ": its buttons";
+    }
+
+    form->MainMenu1.actThemeLight.trigger();
+    EXPECT_FALSE(form->OwnPalette().has_value()) << "the system's own light colours";
+    EXPECT_EQ(form->MainMenu1.menuFile.palette().color(QPalette::Window),
+              QApplication::palette(&form->MainMenu1.menuFile).color(QPalette::Window));
+    EXPECT_EQ(form->menuBar()->palette().color(QPalette::WindowText),
+              QApplication::palette().color(QPalette::WindowText));
+
+    const QPalette light = QApplication::palette();
+    QApplication::setPalette(app::WindowPalette(app::DarkTheme())); // the system turns dark
+    ASSERT_TRUE(form->OwnPalette().has_value()) << "the light theme's own colours";
+    EXPECT_GT(form->menuBar()->palette().color(QPalette::Window).lightnessF(), 0.8);
+    form->MainMenu1.actThemeDark.trigger();
+    EXPECT_FALSE(form->OwnPalette().has_value()) << "the system's own dark colours";
+    QApplication::setPalette(light);
+    EXPECT_TRUE(form->OwnPalette().has_value());
+    form->MainMenu1.actThemeSystem.trigger();
+    EXPECT_FALSE(form->OwnPalette().has_value());
 }
 
 } // namespace
