@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "interpreter/Lexer.h"
+#include "interpreter/Scan.h"
 
 namespace ruscript {
 

@@ -259,8 +259,7 @@ void Recording::Seal(const std::vector<TVar>& vars) {
     if (blocks_.size() > 1) {
         const Block& full = blocks_[blocks_.size() - 2];
         const size_t before = counts_.Bytes();
-        for (size_t i = 0; i < Filled(full); ++i)
-            counts_.Add(full.Positions[i]);
+        counts_.AddEach(full.Positions.get(), Filled(full));
         bytes_ += counts_.Bytes() - before;
     }
     bytes_ += sizeof(Block) + kBlockSteps * sizeof(int32_t) + blocks_.back().SnapshotBytes;
@@ -737,9 +736,7 @@ std::vector<LineCount> Recording::LineCounts() const {
         return lines;
     }
     PositionCounts counts = counts_;
-    if (!blocks_.empty())
-        for (size_t i = 0; i < Filled(blocks_.back()); ++i)
-            counts.Add(blocks_.back().Positions[i]);
+    if (!blocks_.empty()) counts.AddEach(blocks_.back().Positions.get(), Filled(blocks_.back()));
     std::vector<LineCount> lines;
     for (const auto& [position, count] : counts.Sorted()) {
         const int32_t line = lines_.Of(position);

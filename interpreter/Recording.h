@@ -23,8 +23,8 @@
 #include "interpreter/Host.h"
 #include "interpreter/LineIndex.h"
 #include "interpreter/PositionCounts.h"
-#include "interpreter/State.h"
 #include "interpreter/StepCommand.h"
+#include "interpreter/TVar.h"
 
 namespace ruscript {
 

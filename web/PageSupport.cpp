@@ -1,9 +1,9 @@
 #include "web/PageSupport.h"
 
-#include "app/HelpFormat.h"
-#include "app/HelpLookup.h"
-#include "app/HelpText.h"
-#include "interpreter/Guards.h"
+#include "app/help/HelpFormat.h"
+#include "app/help/HelpLookup.h"
+#include "app/help/HelpText.h"
+#include "interpreter/Nesting.h"
 #include "rtl/CodePage.h"
 #include "rtl/LineBreaks.h"
 #include "rtl/RuntimeError.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/HelpText.h"
+#include "app/help/HelpText.h"
 #include "interpreter/Host.h"
 #include "interpreter/LineIndex.h"
 #include "interpreter/Run.h"

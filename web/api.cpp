@@ -9,12 +9,12 @@
 #include <chrono>
 #include <string>
 
-#include "app/HelpFormat.h"
-#include "app/HelpLookup.h"
-#include "app/HelpText.h"
+#include "app/help/HelpFormat.h"
+#include "app/help/HelpLookup.h"
+#include "app/help/HelpText.h"
 #include "interpreter/Check.h"
-#include "interpreter/Lexer.h"
 #include "interpreter/Run.h"
+#include "interpreter/Scan.h"
 #include "rtl/CodePage.h"
 #include "rtl/LineBreaks.h"
 #include "rtl/NumberText.h"
@@ -29,9 +29,8 @@ extern "C" {
 // page's highlighter and help need, and the texts of the faults that the page itself reports.
 EMSCRIPTEN_KEEPALIVE const char* rs_info() {
     Json keywords = Json::array();
-    for (int code = ruscript::CodeOf(ruscript::TokenCode::tkInt);
-         code <= ruscript::CodeOf(ruscript::TokenCode::tkSemicolon); ++code)
-        keywords.push_back(Utf8(ruscript::KeyWords[static_cast<size_t>(code)]));
+    for (std::string_view text : ruscript::KeyWords) // in the lexer's order
+        if (!text.empty()) keywords.push_back(Utf8(text));
     return Answer(
         {{"keywords", keywords},
          {"nesting", ruscript::kMaxNesting},

@@ -3,7 +3,7 @@
 // their bytes), so that a page never mixes its files with another version's; index.html with
 // the language help built in (app/help/language.txt through the module: its entries, their
 // table of contents and what the search looks in), the examples, the icons (the window's own
-// 32 x 32 picture from app/Pictures.cpp, scaled pixel for pixel), the web app manifest, and
+// 32 x 32 picture from app/look/Pictures.cpp, scaled pixel for pixel), the web app manifest, and
 // the service worker with the version and the list of every file it keeps for use offline.
 // Usage: node web/site.js WASM_DIR BUNDLE SITE_DIR
 const crypto = require('crypto');
@@ -48,10 +48,10 @@ function contentsHtml(contents) {
     + `<a href="#${escapeHtml(anchor)}" data-anchor="${escapeHtml(anchor)}">${escapeHtml(title)}</a></li>`).join('\n');
 }
 
-// ---- The icons: the window's picture (an XPM in app/Pictures.cpp), each pixel a square.
+// ---- The icons: the window's picture (an XPM in app/look/Pictures.cpp), each pixel a square.
 
 function windowIcon() {
-  const source = fs.readFileSync(path.join(root, 'app/Pictures.cpp'), 'utf8');
+  const source = fs.readFileSync(path.join(root, 'app/look/Pictures.cpp'), 'utf8');
   const body = source.slice(source.indexOf('kAppIcon[] = {'));
   const rows = [...body.slice(0, body.indexOf('};')).matchAll(/"([^"]*)"/g)].map((m) => m[1]);
   const [width, height, colours] = rows[0].split(' ').map(Number);
@@ -130,7 +130,7 @@ async function main() {
   const exampleFiles = fs.readdirSync(examples).filter((f) => f.endsWith('.txt')).sort().map((f) => path.join(examples, f));
   // Everything the site is made of: a change in any of it is a new version.
   const sources = [path.join(web, 'page/index.html'), path.join(web, 'sw.js'), __filename,
-    path.join(root, 'app/help/language.txt'), path.join(root, 'app/Pictures.cpp')];
+    path.join(root, 'app/help/language.txt'), path.join(root, 'app/look/Pictures.cpp')];
   const version = `v-${versionOf([...Object.values(assets), ...exampleFiles, ...sources])}`;
   const folder = path.join(site, version);
   fs.mkdirSync(folder, { recursive: true });

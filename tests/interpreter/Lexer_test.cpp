@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "interpreter/Errors.h"
 #include "interpreter/Lexer.h"
+#include "interpreter/LexerMemory.h"
 
 using namespace ruscript;
 using testing_support::Cp;
@@ -230,9 +231,9 @@ TEST(Lexer, TheMemoGivesWhatTheScannerGives) {
         for (int round = 1; round <= 3; ++round) {
             EXPECT_EQ(read(s, RecallingLexer::Next), expected)
                 << round << ": " << text.substr(0, 40);
-            EXPECT_EQ(s.Memo.Find(1) != nullptr, round >= 2) << round; // the first token, kept
+            EXPECT_EQ(s.Memory->Tokens.Find(1) != nullptr, round >= 2) << round; // first token kept
         }
         EndReading(s);
-        EXPECT_TRUE(s.Memo.IsEmpty());
+        EXPECT_EQ(s.Memory, nullptr);
     }
 }

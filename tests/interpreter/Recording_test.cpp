@@ -171,6 +171,11 @@ TEST(RecordingCounts, StatementsStartedPerLine) {
          {{1, 1}, {2, 4}, {3, 3}, {4, 1}, {6, 3}}},
         {"а = 1; б = 2\nв = а / 0\nг = 1", {{1, 2}, {2, 1}}},
         {"", {}},
+        // Many blocks of steps: the same rounds all through, and a branch taken at squares.
+        {"i = 0\nПОКА i < 10000 ЦИКЛ\n  i = i + 1\nКОНЕЦЦИКЛА", {{1, 1}, {2, 10001}, {3, 10000}}},
+        {"i = 0\nk = 0\nПОКА i < 10000 ЦИКЛ\n  ЕСЛИ i = k * k ТОГДА\n    k = k + 1\n  КОНЕЦЕСЛИ\n"
+         "  i = i + 1\nКОНЕЦЦИКЛА",
+         {{1, 1}, {2, 1}, {3, 10001}, {4, 10000}, {5, 100}, {7, 10000}}},
     };
     for (const Case& c : cases) {
         for (Recording::Keep keep : {Recording::Keep::Steps, Recording::Keep::CountsOnly}) {
