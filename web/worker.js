@@ -14,10 +14,11 @@
 // address of a blob of its own (`stopUrl`) and revokes it to stop the run; the run looks for it
 // every 100 ms with a synchronous request, which fails once it is gone.
 //
-// To the page: {type: 'ready'}; {type: 'batch', texts, lines, offsets, lengths, replace,
-// before (this run's messages before the batch's first), steps, ms}; {type: 'end', outcome}
-// (outcome: web/api.cpp's rs_run or web/Travel.cpp's rs_record, or {refused}); {type:
-// 'answer', id, answer, ms} to an 'ask' {id, what, request}.
+// To the page: {type: 'ready'}, then {type: 'warm'} unless a request came first; {type:
+// 'batch', texts, lines, offsets, lengths, replace, before (this run's messages before the
+// batch's first), steps, ms}; {type: 'end', outcome} (outcome: web/api.cpp's rs_run or
+// web/Travel.cpp's rs_record, or {refused}); {type: 'answer', id, answer, ms} to an 'ask' {id,
+// what, request}.
 importScripts('module.js', 'ruscript.js');
 
 const kBatchMs = 50;
@@ -26,10 +27,15 @@ const kFloodLines = 1000;
 const kPollEvery = 4096;   // steps between the module's calls with the progress
 const kStopLookMs = 100;   // between two looks for a recorded run's stop
 
-// Run once before the worker says it is ready: the engine compiles the module quickly at first
-// and its hot functions well only once they have run for a while, so a short program in a
-// fresh worker would run at the first code's speed (strings.rus, 10 ms natively, took twice as
-// long as it does once warm). Some 20 ms, while the page waits for nothing.
+// Run before the worker says it is ready, and again while it waits. The engine compiles the
+// module quickly at first and its hot functions well in the background once they have run for
+// a while; a call already running goes on in the code it began in, so a run started before
+// the better code has come keeps its outermost statements, its main loop, in the first code
+// all through (in Chromium, sum.rus took 1.25 times its warm time, strings.rus twice it). So
+// the warm-up runs again after a pause until it is fast (some 14 ms, a pause, 3 ms), unless a
+// request has come; 'warm' says it has ended (bench/web/probe.html waits for it).
+const kWarmUpRounds = 4;  // runs after the first one, at the most
+const kWarmUpPauseMs = 30; // before each of them
 const kWarmUp = `s = '' i = 0
 ПОКА i < 20000 ЦИКЛ
   ЕСЛИ i - ЦЕЛ(i / 2) * 2 = 0 И НЕ i < 0 ТОГДА s = s + i + '*' ИНАЧЕ s = s + 'ab' КОНЕЦЕСЛИ
@@ -37,15 +43,31 @@ const kWarmUp = `s = '' i = 0
 КОНЕЦЦИКЛА`;
 
 let interpreter = null;
+let warming = true; // until the warm-up has ended or a request has come
 RuScriptModule().then((M) => {
   interpreter = M;
   M.onMessage = () => {};
   M.onProgress = () => {};
-  RuScriptApi.run(M, kWarmUp);
-  postMessage({ type: 'ready' });
+  warmUp(M, kWarmUpRounds);
 });
 
+// The warm-up run, and up to `rounds` more after pauses until one takes less than half the
+// first one's time.
+function warmUp(M, rounds, first = 0) {
+  if (!warming) return;
+  const ms = RuScriptApi.run(M, kWarmUp).timeMs;
+  if (first === 0) postMessage({ type: 'ready' });
+  if (!warming) return;
+  if (rounds > 0 && (first === 0 || ms >= 0.5 * first)) {
+    setTimeout(() => warmUp(M, rounds - 1, first || ms), kWarmUpPauseMs);
+  } else {
+    warming = false;
+    postMessage({ type: 'warm' });
+  }
+}
+
 onmessage = ({ data }) => {
+  warming = false;
   if (data.type === 'run' || data.type === 'record') run(data);
   else if (data.type === 'ask') answer(data);
 };

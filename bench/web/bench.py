@@ -117,7 +117,7 @@ def load_times(site, rounds=7):
 def native_ms(runner, program, runs=3):
     best = float("inf")
     for _ in range(runs):
-        out = subprocess.run([runner, "--json", "-q", str(program)], capture_output=True, text=True).stdout
+        out = subprocess.run([runner, "--json", str(program)], capture_output=True, text=True).stdout
         best = min(best, json.loads(out)["timeMs"])
     return best
 

@@ -1,7 +1,7 @@
 // Runs the page's run worker (web/worker.js) in node as a browser would, for the node test:
-// importScripts, postMessage and onmessage as a worker has them, the module given its wasm, a
-// synchronous request that fails for an address starting "blob:revoked" (a revoked stop
-// address). Usage: node [--stack-size=N] worker-host.cjs WEB_DIR WASM_DIR < {"text": ...,
+// importScripts, postMessage, onmessage and setTimeout as a worker has them, the module given
+// its wasm, a synchronous request that fails for an address starting "blob:revoked" (a revoked
+// stop address). Usage: node [--stack-size=N] worker-host.cjs WEB_DIR WASM_DIR < {"text": ...,
 // "type": "run" or "record", "asks": [{what, request}] asked once a recording has ended};
 // prints the worker's messages, one JSON a line.
 const fs = require('fs');
@@ -13,6 +13,7 @@ const request = JSON.parse(fs.readFileSync(0, 'utf8'));
 const context = {
   console,
   performance,
+  setTimeout,
   location: { href: `file://${path.resolve(webDir)}/worker.js` },
   TextDecoder,
   postMessage: (data) => {
