@@ -43,8 +43,8 @@ private:
 CodeEditor::CodeEditor(QWidget* parent)
     : TMemo(parent), lineNumbers_(std::make_unique<LineNumberArea>(this)),
       folds_(std::make_unique<Folds>(*this)),
-      actFold_(std::make_unique<QAction>(QStringLiteral("Св&ернуть блок"), this)),
-      actUnfold_(std::make_unique<QAction>(QStringLiteral("Ра&звернуть блок"), this)),
+      actFold_(std::make_unique<QAction>(QStringLiteral("Свернуть &блок"), this)),
+      actUnfold_(std::make_unique<QAction>(QStringLiteral("Разверну&ть блок"), this)),
       theme_(&ThemeFor(ThemeChoice::System)) {
     actFold_->setShortcuts(
         {QKeySequence(QStringLiteral("Ctrl+Shift+[")), QKeySequence(QStringLiteral("Ctrl+{"))});
