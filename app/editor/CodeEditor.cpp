@@ -346,6 +346,23 @@ void CodeEditor::PaintLineNumbers(QPaintEvent* event) {
 
 // ---- folding ----
 
+// Ctrl+Shift+[ and ]: X11 offers the press as Ctrl+{ and as Ctrl+[ (Сдвинуть влево) too, which
+// Qt finds ambiguous among the window's shortcuts; so the editor takes the press before them.
+bool CodeEditor::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto mods = key->modifiers() & ~Qt::KeypadModifier;
+        const bool fold = key->key() == Qt::Key_BracketLeft || key->key() == Qt::Key_BraceLeft;
+        const bool unfold = key->key() == Qt::Key_BracketRight || key->key() == Qt::Key_BraceRight;
+        if ((fold || unfold) && mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress) (fold ? actFold_ : actUnfold_)->trigger();
+            return true;
+        }
+    }
+    return TMemo::event(event);
+}
+
 int CodeEditor::FoldMarkWidth() const {
     return fontMetrics().height() * 3 / 4 + 2;
 }

@@ -52,9 +52,9 @@ Completion::Completion(CodeEditor& memo)
     : memo_(memo), list_(std::make_unique<QTreeWidget>(&memo)) {
     list_->setColumnCount(2);
     list_->header()->hide();
-    list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     list_->setRootIsDecorated(false);
     list_->setUniformRowHeights(true);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setFocusPolicy(Qt::NoFocus);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setAccessibleName(QStringLiteral("Подсказка слов"));

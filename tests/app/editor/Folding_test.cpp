@@ -81,6 +81,9 @@ TEST_F(FoldingTest, TheMarginMarkFoldsTheTextStaysAsItIs) {
     ClickFoldMark(2);
     EXPECT_TRUE(Folds().IsFolded(2));
     EXPECT_EQ(Shown(), (std::vector<int>{1, 2, 9, 10, 11}));
+    EXPECT_EQ(form->Memo1.LineNumberY(9) - form->Memo1.LineNumberY(2),
+              form->Memo1.LineNumberY(2) - form->Memo1.LineNumberY(1))
+        << "the hidden lines take no room";
     EXPECT_EQ(form->Memo1.toPlainText(), text);
     EXPECT_EQ(form->Memo1.Text(), runText) << "what a run and a save take";
     EXPECT_EQ(form->Memo1.document()->availableUndoSteps(), undo);
