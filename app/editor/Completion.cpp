@@ -249,8 +249,18 @@ void Completion::Place() {
     const QFontMetrics metrics(memo_.font());
     const int rows = std::min(list_->topLevelItemCount(), 8);
     const int rowHeight = std::max(list_->sizeHintForRow(0), metrics.height());
+    // The columns as wide as their widest text, a gap between them.
+    int words = 0, hints = 0;
+    for (int row = 0; row < list_->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* item = list_->topLevelItem(row);
+        words = std::max(words, list_->fontMetrics().horizontalAdvance(item->text(0)));
+        hints = std::max(hints, list_->fontMetrics().horizontalAdvance(item->text(1)));
+    }
+    const int gap = list_->fontMetrics().horizontalAdvance(QStringLiteral("mm"));
+    list_->setColumnWidth(0, words + 2 * gap);
+    list_->setColumnWidth(1, hints + 2 * gap);
     const int width =
-        list_->header()->length() + 2 * list_->frameWidth() +
+        words + hints + 4 * gap + 2 * list_->frameWidth() +
         (list_->topLevelItemCount() > rows ? list_->verticalScrollBar()->sizeHint().width() : 0);
     const QSize size(std::min(width + 8, memo_.width()),
                      rowHeight * rows + 2 * list_->frameWidth());
