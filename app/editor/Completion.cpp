@@ -68,6 +68,9 @@ Completion::Completion(CodeEditor& memo)
     connect(&memo_, &QPlainTextEdit::cursorPositionChanged, this, [this] {
         if (Shown() && WordStart() != shownStart_) Hide();
     });
+    connect(memo_.verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (Shown()) Place(); // under the word where the text has gone
+    });
     memo_.installEventFilter(this);
     auto before = memo_.BeforeKey;
     memo_.BeforeKey = [this, before](QKeyEvent* event) {
@@ -192,11 +195,12 @@ int Completion::WordStart() const {
 }
 
 // The names the text assigns, the statement of the word being typed left out: read by the check
-// when the text has changed since they were last read.
+// when the text has changed since they were last read, other than by typing on in the word
+// the list is shown for.
 QStringList Completion::Names(int wordStart) {
     if (memo_.document()->characterCount() > kMostText) return {};
     const int revision = memo_.document()->revision();
-    if (revision == namesRevision_ && wordStart == namesSkip_) return names_;
+    if (wordStart == namesSkip_ && (revision == namesRevision_ || Shown())) return names_;
     const std::string bytes = CheckBytes(memo_.toPlainText());
     try {
         names_ = AssignedNames(bytes, ruscript::CheckText(bytes), memo_.PositionOf(wordStart));

@@ -93,14 +93,17 @@ void EditorAssist::NewLine() {
     const QString indentation = Indentation(line).left(before.size());
     const auto [last, lastEnd] = LastToken(before);
     const bool opens = OpensABlock(last);
-    const QString closing = opens && !cursor.hasSelection() ? Closing(last, lastEnd) : QString();
+    const Closing closing = opens && !cursor.hasSelection() ? ClosingFor(last, lastEnd) : Closing{};
+    // With a closing word, inside and below are indented as the line the block's statement
+    // starts on (its head may go over several lines).
+    const QString& outer = closing.word.isEmpty() ? indentation : closing.indentation;
     cursor.beginEditBlock();
-    cursor.insertText(QStringLiteral("\n") + indentation + (opens ? kStep : QString()));
+    cursor.insertText(QStringLiteral("\n") + outer + (opens ? kStep : QString()));
     cursor.endEditBlock();
-    if (!closing.isEmpty()) { // a step of its own, which one undo takes back
+    if (!closing.word.isEmpty()) { // a step of its own, which one undo takes back
         const int inside = cursor.position();
         cursor.beginEditBlock();
-        cursor.insertText(QStringLiteral("\n") + indentation + closing);
+        cursor.insertText(QStringLiteral("\n") + outer + closing.word);
         cursor.endEditBlock();
         cursor.setPosition(inside);
     }
@@ -110,7 +113,7 @@ void EditorAssist::NewLine() {
 // The closing keyword that Enter after the block's head (its ТОГДА or ЦИКЛ, ending at `headEnd`
 // of the cursor's line) adds below: where the rest of the line is blank, the head is code (no
 // string or comment holds the cursor), and the check finds the block still to be closed.
-QString EditorAssist::Closing(ruscript::TokenCode head, int32_t headEnd) const {
+EditorAssist::Closing EditorAssist::ClosingFor(ruscript::TokenCode head, int32_t headEnd) const {
     using ruscript::TokenCode;
     if (head != TokenCode::tkThen && head != TokenCode::tkLoop) return {};
     const QTextCursor cursor = memo_.textCursor();
@@ -120,13 +123,17 @@ QString EditorAssist::Closing(ruscript::TokenCode head, int32_t headEnd) const {
         return {};
     if (memo_.document()->characterCount() > kMostText) return {};
     const std::string bytes = CheckBytes(memo_.toPlainText());
+    int32_t start = 0;
     try {
-        const int32_t end = memo_.PositionOf(block.position() + headEnd - 1);
-        if (!NeedsClosing(ruscript::CheckText(bytes), head, end)) return {};
+        start = NeedsClosing(ruscript::CheckText(bytes), head,
+                             memo_.PositionOf(block.position() + headEnd - 1));
     } catch (const std::bad_alloc&) {
         return {};
     }
-    return KeywordText(head == TokenCode::tkThen ? TokenCode::tkEndIf : TokenCode::tkEndLoop);
+    if (start == 0) return {};
+    const QTextBlock first = memo_.document()->findBlock(memo_.IndexOf(start));
+    return {KeywordText(head == TokenCode::tkThen ? TokenCode::tkEndIf : TokenCode::tkEndLoop),
+            Indentation(first.text())};
 }
 
 // A closing keyword typed as the line's first word: the line goes back one step.

@@ -34,7 +34,10 @@ private:
     bool BeforeKey(QKeyEvent* event);
     void AfterKey(QKeyEvent* event);
     void NewLine();
-    QString Closing(ruscript::TokenCode head, int32_t headEnd) const;
+    struct Closing {
+        QString word, indentation; // the word, and that of the line its block starts on
+    };
+    Closing ClosingFor(ruscript::TokenCode head, int32_t headEnd) const;
     template <typename Change> void EachSelectedLine(Change change);
 
     vcl::TMemo& memo_;

@@ -116,18 +116,20 @@ QStringList AssignedNames(std::string_view text, const ruscript::CheckResult& re
     return names;
 }
 
-bool NeedsClosing(const ruscript::CheckResult& result, TokenCode head, int32_t headEnd) {
-    const bool ours = std::any_of(result.Statements.begin(), result.Statements.end(),
-                                  [&](const ruscript::StatementSpan& s) {
-                                      return s.HeadEnd == headEnd && s.Start < headEnd;
-                                  });
-    if (!ours) return false;
+int32_t NeedsClosing(const ruscript::CheckResult& result, TokenCode head, int32_t headEnd) {
+    const auto statement = std::find_if(result.Statements.begin(), result.Statements.end(),
+                                        [&](const ruscript::StatementSpan& s) {
+                                            return s.HeadEnd == headEnd && s.Start < headEnd;
+                                        });
+    if (statement == result.Statements.end()) return 0;
     const ruscript::ErrorCode missing = head == TokenCode::tkThen
                                             ? ruscript::ErrorCode::MissingEndIf
                                             : ruscript::ErrorCode::MissingEndLoop;
-    return std::any_of(result.Marks.begin(), result.Marks.end(), [&](const ruscript::CheckMark& m) {
-        return m.Code == missing && m.Start < headEnd;
-    });
+    const bool open =
+        std::any_of(result.Marks.begin(), result.Marks.end(), [&](const ruscript::CheckMark& m) {
+            return m.Code == missing && m.Start < headEnd;
+        });
+    return open ? statement->Start : 0;
 }
 
 std::vector<FoldRegion> FoldRegions(std::string_view text) {

@@ -42,8 +42,10 @@ QStringList AssignedNames(std::string_view text, const ruscript::CheckResult& re
 
 // Whether the block whose head ends with the ТОГДА or ЦИКЛ (`head`) ending at `headEnd` still
 // needs its closing keyword: the check reads that head as a statement's, and finds a block of its
-// kind unclosed at or before it (its own, or one around it whose closing keyword it takes).
-bool NeedsClosing(const ruscript::CheckResult& result, ruscript::TokenCode head, int32_t headEnd);
+// kind unclosed at or before it (its own, or one around it whose closing keyword it takes). The
+// statement's start when it does, 0 otherwise.
+int32_t NeedsClosing(const ruscript::CheckResult& result, ruscript::TokenCode head,
+                     int32_t headEnd);
 
 // Lines that can be folded: `head` stays in sight, the lines after it up to `last` go. A branch
 // of an ЕСЛИ (from its ТОГДА or ИНАЧЕ to the line before its next keyword), a loop's body

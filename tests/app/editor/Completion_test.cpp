@@ -133,7 +133,7 @@ TEST_F(CompletionTest, EnterAfterAnUnclosedHeadAddsItsClosingWordAsOneUndoStep) 
         // Inside another block, indented as the head; the head over two lines.
         {"ПОКА a ЦИКЛ\n    ЕСЛИ b ТОГДА|\nКОНЕЦЦИКЛА",
          "ПОКА a ЦИКЛ\n    ЕСЛИ b ТОГДА\n        |\n    КОНЕЦЕСЛИ\nКОНЕЦЦИКЛА"},
-        {"ЕСЛИ a >\n  0 ТОГДА|", "ЕСЛИ a >\n  0 ТОГДА\n      |\n  КОНЕЦЕСЛИ"},
+        {"ЕСЛИ a >\n  0 ТОГДА|", "ЕСЛИ a >\n  0 ТОГДА\n    |\nКОНЕЦЕСЛИ"},
         // Already closed: only the indentation.
         {"ПОКА x < 3 ЦИКЛ|\nКОНЕЦЦИКЛА", "ПОКА x < 3 ЦИКЛ\n    |\nКОНЕЦЦИКЛА"},
         {"ЕСЛИ a ТОГДА|\n    b = 1\nИНАЧЕ\nКОНЕЦЕСЛИ",
