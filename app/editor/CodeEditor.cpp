@@ -25,7 +25,8 @@ class CodeEditor::LineNumberArea : public QWidget {
 public:
     explicit LineNumberArea(CodeEditor* memo) : QWidget(memo), memo_(memo) {
         setCursor(Qt::PointingHandCursor);
-        setToolTip(QStringLiteral("Точка останова: щелчок по номеру строки (F9)"));
+        setToolTip(QStringLiteral("Точка останова: щелчок по номеру строки (F9)\n"
+                                  "Свернуть или развернуть блок: щелчок по треугольнику"));
     }
     QSize sizeHint() const override { return {memo_->LineNumberAreaWidth(), 0}; }
 
