@@ -91,13 +91,14 @@ bool Completion::Shown() const {
 
 QStringList Completion::Offered() const {
     QStringList words;
+    if (!Shown()) return words;
     for (int row = 0; row < list_->topLevelItemCount(); ++row)
         words.append(list_->topLevelItem(row)->data(0, Qt::UserRole).toString());
     return words;
 }
 
 QString Completion::Chosen() const {
-    const QTreeWidgetItem* item = list_->currentItem();
+    const QTreeWidgetItem* item = Shown() ? list_->currentItem() : nullptr;
     return item ? item->data(0, Qt::UserRole).toString() : QString();
 }
 
@@ -288,9 +289,9 @@ void Completion::Move(int rows) {
     list_->setCurrentItem(list_->topLevelItem(row));
 }
 
+// The rows stay until the list is filled again: a click on one may have closed it.
 void Completion::Hide() {
     list_->hide();
-    list_->clear();
 }
 
 // The word before the cursor becomes the one taken, in one undo step.

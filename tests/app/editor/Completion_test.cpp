@@ -106,6 +106,12 @@ TEST_F(CompletionTest, CtrlSpaceOffersNamesKeywordsAndFunctionsWithHints) {
     EXPECT_EQ(Offered(), (Words{"ИНАЧЕ", "И", "ИЛИ"}));
     Key(Qt::Key_Down);
     EXPECT_EQ(Offer().Chosen().toStdString(), "И");
+    // A click takes a word too.
+    QTreeWidget& list = Offer().List();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                      list.visualItemRect(list.topLevelItem(2)).center());
+    EXPECT_FALSE(Offer().Shown());
+    EXPECT_EQ(WithCursor(), "n = 90715\nЕСЛИ n > 0 ТОГДА\n    n = це + ИЛИ|\nКОНЕЦЕСЛИ");
 }
 
 TEST_F(CompletionTest, NothingIsOfferedInAStringOrAComment) {
