@@ -185,13 +185,15 @@ TEST(Lexer, CharacterClassesAndUpperText) {
     EXPECT_EQ(Utf(text), "мир ёж Zz");
 }
 
+// Looked up by code, so that a new row anywhere in the table leaves the test as it is.
 TEST(Lexer, KeyWordsTable) {
-    EXPECT_EQ(Utf(KeyWords[3]), "ЦЕЛ");
-    EXPECT_EQ(Utf(KeyWords[12]), "КОНЕЦЦИКЛА");
-    EXPECT_EQ(Utf(KeyWords[14]), "И");
-    EXPECT_EQ(Utf(KeyWords[29]), ";");
-    for (int code : {0, 1, 2, 30, 31})
-        EXPECT_TRUE(KeyWords[code].empty());
+    using enum TokenCode;
+    EXPECT_EQ(Utf(KeyWords[CodeOf(tkInt)]), "ЦЕЛ");
+    EXPECT_EQ(Utf(KeyWords[CodeOf(tkEndLoop)]), "КОНЕЦЦИКЛА");
+    EXPECT_EQ(Utf(KeyWords[CodeOf(tkAnd)]), "И");
+    EXPECT_EQ(Utf(KeyWords[CodeOf(tkSemicolon)]), ";");
+    for (TokenCode code : {tkIdent, tkString, tkNumber, tkComment, tkEnd})
+        EXPECT_TRUE(KeyWords[CodeOf(code)].empty());
 }
 
 // The memo's lexer reads the text three times from the start: nothing on the first read is
