@@ -78,6 +78,7 @@ TEST_F(FoldingTest, TheMarginMarkFoldsTheTextStaysAsItIs) {
     const QString text = form->Memo1.toPlainText();
     const int undo = form->Memo1.document()->availableUndoSteps();
     const rtl::AnsiString runText = form->Memo1.Text();
+    form->Memo1.document()->setModified(false); // as just saved
     ClickFoldMark(2);
     EXPECT_TRUE(Folds().IsFolded(2));
     EXPECT_EQ(Shown(), (std::vector<int>{1, 2, 9, 10, 11}));
@@ -87,7 +88,7 @@ TEST_F(FoldingTest, TheMarginMarkFoldsTheTextStaysAsItIs) {
     EXPECT_EQ(form->Memo1.toPlainText(), text);
     EXPECT_EQ(form->Memo1.Text(), runText) << "what a run and a save take";
     EXPECT_EQ(form->Memo1.document()->availableUndoSteps(), undo);
-    EXPECT_TRUE(form->Memo1.document()->isModified());
+    EXPECT_FALSE(form->Memo1.document()->isModified()) << "nothing to save";
     EXPECT_EQ(app::PrintLines(*form->Memo1.document(), app::LightTheme()).size(), 11u)
         << "every line printed";
     ClickFoldMark(10);
