@@ -364,8 +364,10 @@ bool CodeEditor::event(QEvent* event) {
     return TMemo::event(event);
 }
 
+// Some two fifths of a line's height: at twice the size the editor still shows 30 letters at
+// 1366x768.
 int CodeEditor::FoldMarkWidth() const {
-    return fontMetrics().height() * 3 / 4 + 2;
+    return std::max(8, fontMetrics().height() * 2 / 5 + 1);
 }
 
 QPoint CodeEditor::FoldMarkAt(int line) const {
@@ -375,7 +377,7 @@ QPoint CodeEditor::FoldMarkAt(int line) const {
 // A triangle: pointing down while the region is open, right while it is folded.
 void CodeEditor::PaintFoldMark(QPainter& painter, int top, bool folded) const {
     const int size = fontMetrics().height();
-    const double side = size * 0.45;
+    const double side = std::min(size * 0.45, FoldMarkWidth() - 1.0);
     const QPointF centre(lineNumbers_->width() - FoldMarkWidth() / 2.0 - 1, top + size / 2.0);
     QPolygonF triangle;
     if (folded)
