@@ -83,7 +83,9 @@ Completion::Completion(CodeEditor& memo)
     };
 }
 
-Completion::~Completion() = default;
+Completion::~Completion() {
+    memo_.removeEventFilter(this); // the list, as it goes, tells the memo, which would ask it
+}
 
 bool Completion::Shown() const {
     return list_->isVisible();
