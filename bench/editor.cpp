@@ -5,6 +5,7 @@
 //   ruscript-editor-bench [PERCENT]
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "app/editor/TextReading.h"
+#include "app/look/QtText.h"
 #include "app/window/Main.h"
 #include "interpreter/Run.h"
 
@@ -106,6 +109,35 @@ void Measure(const char* name, const std::string& bytes) {
     form.Memo1.document()->setModified(false);
 }
 
+// The help with typing on a long program: the list of words (Ctrl+Space, the names read by the
+// check in the window's thread), Enter after a block's head (the check asked whether it is
+// closed), and the fold regions read from the text (after a pause, past 100,000 characters).
+void MeasureAssist(const char* name, const std::string& bytes) {
+    TForm1 form;
+    form.show();
+    form.Memo1.SetText(
+        app::ToQt(rtl::AnsiString(bytes)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    Settle();
+    form.Memo1.moveCursor(QTextCursor::End);
+    QTest::keyClick(&form.Memo1, Qt::Key_X);
+    const double list = Milliseconds([&] { form.Completing().Offer(); });
+    QTest::keyClick(&form.Memo1, Qt::Key_Escape);
+    QTest::keyClick(&form.Memo1, Qt::Key_Backspace);
+    for (QChar ch : QStringLiteral("ЕСЛИ x > 1 ТОГДА")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(&form.Memo1, &press);
+    }
+    const double enter = Milliseconds([&] { QTest::keyClick(&form.Memo1, Qt::Key_Return); });
+    const std::string text = app::CheckBytes(form.Memo1.toPlainText());
+    size_t regions = 0;
+    const double folds = Milliseconds([&] { regions = app::FoldRegions(text).size(); });
+    std::printf("%-28s %9.1f KB  words' list %.1f ms, Enter after a head %.1f ms, %zu fold "
+                "regions read in %.1f ms\n",
+                name, bytes.size() / 1024.0, list, enter, regions, folds);
+    std::fflush(stdout);
+    form.Memo1.document()->setModified(false);
+}
+
 std::string Repeat(const std::string& piece, size_t bytes) {
     std::string out;
     while (out.size() < bytes)
@@ -127,6 +159,10 @@ int main(int argc, char** argv) {
     Measure("5 MB of short lines", Repeat("x = x + 1 // строка\r\n", (5 << 20) * scale / 100));
     Measure("1.2 MB in one line", Repeat("x = 1 ", 1200 * 1024 * scale / 100));
     Measure("1.2 MB without a break", std::string(1200 * 1024 * scale / 100, 'x'));
+    const std::string loop = "сумма = сумма + i\r\nПОКА i < 10 ЦИКЛ\r\n    i = i + 1\r\n"
+                             "    // шаг\r\n    // ещё\r\nКОНЕЦЦИКЛА\r\n";
+    MeasureAssist("100 KB of loops", Repeat(loop, (100 << 10) * scale / 100));
+    MeasureAssist("1 MB of loops", Repeat(loop, (1 << 20) * scale / 100));
     std::filesystem::remove_all(home);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <QTextBlock>
 #include <utility>
 
+#include "app/editor/Folds.h"
 #include "app/look/RunTexts.h"
 #include "app/look/Theme.h"
 
@@ -24,7 +25,8 @@ class CodeEditor::LineNumberArea : public QWidget {
 public:
     explicit LineNumberArea(CodeEditor* memo) : QWidget(memo), memo_(memo) {
         setCursor(Qt::PointingHandCursor);
-        setToolTip(QStringLiteral("Точка останова: щелчок по номеру строки (F9)"));
+        setToolTip(QStringLiteral("Точка останова: щелчок по номеру строки (F9)\n"
+                                  "Свернуть или развернуть блок: щелчок по треугольнику"));
     }
     QSize sizeHint() const override { return {memo_->LineNumberAreaWidth(), 0}; }
 
@@ -41,7 +43,20 @@ private:
 
 CodeEditor::CodeEditor(QWidget* parent)
     : TMemo(parent), lineNumbers_(std::make_unique<LineNumberArea>(this)),
+      folds_(std::make_unique<Folds>(*this)),
+      actFold_(std::make_unique<QAction>(QStringLiteral("Свернуть &блок"), this)),
+      actUnfold_(std::make_unique<QAction>(QStringLiteral("Разверну&ть блок"), this)),
       theme_(&ThemeFor(ThemeChoice::System)) {
+    actFold_->setShortcuts(
+        {QKeySequence(QStringLiteral("Ctrl+Shift+[")), QKeySequence(QStringLiteral("Ctrl+{"))});
+    actUnfold_->setShortcuts(
+        {QKeySequence(QStringLiteral("Ctrl+Shift+]")), QKeySequence(QStringLiteral("Ctrl+}"))});
+    for (QAction* action : {actFold_.get(), actUnfold_.get()}) {
+        action->setShortcutContext(Qt::WidgetShortcut);
+        addAction(action);
+    }
+    connect(actFold_.get(), &QAction::triggered, this, [this] { folds_->FoldAtCursor(); });
+    connect(actUnfold_.get(), &QAction::triggered, this, [this] { folds_->UnfoldAtCursor(); });
     connect(this, &QPlainTextEdit::blockCountChanged, this,
             [this] { setViewportMargins(LineNumberAreaWidth(), 0, 0, 0); });
     connect(this, &QPlainTextEdit::updateRequest, this, &CodeEditor::UpdateLineNumberArea);
@@ -59,6 +74,7 @@ CodeEditor::~CodeEditor() = default;
 void CodeEditor::ReplacingText() {
     hadBreakpoints_ = !Breakpoints().empty();
     DropMarks();
+    folds_->Forget(); // the new text's lines are all in sight
 }
 
 void CodeEditor::TextReplaced() {
@@ -192,8 +208,11 @@ void CodeEditor::ClickOnLineNumbers(QPoint where) {
     int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
     while (block.isValid()) {
         const int bottom = top + qRound(blockBoundingRect(block).height());
-        if (where.y() >= top && where.y() < bottom) {
-            ToggleBreakpoint(block.blockNumber() + 1);
+        if (block.isVisible() && where.y() >= top && where.y() < bottom) {
+            const int line = block.blockNumber() + 1;
+            if (where.x() >= lineNumbers_->width() - FoldMarkWidth() && folds_->Toggle(line))
+                return;
+            ToggleBreakpoint(line);
             return;
         }
         top = bottom;
@@ -233,8 +252,9 @@ void CodeEditor::SetBaseFont(const QFont& font) {
 
 int CodeEditor::LineNumberAreaWidth() const {
     int digits = QString::number(std::max(1, blockCount())).size();
-    // Room for the numbers and, left of them, a breakpoint's dot and the line counts.
-    return 6 + fontMetrics().height() + CountsWidth() +
+    // Room for the numbers and, left of them, a breakpoint's dot and the line counts; right of
+    // them, the fold marks.
+    return 6 + fontMetrics().height() + CountsWidth() + FoldMarkWidth() +
            fontMetrics().horizontalAdvance(QLatin1Char('9')) * std::max(digits, 2);
 }
 
@@ -314,11 +334,91 @@ void CodeEditor::PaintLineNumbers(QPaintEvent* event) {
             painter.drawEllipse(2, top + (lineHeight - dot) / 2, dot, dot);
             painter.restore();
         }
-        if (block.isVisible())
-            painter.drawText(0, top, lineNumbers_->width() - 3, lineHeight, Qt::AlignRight,
-                             QString::number(block.blockNumber() + 1));
+        if (block.isVisible()) {
+            const int line = block.blockNumber() + 1;
+            painter.drawText(0, top, lineNumbers_->width() - 3 - FoldMarkWidth(), lineHeight,
+                             Qt::AlignRight, QString::number(line));
+            if (folds_->HeadedAt(line)) PaintFoldMark(painter, top, folds_->IsFolded(line));
+        }
         top += qRound(blockBoundingRect(block).height());
         block = block.next();
+    }
+}
+
+// ---- folding ----
+
+// Ctrl+Shift+[ and ]: X11 offers the press as Ctrl+{ and as Ctrl+[ (Сдвинуть влево) too, which
+// Qt finds ambiguous among the window's shortcuts; so the editor takes the press before them.
+bool CodeEditor::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto mods = key->modifiers() & ~Qt::KeypadModifier;
+        const bool fold = key->key() == Qt::Key_BracketLeft || key->key() == Qt::Key_BraceLeft;
+        const bool unfold = key->key() == Qt::Key_BracketRight || key->key() == Qt::Key_BraceRight;
+        if ((fold || unfold) && mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress) (fold ? actFold_ : actUnfold_)->trigger();
+            return true;
+        }
+    }
+    return TMemo::event(event);
+}
+
+// Some two fifths of a line's height: at twice the size the editor still shows 30 letters at
+// 1366x768.
+int CodeEditor::FoldMarkWidth() const {
+    return std::max(8, fontMetrics().height() * 2 / 5 + 1);
+}
+
+QPoint CodeEditor::FoldMarkAt(int line) const {
+    return {lineNumbers_->width() - FoldMarkWidth() / 2 - 1, LineNumberY(line)};
+}
+
+// A triangle: pointing down while the region is open, right while it is folded.
+void CodeEditor::PaintFoldMark(QPainter& painter, int top, bool folded) const {
+    const int size = fontMetrics().height();
+    const double side = std::min(size * 0.45, FoldMarkWidth() - 1.0);
+    const QPointF centre(lineNumbers_->width() - FoldMarkWidth() / 2.0 - 1, top + size / 2.0);
+    QPolygonF triangle;
+    if (folded)
+        triangle << centre + QPointF(-side / 3, -side / 2) << centre + QPointF(side * 2 / 3, 0)
+                 << centre + QPointF(-side / 3, side / 2);
+    else
+        triangle << centre + QPointF(-side / 2, -side / 3) << centre + QPointF(side / 2, -side / 3)
+                 << centre + QPointF(0, side * 2 / 3);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette().color(QPalette::PlaceholderText));
+    painter.drawPolygon(triangle);
+    painter.restore();
+}
+
+// After the text, a folded head's "…" in a frame, where its last line's text ends.
+void CodeEditor::paintEvent(QPaintEvent* event) {
+    TMemo::paintEvent(event);
+    if (!folds_->AnyFolded()) return;
+    QPainter painter(viewport());
+    const QColor colour = palette().color(QPalette::PlaceholderText);
+    const QPointF offset = contentOffset();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        if (!block.isVisible()) continue;
+        const QRectF box = blockBoundingGeometry(block).translated(offset);
+        if (box.top() > event->rect().bottom()) break;
+        if (!block.next().isValid() || block.next().isVisible() ||
+            !folds_->IsFolded(block.blockNumber() + 1))
+            continue;
+        const QTextLayout* layout = block.layout();
+        if (!layout || layout->lineCount() == 0) continue;
+        const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+        const QString dots = QStringLiteral("…");
+        const int width = fontMetrics().horizontalAdvance(dots) + 8;
+        const QRectF frame(box.left() + last.naturalTextWidth() + document()->documentMargin() + 6,
+                           box.top() + last.y() + 1, width, last.height() - 2);
+        painter.setPen(colour);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(frame, 3, 3);
+        painter.drawText(frame, Qt::AlignCenter, dots);
     }
 }
 

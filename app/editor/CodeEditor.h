@@ -1,8 +1,9 @@
 // The code editor: the memo with line numbers and breakpoints beside them, marks over its text
 // (a fault's place, a paused run's statement, the check's underlines), how often each line ran,
-// the theme's colours and a zoom.
+// the theme's colours, a zoom, and folding.
 #pragma once
 
+#include <QAction>
 #include <QPlainTextEdit>
 #include <array>
 #include <functional>
@@ -14,6 +15,7 @@
 namespace app {
 
 struct Theme;
+class Folds;
 
 class CodeEditor : public vcl::TMemo {
 public:
@@ -77,11 +79,22 @@ public:
     // The font of the text at zoom 0; the zoom stays as it was.
     void SetBaseFont(const QFont& font);
 
+    // Folding: a mark right of a region's head line's number folds it and unfolds it, as do
+    // Ctrl+Shift+[ and Ctrl+Shift+] at the cursor (the actions, for the menus); a folded head
+    // shows "…" after its text.
+    Folds& Folding() const { return *folds_; }
+    QAction& FoldAction() const { return *actFold_; }
+    QAction& UnfoldAction() const { return *actUnfold_; }
+    // Where a line's fold mark stands on the line-number area (its middle).
+    QPoint FoldMarkAt(int line) const;
+
 protected:
     void ReplacingText() override;
     void TextReplaced() override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     class LineNumberArea;
@@ -91,7 +104,11 @@ private:
     void PaintLineNumbers(QPaintEvent* event);
     void UpdateLineNumberArea(const QRect& rect, int dy);
     int CountsWidth() const;
+    int FoldMarkWidth() const;
+    void PaintFoldMark(QPainter& painter, int top, bool folded) const;
     std::unique_ptr<LineNumberArea> lineNumbers_;
+    std::unique_ptr<Folds> folds_;
+    std::unique_ptr<QAction> actFold_, actUnfold_;
     std::array<QList<QTextEdit::ExtraSelection>, size_t(MarkKind::Count)> marks_;
     QString faultText_;
     std::vector<uint64_t> counts_; // by line, from line 1

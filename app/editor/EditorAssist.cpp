@@ -2,9 +2,13 @@
 
 #include <QKeyEvent>
 #include <QTextBlock>
+#include <new>
 
+#include "app/editor/Highlighter.h"
+#include "app/editor/TextReading.h"
 #include "app/look/QtText.h"
 #include "app/vcl/TMemo.h"
+#include "interpreter/Check.h"
 #include "interpreter/Scan.h"
 
 namespace app {
@@ -28,12 +32,17 @@ QString Indentation(const QString& line) {
     return line.left(n);
 }
 
-bool OpensABlock(const QString& beforeCursor) {
-    ruscript::TokenCode last = ruscript::TokenCode::tkEnd;
+// The last token before the cursor that is no comment, and where it ends in the line.
+std::pair<ruscript::TokenCode, int32_t> LastToken(const QString& beforeCursor) {
+    std::pair<ruscript::TokenCode, int32_t> last{ruscript::TokenCode::tkEnd, 0};
     EachToken(beforeCursor, [&](const ruscript::Scan& scan) {
-        last = scan.Token;
+        last = {scan.Token, scan.End};
         return true;
     });
+    return last;
+}
+
+bool OpensABlock(ruscript::TokenCode last) {
     return last == ruscript::TokenCode::tkThen || last == ruscript::TokenCode::tkElse ||
            last == ruscript::TokenCode::tkLoop;
 }
@@ -81,10 +90,50 @@ void EditorAssist::NewLine() {
     QTextCursor cursor = memo_.textCursor();
     const QString line = cursor.block().text();
     const QString before = line.left(cursor.positionInBlock());
-    QString indentation = Indentation(line).left(before.size());
-    if (OpensABlock(before)) indentation += kStep;
-    cursor.insertText(QStringLiteral("\n") + indentation);
+    const QString indentation = Indentation(line).left(before.size());
+    const auto [last, lastEnd] = LastToken(before);
+    const bool opens = OpensABlock(last);
+    const Closing closing = opens && !cursor.hasSelection() ? ClosingFor(last, lastEnd) : Closing{};
+    // With a closing word, inside and below are indented as the line the block's statement
+    // starts on (its head may go over several lines).
+    const QString& outer = closing.word.isEmpty() ? indentation : closing.indentation;
+    cursor.beginEditBlock();
+    cursor.insertText(QStringLiteral("\n") + outer + (opens ? kStep : QString()));
+    cursor.endEditBlock();
+    if (!closing.word.isEmpty()) { // a step of its own, which one undo takes back
+        const int inside = cursor.position();
+        cursor.beginEditBlock();
+        cursor.insertText(QStringLiteral("\n") + outer + closing.word);
+        cursor.endEditBlock();
+        cursor.setPosition(inside);
+    }
     memo_.setTextCursor(cursor);
+}
+
+// The closing keyword that Enter after the block's head (its ТОГДА or ЦИКЛ, ending at `headEnd`
+// of the cursor's line) adds below: where the rest of the line is blank, the head is code (no
+// string or comment holds the cursor), and the check finds the block still to be closed.
+EditorAssist::Closing EditorAssist::ClosingFor(ruscript::TokenCode head, int32_t headEnd) const {
+    using ruscript::TokenCode;
+    if (head != TokenCode::tkThen && head != TokenCode::tkLoop) return {};
+    const QTextCursor cursor = memo_.textCursor();
+    const QTextBlock block = cursor.block();
+    if (!block.text().mid(cursor.positionInBlock()).trimmed().isEmpty()) return {};
+    if (PlaceIn(block.text(), cursor.positionInBlock(), StartsInsideComment(block)) != Place::Code)
+        return {};
+    if (memo_.document()->characterCount() > kMostText) return {};
+    const std::string bytes = CheckBytes(memo_.toPlainText());
+    int32_t start = 0;
+    try {
+        start = NeedsClosing(ruscript::CheckText(bytes), head,
+                             memo_.PositionOf(block.position() + headEnd - 1));
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    if (start == 0) return {};
+    const QTextBlock first = memo_.document()->findBlock(memo_.IndexOf(start));
+    return {KeywordText(head == TokenCode::tkThen ? TokenCode::tkEndIf : TokenCode::tkEndLoop),
+            Indentation(first.text())};
 }
 
 // A closing keyword typed as the line's first word: the line goes back one step.

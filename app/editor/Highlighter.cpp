@@ -1,5 +1,6 @@
 #include "app/editor/Highlighter.h"
 
+#include <QTextBlock>
 #include <QTextDocument>
 #include <optional>
 
@@ -33,6 +34,10 @@ QTextCharFormat Format(QColor colour, bool bold = false, bool italic = false) {
 }
 
 } // namespace
+
+bool StartsInsideComment(const QTextBlock& block) {
+    return block.previous().isValid() && block.previous().userState() == kInsideBraceComment;
+}
 
 TokenFormats::TokenFormats(const Theme& theme) {
     formats[int(TokenClass::Keyword)] = Format(theme.Keyword, true);

@@ -27,6 +27,10 @@ struct TokenFormats {
 QList<QTextLayout::FormatRange> ColourLine(const QString& text, bool& insideComment, bool lastLine,
                                            const TokenFormats& formats);
 
+// Whether a brace comment is open where `block` begins, as the highlighter found it (false for a
+// document it does not colour).
+bool StartsInsideComment(const QTextBlock& block);
+
 class Highlighter : public QSyntaxHighlighter {
 public:
     // Coloured for the application's palette, a light or a dark one, unless told otherwise.

@@ -8,28 +8,13 @@
 #include <new>
 
 #include "app/editor/CodeEditor.h"
+#include "app/editor/TextReading.h"
 #include "app/help/Help.h"
 #include "app/look/QtText.h"
 #include "interpreter/Scan.h"
 
 namespace app {
 namespace {
-
-// The text as the check reads it: one CP1251 byte for each character of the editor (one that
-// has none reads as a byte that begins no token), CR LF between lines, so that positions map
-// as they do for a run.
-std::string CheckBytes(const QString& text) {
-    std::string bytes;
-    bytes.reserve(static_cast<size_t>(text.size()) + static_cast<size_t>(text.size()) / 16);
-    for (QChar ch : text) {
-        if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator || ch == QChar('\n')) {
-            bytes += "\r\n";
-            continue;
-        }
-        bytes += LexerByte(ch);
-    }
-    return bytes;
-}
 
 // The text a mark or a warning is drawn under, [start, end): its own; for a place (Start =
 // End), the character before it. The "=" missing after a statement's first word is most often a

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "app/editor/CodeEditor.h"
+#include "app/editor/Completion.h"
 #include "app/editor/EditorAssist.h"
 #include "app/editor/FindDialog.h"
 #include "app/editor/Highlighter.h"
@@ -105,6 +106,7 @@ public:
     bool Paused() const { return run_.Current() == app::RunController::State::Paused; }
     const app::Highlighter& Highlighting() const { return highlighter_; }
     app::LiveCheck& Checking() { return check_; }
+    app::Completion& Completing() { return completion_; }
     app::RunController& Controller() { return run_; }
     app::ProgramFile& File() { return file_; }
     app::Autosave& Autosave() { return autosave_; }
@@ -156,6 +158,7 @@ private:
     app::LiveCheck check_;
     app::RunMarks runMarks_{run_, Memo1, lblStatus}; // after the check: its texts go over
     app::EditorAssist assist_;
+    app::Completion completion_{Memo1}; // after the assist: it hands the assist the keys it leaves
     app::ProgramFile file_;
     app::Autosave autosave_;
     app::RecentFiles recent_;

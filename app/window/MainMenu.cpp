@@ -200,6 +200,10 @@ void MainMenu::FollowEditor(CodeEditor& editor) {
     QObject::connect(&editor, &QPlainTextEdit::copyAvailable, &actCut, follow(actCut));
     editor.MenuActions = {&actFind,     &actFindNext, &actFindPrevious, &actReplace, &actIndent,
                           &actUnindent, &actComment,  &actZoomIn,       &actZoomOut, &actZoomReset};
+    // Folding is the editor's own: its keys act where the editor has the focus.
+    menuEdit.addSeparator();
+    menuEdit.addActions({&editor.FoldAction(), &editor.UnfoldAction()});
+    editor.MenuActions += {&editor.FoldAction(), &editor.UnfoldAction()};
 }
 
 void MainMenu::FollowRun(const RunController& run, const CodeEditor& editor) {

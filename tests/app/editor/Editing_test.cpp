@@ -201,12 +201,18 @@ TEST_F(EditingTest, EnterKeepsTheIndentationAndClosingKeywordsGoBack) {
     Keys("y = y + 1");
     // Shift+Enter as well: a line of its own, with its number, not a break inside the line.
     QTest::keyClick(&form->Memo1, Qt::Key_Return, Qt::ShiftModifier);
-    Keys("КОНЕЦЦИКЛА");
-    QTest::keyClick(&form->Memo1, Qt::Key_Return);
-    Keys("КОНЕЦЕСЛИ");
+    Keys("y = 2");
+    // Each block's closing word came with its head.
     EXPECT_EQ(Text(), "ЕСЛИ x ТОГДА\n    y = 1\nИНАЧЕ\n    ПОКА y < 3 ЦИКЛ\n        y = y + 1\n"
-                      "    КОНЕЦЦИКЛА\nКОНЕЦЕСЛИ");
-    EXPECT_EQ(form->Memo1.blockCount(), 7);
+                      "        y = 2\n    КОНЕЦЦИКЛА\nКОНЕЦЕСЛИ");
+    EXPECT_EQ(form->Memo1.blockCount(), 8);
+    // A closing word typed by hand goes back one step.
+    form->Memo1.setPlainText("ПОКА a ЦИКЛ\n    ЕСЛИ b ТОГДА\n        ");
+    form->Memo1.moveCursor(QTextCursor::End);
+    Keys("КОНЕЦЕСЛИ");
+    QTest::keyClick(&form->Memo1, Qt::Key_Return);
+    Keys("КОНЕЦЦИКЛА");
+    EXPECT_EQ(Text(), "ПОКА a ЦИКЛ\n    ЕСЛИ b ТОГДА\n    КОНЕЦЕСЛИ\nКОНЕЦЦИКЛА");
 }
 
 TEST_F(EditingTest, PastedLineSeparatorsBecomeLines) {

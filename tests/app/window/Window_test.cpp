@@ -142,7 +142,8 @@ TEST_F(WindowTest, TheMenusHoldEveryCommandWithItsKeys) {
                      "&Копировать\tCtrl+C", "&Вставить\tCtrl+V", "Выд&елить всё\tCtrl+A", "—",
                      "&Найти…\tCtrl+F", "Найти &далее\tF3", "Найти р&анее\tShift+F3",
                      "&Заменить…\tCtrl+H", "—", "&Сдвинуть вправо\tCtrl+]",
-                     "Сдвинуть в&лево\tCtrl+[", "Зако&мментировать / раскомментировать\tCtrl+/"}));
+                     "Сдвинуть в&лево\tCtrl+[", "Зако&мментировать / раскомментировать\tCtrl+/",
+                     "—", "Свернуть &блок\tCtrl+Shift+[", "Разверну&ть блок\tCtrl+Shift+]"}));
     EXPECT_EQ(MenuLines(form->MainMenu1.menuRun),
               (Texts{"&Выполнить\tF5", "&Стоп\tEsc", "—", "&Шаг\tF7", "Шаг по в&ыражению\tShift+F7",
                      "Шаг &через\tF8", "&Точка останова\tF9", "—", "Шаг на&зад\tShift+F8",
