@@ -46,10 +46,12 @@ protected:
     }
     std::string Read(const std::string& name) { return ReadFileBytes(dir_ / name); }
 
-    // Runs `shell` with bash in the test's folder, $RUN being the runner and $GRADE the grader.
+    // Runs `shell` with bash in the test's folder, $RUN being the runner and $GRADE the grader,
+    // in the C locale (the grader's CSV would be Russian under a Russian one).
     Result Shell(const std::string& shell) {
-        WriteBytes("script.sh",
-                   "RUN='" RUSCRIPT_RUN_PATH "'\nGRADE='" RUSCRIPT_GRADE_PATH "'\n" + shell + "\n");
+        WriteBytes("script.sh", "export LC_ALL=C\nRUN='" RUSCRIPT_RUN_PATH
+                                "'\nGRADE='" RUSCRIPT_GRADE_PATH "'\n" +
+                                    shell + "\n");
         std::string command =
             "cd '" + dir_.string() + "' && bash script.sh >out.txt 2>err.txt </dev/null";
         int raw = std::system(command.c_str());
