@@ -25,7 +25,6 @@ std::string Text(const std::string& piece, const std::string& head = "",
 }
 
 void Check(benchmark::State& state, const std::string& text) {
-    static const InterpreterTables tables;
     size_t marks = 0, warnings = 0;
     for (auto _ : state) {
         CheckResult result;

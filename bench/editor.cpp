@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Main.h"
+#include "app/window/Main.h"
 #include "interpreter/Run.h"
 
 namespace {
@@ -49,14 +49,14 @@ void MeasureCopy(TForm1& form, double worstKey) {
     std::vector<double> inThread, handOver, onDisk, keys;
     for (int round = 0; round < rounds; ++round) {
         QTest::keyClick(&form.Memo1, Qt::Key_X); // a change the copy does not hold
-        inThread.push_back(Milliseconds([&] { form.Copy().CopyNow(); }));
+        inThread.push_back(Milliseconds([&] { form.Autosave().CopyNow(); }));
         QTest::keyClick(&form.Memo1, Qt::Key_X);
         Settle();
         QElapsedTimer clock;
         clock.start();
-        form.Copy().CopySoon();
+        form.Autosave().CopySoon();
         handOver.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
-        while (form.Copy().Busy())
+        while (form.Autosave().Busy())
             keys.push_back(Milliseconds([&] { QTest::keyClick(&form.Memo1, Qt::Key_X); }));
         onDisk.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
     }

@@ -110,7 +110,6 @@ void Reach(uint64_t steps) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const InterpreterTables tables;
     const int runs = argc > 1 ? std::atoi(argv[1]) : 3;
     const uint64_t steps = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 100000000;
     std::printf("%-13s %9s %9s %7s %9s\n", "program", "plain_ms", "record_ms", "ratio", "rec_kb");

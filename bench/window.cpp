@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Main.h"
+#include "app/window/Main.h"
 #include "interpreter/Run.h"
 
 namespace {
@@ -69,7 +69,7 @@ void IndicatorCost(const std::filesystem::path& file, int rounds) {
 void EndlessPrinter() {
     TForm1 form;
     form.show();
-    form.actPanelOnly.trigger();
+    form.MainMenu1.actPanelOnly.trigger();
     form.Memo1.setPlainText(
         QStringLiteral("i = 0 ПОКА 1 ЦИКЛ i = i + 1 СООБЩИТЬ 'строка ' + i КОНЕЦЦИКЛА"));
     form.btnRun.click();
@@ -142,11 +142,11 @@ void PrintFiveMegabytes() {
 class StepTimer {
 public:
     explicit StepTimer(TForm1& form) : form_(form) {
-        QObject::connect(&form.Run(), &app::RunController::Paused, &form,
+        QObject::connect(&form.Controller(), &app::RunController::Paused, &form,
                          [this] { shown_ = true; });
-        QObject::connect(&form.Run(), &app::RunController::StepShown, &form,
+        QObject::connect(&form.Controller(), &app::RunController::StepShown, &form,
                          [this] { shown_ = true; });
-        QObject::connect(&form.Run(), &app::RunController::Finished, &form,
+        QObject::connect(&form.Controller(), &app::RunController::Finished, &form,
                          [this] { shown_ = true; });
     }
     // A command that shows nothing within 10 s (back from where a recording cut short no
@@ -175,23 +175,23 @@ void VariablesAtScale(int count) {
     TForm1 form;
     form.resize(1200, 800);
     form.show();
-    form.actPanelOnly.trigger();
+    form.MainMenu1.actPanelOnly.trigger();
     form.Memo1.SetText(text);
     form.Memo1.document()->setModified(false);
     form.Memo1.ToggleBreakpoint(count + 3); // the loop's body
     StepTimer timer(form);
-    const double run = timer.Time(form.actRun); // to the breakpoint, all variables made
+    const double run = timer.Time(form.MainMenu1.actRun); // to the breakpoint, all variables made
     if (!form.Paused()) {
         std::printf("%d variables: the run did not pause\n", count);
         return;
     }
     std::vector<std::pair<const char*, double>> times = {{"run to the breakpoint", run}};
     for (int round = 0; round < 3 && form.Paused(); ++round) {
-        times.emplace_back("F7 step", timer.Time(form.actStep));
-        times.emplace_back("Shift+F8 step back", timer.Time(form.actStepBack));
-        times.emplace_back("F7 through the recording", timer.Time(form.actStep));
-        times.emplace_back("Shift+F7 value step", timer.Time(form.actStepExpression));
-        times.emplace_back("Ctrl+Shift+F7 value back", timer.Time(form.actValueBack));
+        times.emplace_back("F7 step", timer.Time(form.MainMenu1.actStep));
+        times.emplace_back("Shift+F8 step back", timer.Time(form.MainMenu1.actStepBack));
+        times.emplace_back("F7 through the recording", timer.Time(form.MainMenu1.actStep));
+        times.emplace_back("Shift+F7 value step", timer.Time(form.MainMenu1.actStepExpression));
+        times.emplace_back("Ctrl+Shift+F7 value back", timer.Time(form.MainMenu1.actValueBack));
     }
     std::printf("%d variables (%.1f MB of text):", count, static_cast<double>(text.size()) / 1e6);
     for (const char* what :
@@ -205,14 +205,14 @@ void VariablesAtScale(int count) {
         else
             std::printf("  %s %.1f ms%s", what, Median(of), of.size() > 1 ? " (median)" : "");
     }
-    const ruscript::Recording* recording = form.Run().Recorded();
+    const ruscript::Recording* recording = form.Controller().Recorded();
     std::printf("; the recording: %s\n",
                 !recording ? "none"
-                : form.Run().RecordingNote().isEmpty()
+                : form.Controller().RecordingNote().isEmpty()
                     ? ("every step, " +
                        std::to_string(static_cast<double>(recording->Bytes()) / 1e6) + " MB")
                           .c_str()
-                    : form.Run().RecordingNote().toUtf8().constData());
+                    : form.Controller().RecordingNote().toUtf8().constData());
     std::fflush(stdout);
     vcl::SetBoxPresenter([](const vcl::BoxRequest&) { return vcl::BoxAnswer::Ok; });
     form.btnStop.click();
@@ -224,7 +224,6 @@ void VariablesAtScale(int count) {
 } // namespace
 
 int main(int argc, char** argv) {
-    ruscript::InterpreterTables tables;
     vcl::TApplication application;
     application.Initialize(argc, argv);
     if (argc > 1 && std::string_view(argv[1]) == "--variables") {

@@ -90,7 +90,6 @@ void JsonHost::MessageAt(const rtl::AnsiString& text, int32_t position) {
 
 ruscript::RunOutcome JsonHost::Run(rtl::AnsiString program) {
     lines_ = ruscript::LineIndex(program.View()); // the run takes the text
-    ruscript::InterpreterTables tables;
     ruscript::RunLimits limits;
     limits.StepLimit = options_.stepLimit;
     Put("{\"file\":" + Dump(options_.file) + ",\"messages\":[");

@@ -18,7 +18,6 @@
 #include "interpreter/Check.h"
 #include "interpreter/Recording.h"
 #include "interpreter/Run.h"
-#include "interpreter/Stepping.h"
 #include "rtl/CodePage.h"
 #include "rtl/RuntimeError.h"
 #include "rtl/SystemError.h"
@@ -178,7 +177,6 @@ void WriteCounts(Output& out, const std::string& file,
 
 // --check: nothing runs; 1 when the check marks a fault (with --strict, a warning as well).
 int CheckProgramFile(const cli::Options& options, const rtl::AnsiString& program, Output& out) {
-    ruscript::InterpreterTables tables;
     ruscript::CheckResult result;
     try {
         rtl::StackThread thread(ruscript::kCheckStackBytes,
@@ -201,7 +199,6 @@ int RunStatus(const ruscript::RunOutcome& outcome, Output& out) {
 
 int RunProgramFile(const cli::Options& options, rtl::AnsiString program, RunnerHost& host,
                    Output& out) {
-    ruscript::InterpreterTables tables;
     ruscript::RunLimits limits;
     limits.StartPaused = options.trace; // every statement is a pause, answered at once
     limits.StepLimit = options.stepLimit;

@@ -5,7 +5,7 @@ set(CMAKE_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/ruscript) # the package's 
 
 install(TARGETS ruscript ruscript-run ruscript-grade RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES packaging/ruscript.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(DIRECTORY ${PROJECT_BINARY_DIR}/app/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+install(DIRECTORY ${PROJECT_BINARY_DIR}/app/tools/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

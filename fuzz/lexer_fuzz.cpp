@@ -9,7 +9,6 @@
 #include "interpreter/Check.h"
 #include "interpreter/Errors.h"
 #include "interpreter/Lexer.h"
-#include "interpreter/Run.h"
 
 namespace {
 
@@ -17,12 +16,6 @@ void Check(bool ok) {
     if (!ok) std::abort();
 }
 } // namespace
-
-// The tables are built once the program's globals exist.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    static const ruscript::InterpreterTables tables;
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ruscript::State s;
@@ -38,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Check(s.Token != ruscript::TokenCode::tkComment);
             int32_t start = ruscript::TokenStart(s);
             Check(start >= 1 && start <= length + 1);
-            if (s.Token != ruscript::TokenCode::tkIdent && s.Token < ruscript::TokenCode::tkInt)
+            if (s.Token != ruscript::TokenCode::tkIdent && !ruscript::IsKeyword(s.Token))
                 Check(s.Source.View().compare(static_cast<size_t>(start - 1), TokenText(s).size(),
                                               TokenText(s)) == 0);
         } while (s.Token != ruscript::TokenCode::tkEnd);

@@ -90,7 +90,7 @@ Seen RunOnce(const rtl::AnsiString& program, bool remember, bool stepping = fals
         Check(fault.Position >= 1 && fault.Position <= static_cast<int32_t>(program.size()) + 1);
         Check(fault.Line == ruscript::LineOfPos(program.View(), fault.Position));
     }
-    Check(s.Vars.empty() && s.Depth == 0 && s.Host == nullptr && s.Memo.IsEmpty());
+    Check(s.Vars.empty() && s.Depth == 0 && s.Host == nullptr && !s.Memory);
     Seen seen{std::move(host.messages),
               std::move(host.faults),
               std::move(host.statements),
@@ -148,12 +148,6 @@ bool SameRun(const Seen& a, const Seen& b) {
 }
 
 } // namespace
-
-// The tables are built once the program's globals exist.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    static const ruscript::InterpreterTables tables;
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const rtl::AnsiString program(std::string(reinterpret_cast<const char*>(data), size));

@@ -13,7 +13,7 @@
 #include <new>
 #include <unordered_map>
 
-#include "interpreter/Tokens.h"
+#include "interpreter/Lexeme.h"
 
 namespace ruscript {
 
@@ -29,12 +29,6 @@ public:
     }
     void NoteIf(int32_t ifPos, BlockEnds ends) { Note(ifs_, ifPos, ends); }
     void NoteLoop(int32_t bodyPos, int32_t endPos) { Note(loops_, bodyPos, endPos); }
-    void Release() {
-        std::unordered_map<int32_t, BlockEnds>().swap(ifs_);
-        std::unordered_map<int32_t, int32_t>().swap(loops_);
-        full_ = false;
-    }
-    bool IsEmpty() const { return ifs_.empty() && loops_.empty(); }
 
 private:
     template <typename Map, typename Value> void Note(Map& map, int32_t key, Value value) {

@@ -4,7 +4,9 @@
 #include <new>
 #include <vector>
 
+#include "interpreter/Guards.h"
 #include "interpreter/Lexer.h"
+#include "interpreter/LexerMemory.h"
 
 namespace ruscript {
 namespace {
@@ -121,12 +123,13 @@ int32_t ScanningLexer::LoopEnd(State& s, int32_t) {
 
 BlockEnds RecallingLexer::FindIfBlock(State& s, int32_t ifPos) {
     Lexeme* const keeper = KeeperOf(s);
-    if (const BlockEnds* noted = s.Blocks.FindIf(ifPos)) {
+    BlockMemo& blocks = s.Memory->Blocks;
+    if (const BlockEnds* noted = blocks.FindIf(ifPos)) {
         Keep(keeper, *noted);
         return AtClosing(s, TokenCode::tkEndIf, *noted);
     }
-    const BlockEnds block = ScanIfBlock<RecallingLexer>(s, &s.Blocks);
-    s.Blocks.NoteIf(ifPos, block);
+    const BlockEnds block = ScanIfBlock<RecallingLexer>(s, &blocks);
+    blocks.NoteIf(ifPos, block);
     Keep(keeper, block);
     return block;
 }
@@ -134,13 +137,14 @@ BlockEnds RecallingLexer::FindIfBlock(State& s, int32_t ifPos) {
 int32_t RecallingLexer::FindLoopEnd(State& s, int32_t bodyPos) {
     Lexeme* const keeper = KeeperOf(s);
     BlockEnds block{};
-    if (const int32_t* noted = s.Blocks.FindLoop(bodyPos)) {
+    BlockMemo& blocks = s.Memory->Blocks;
+    if (const int32_t* noted = blocks.FindLoop(bodyPos)) {
         block.EndPos = *noted;
         Keep(keeper, block);
         return AtClosing(s, TokenCode::tkEndLoop, block).EndPos;
     }
-    block.EndPos = ScanLoopBody<RecallingLexer>(s, &s.Blocks);
-    s.Blocks.NoteLoop(bodyPos, block.EndPos);
+    block.EndPos = ScanLoopBody<RecallingLexer>(s, &blocks);
+    blocks.NoteLoop(bodyPos, block.EndPos);
     Keep(keeper, block);
     return block.EndPos;
 }

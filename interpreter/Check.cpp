@@ -6,28 +6,20 @@
 #include <utility>
 
 #include "interpreter/CheckScan.h"
-#include "interpreter/Expression.h"
-#include "interpreter/Guards.h"
+#include "interpreter/Nesting.h"
+#include "interpreter/Words.h"
 #include "rtl/CodePage.h"
 #include "rtl/Stack.h"
 
 namespace ruscript {
 namespace {
 
-bool IsBlockKeyword(TokenCode code) {
-    return code >= TokenCode::tkIf && code <= TokenCode::tkEndLoop;
-}
-
-bool IsComparison(TokenCode code) {
-    return code >= TokenCode::tkEq && code <= TokenCode::tkGt;
-}
-
 // The keywords that a name split by the lexer hides inside an expression, where the text goes
-// on without a fault: И, ИЛИ, НЕ, ЦЕЛ, АБС. A statement's or block's keyword glued to what
-// follows it (ЕСЛИx) reads as it was most likely meant; as a name it gives a fault.
+// on without a fault: the built-in functions and the logical operators (ЦЕЛ, И). A statement's
+// or block's keyword glued to what follows it (ЕСЛИx) reads as it was most likely meant; as a
+// name it gives a fault.
 bool IsOperatorWord(TokenCode code) {
-    return code == TokenCode::tkInt || code == TokenCode::tkAbs ||
-           (code >= TokenCode::tkOr && code <= TokenCode::tkNot);
+    return IsWordKeyword(code) && (IsFunction(code) || Priority(code) > 0);
 }
 
 // What an expression is known to give without running it.
@@ -433,15 +425,6 @@ private:
             return Kind::Unknown;
         case TokenCode::tkString: Next(); return Kind::String;
         case TokenCode::tkNumber: Next(); return Kind::Number;
-        case TokenCode::tkInt:
-        case TokenCode::tkAbs:
-            Next();
-            if (t_.Code != TokenCode::tkLParen) {
-                FailMissing(ErrorCode::ExpectedOpenParen);
-                return Kind::Unknown;
-            }
-            Parenthesised();
-            return Kind::Number;
         case TokenCode::tkNot:
         case TokenCode::tkMinus: {
             const int32_t priority = Priority(t_.Code);
@@ -450,7 +433,18 @@ private:
             return Kind::Number;
         }
         case TokenCode::tkLParen: return Parenthesised();
-        default: FailMissing(ErrorCode::ExpectedExpression); return Kind::Unknown;
+        default:
+            if (!IsFunction(t_.Code)) {
+                FailMissing(ErrorCode::ExpectedExpression);
+                return Kind::Unknown;
+            }
+            Next(); // a built-in function, and its argument in parentheses
+            if (t_.Code != TokenCode::tkLParen) {
+                FailMissing(ErrorCode::ExpectedOpenParen);
+                return Kind::Unknown;
+            }
+            Parenthesised();
+            return Kind::Number;
         }
     }
 

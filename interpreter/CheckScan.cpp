@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "interpreter/Lexer.h"
+#include "interpreter/Scan.h"
 
 namespace ruscript {
 namespace {
@@ -46,7 +46,7 @@ CheckToken TokenAt(std::string_view text, int32_t pos) {
 }
 
 bool IsSplitName(std::string_view text, const CheckToken& token) {
-    if (token.Code < TokenCode::tkInt || token.Code > TokenCode::tkNot) return false;
+    if (!IsWordKeyword(token.Code)) return false;
     const auto end = static_cast<size_t>(token.End);
     const auto start = static_cast<size_t>(token.Start);
     return end <= text.size() && IsNameChar(text[end - 1]) &&
@@ -89,7 +89,7 @@ Blocks::Blocks(std::string_view text, std::deque<CheckMark>& marks)
         case TokenCode::tkRParen: parens_.Add(t.Start); break;
         default: break;
         }
-        if (t.Code >= TokenCode::tkIf && t.Code <= TokenCode::tkEndLoop) keywords_.Add(t.Start);
+        if (IsBlockKeyword(t.Code)) keywords_.Add(t.Start);
         if (t.Code == TokenCode::tkEnd) break;
         pos = t.Resume;
     }

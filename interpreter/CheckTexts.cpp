@@ -4,7 +4,7 @@
 
 #include "interpreter/Check.h"
 #include "interpreter/CheckScan.h"
-#include "interpreter/Lexer.h"
+#include "interpreter/Scan.h"
 #include "rtl/CodePage.h"
 #include "rtl/RuntimeError.h"
 
@@ -35,9 +35,8 @@ AnsiString Reading(std::string_view text, int32_t start) {
             out += UpperText(Slice(text, pos, shown));
             break;
         }
-        const bool keyword = scan.Token >= TokenCode::tkInt && scan.Token <= TokenCode::tkSemicolon;
-        out += keyword ? AnsiString(KeyWords[CodeOf(scan.Token)])
-                       : UpperText(Slice(text, pos, scan.End));
+        out += IsKeyword(scan.Token) ? AnsiString(KeyWords[CodeOf(scan.Token)])
+                                     : UpperText(Slice(text, pos, scan.End));
         pos = scan.End;
     }
     return out + more + Cp(": назовите иначе");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "interpreter/State.h"
 #include "rtl/CodePage.h"
 
 namespace ruscript {

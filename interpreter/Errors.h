@@ -7,10 +7,14 @@
 #include <string_view>
 
 #include "interpreter/Cp1251Literal.h"
-#include "interpreter/State.h"
+#include "rtl/AnsiString.h"
 #include "rtl/Exception.h"
 
 namespace ruscript {
+
+using rtl::AnsiString;
+
+struct State;
 
 enum class ErrorCode : int32_t {
     ExpectedOpenParen = 0,
@@ -75,11 +79,6 @@ public:
 };
 
 [[noreturn]] void RaiseInterpError(const State& s, ErrorCode code, int32_t position);
-
-// The fault `code` at the current token unless it is `token`.
-inline void ExpectToken(const State& s, TokenCode token, ErrorCode code) {
-    if (s.Token != token) RaiseInterpError(s, code, TokenStart(s));
-}
 
 // 1 plus the number of CR LF pairs that begin at or before `position`.
 int32_t LineOfPos(std::string_view text, int32_t position);

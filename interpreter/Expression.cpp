@@ -2,6 +2,7 @@
 
 #include "interpreter/Errors.h"
 #include "interpreter/Guards.h"
+#include "interpreter/InPlace.h"
 #include "interpreter/Operations.h"
 #include "interpreter/Stepping.h"
 #include "interpreter/VarTable.h"
@@ -19,11 +20,6 @@ template <bool Stepping> void Produced(State& s, int32_t start, int32_t end, con
     }
 }
 
-// Where the operator that ends just before `end` begins: an operator's text is its table entry.
-int32_t OperatorStart(int32_t end, TokenCode code) {
-    return end - static_cast<int32_t>(KeyWords[CodeOf(code)].size());
-}
-
 // Step 2 of an expression: one operand, starting at the current token, into `value` (empty).
 template <class Lex, bool Stepping>
 [[gnu::always_inline]] inline void Primary(State& s, Variant& value) {
@@ -39,18 +35,10 @@ template <class Lex, bool Stepping>
         Lex::Next(s);
         return;
     case TokenCode::tkNumber:
-        value.SetNumberReal(Lex::Number(s, TokenStart(s)));
+        value.SetNumberReal(Lex::Number(s));
         Produced<Stepping>(s, TokenStart(s), s.Pos, value);
         Lex::Next(s);
         return;
-    case TokenCode::tkInt:
-    case TokenCode::tkAbs: {
-        const int32_t start = KeywordStart(s);
-        CallFunction<Lex, Stepping>(s, s.Token, value);
-        Produced<Stepping>(s, start, s.Pos, value);
-        Lex::Next(s);
-        return;
-    }
     case TokenCode::tkNot:
     case TokenCode::tkMinus: {
         const int32_t start = KeywordStart(s);
@@ -67,11 +55,18 @@ template <class Lex, bool Stepping>
         if constexpr (Stepping) s.Pauses.ValueEnd = s.Pos; // the value's text takes the ")"
         Lex::Next(s);
         return;
-    default: RaiseInterpError(s, ErrorCode::ExpectedExpression, TokenStart(s));
+    default: {
+        if (!IsFunction(s.Token)) RaiseInterpError(s, ErrorCode::ExpectedExpression, TokenStart(s));
+        const int32_t start = KeywordStart(s);
+        CallFunction<Lex, Stepping>(s, s.Token, value);
+        Produced<Stepping>(s, start, s.Pos, value);
+        Lex::Next(s);
+        return;
+    }
     }
 }
 
-// Entered on ЦЕЛ or АБС; returns with the closing ")" current.
+// Entered on a built-in function's name; returns with the closing ")" current.
 template <class Lex, bool Stepping> void CallFunction(State& s, TokenCode code, Variant& value) {
     const int32_t namePos = KeywordStart(s);
     Lex::Next(s);
@@ -87,9 +82,9 @@ template <class Lex, bool Stepping> void CallFunction(State& s, TokenCode code, 
 template <class Lex, bool Stepping> void Evaluate(State& s, int32_t minPriority, Variant& value) {
     DepthGuard guard(s);
     int32_t start = 0;
-    if (Stepping || !Lex::FirstOperand(s, value)) {
+    if (Stepping || !Shortcuts<Lex>::FirstOperand(s, value)) {
         Lex::Next(s);
-        start = TokenStart(s);
+        if constexpr (Stepping) start = TokenStart(s);
         Primary<Lex, Stepping>(s, value);
     }
     for (int32_t priority; (priority = BinaryPriority(s.Token)) > minPriority;) {
@@ -102,18 +97,18 @@ template <class Lex, bool Stepping> void Evaluate(State& s, int32_t minPriority,
         } else {
             const Variant* var = nullptr;
             double number = 0;
-            switch (Lex::KnownExpression(s, priority, right, var, number)) {
+            switch (Shortcuts<Lex>::KnownExpression(s, priority, right, var, number)) {
             case Known::Operand:
                 if (var)
-                    Apply(s, OperatorStart(operatorEnd, code), value, code, *var);
+                    Apply(s, operatorEnd, value, code, *var);
                 else
-                    Apply(s, OperatorStart(operatorEnd, code), value, code, number);
+                    Apply(s, operatorEnd, value, code, number);
                 continue;
             case Known::Whole: break;
             case Known::None: Evaluate<Lex, false>(s, priority, right); break;
             }
         }
-        Apply(s, OperatorStart(operatorEnd, code), value, code, right);
+        Apply(s, operatorEnd, value, code, right);
         Produced<Stepping>(s, start, s.Pauses.ValueEnd, value);
     }
 }

@@ -1,20 +1,11 @@
 // Expressions, evaluated straight from the token stream by precedence climbing.
 #pragma once
 
+#include "interpreter/KnownExpression.h"
 #include "interpreter/Lexer.h"
 #include "interpreter/State.h"
 
 namespace ruscript {
-
-// The priority of an operator token, codes 13 to 26.
-constexpr int32_t Priority(TokenCode code) {
-    return code == TokenCode::tkNot ? kNotPriority : BinaryPriority(code);
-}
-
-// The operators that join two operands: codes 13 to 26 but НЕ.
-constexpr bool IsBinaryOperator(TokenCode code) {
-    return BinaryPriority(code) > 0;
-}
 
 // The evaluation, for each lexer, in its two forms with the same values and faults: the plain
 // one, and the one a run takes when its host asks for pauses, which reports each value that an
@@ -26,10 +17,10 @@ extern template void Evaluate<ScanningLexer, true>(State&, int32_t, Variant&);
 extern template void Evaluate<RecallingLexer, false>(State&, int32_t, Variant&);
 extern template void Evaluate<RecallingLexer, true>(State&, int32_t, Variant&);
 
-// The same, or the lexer's shortcut when it knows the whole expression.
+// The same, or the shortcut when the lexer's records show the whole expression.
 template <class Lex, bool Stepping>
 [[gnu::always_inline]] inline void Operand(State& s, int32_t minPriority, Variant& value) {
-    if (Stepping || !Lex::SimpleExpression(s, minPriority, value))
+    if (Stepping || !Shortcuts<Lex>::SimpleExpression(s, minPriority, value))
         Evaluate<Lex, Stepping>(s, minPriority, value);
 }
 

@@ -5,17 +5,15 @@
 
 #include <algorithm>
 
+#include "interpreter/Nesting.h"
 #include "interpreter/Recording.h"
 #include "interpreter/State.h"
 #include "rtl/RuntimeError.h"
 
 namespace ruscript {
 
-// Deeper nesting of expressions and statement lists than kMaxNesting (State.h) ends the run
-// with R7. kRunStackBytes holds that many levels, with sanitizers too.
-constexpr size_t kRunStackBytes = size_t{512} << 20;
-// Stack kept free below the deepest level for the work a level does without nesting further.
-constexpr size_t kStackReserve = size_t{256} << 10;
+// Deeper nesting of expressions and statement lists than kMaxNesting (Nesting.h) ends the run
+// with R7.
 
 // On a stack too small for kMaxNesting levels the bound is lower: as many levels as the stack
 // holds at kLevelBytes each, with room to spare (the deepest level, a conditional's statement

@@ -5,10 +5,12 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "interpreter/Errors.h"
 #include "interpreter/StepCommand.h"
+#include "interpreter/TVar.h"
 #include "rtl/RuntimeError.h"
 
 namespace ruscript {
@@ -42,6 +44,13 @@ struct PausePoint {
     const Variant* Value = nullptr;          // for a value
     const std::vector<TVar>* Vars = nullptr; // the variables, in order of creation
 };
+
+// A statement's text as the runner's trace shows it: from its first token, at `start`, to the
+// end of its line.
+inline std::string_view StatementLine(std::string_view text, int32_t start) {
+    const std::string_view rest = text.substr(static_cast<size_t>(start - 1));
+    return rest.substr(0, rest.find_first_of("\r\n"));
+}
 
 class RunHost {
 public:

@@ -1,8 +1,10 @@
 #include "interpreter/Lexer.h"
 
 #include <algorithm>
-#include <tuple>
+#include <new>
 
+#include "interpreter/Guards.h"
+#include "interpreter/LexerMemory.h"
 #include "rtl/CodePage.h"
 
 namespace ruscript {
@@ -42,8 +44,8 @@ consteval int LargestBucket() {
     int largest = 0;
     for (int byte = 0; byte < 256; ++byte) {
         int count = 0;
-        for (int code = CodeOf(TokenCode::tkInt); code <= CodeOf(TokenCode::tkSemicolon); ++code)
-            count += static_cast<unsigned char>(KeyWords[code][0]) == byte;
+        for (std::string_view text : KeyWords)
+            count += !text.empty() && static_cast<unsigned char>(text[0]) == byte;
         largest = std::max(largest, count);
     }
     return largest;
@@ -53,7 +55,8 @@ static_assert(LargestBucket() <= kBucketSize,
 
 consteval std::array<Candidates, 256> IndexKeyWords() {
     std::array<Candidates, 256> index{};
-    for (int code = CodeOf(TokenCode::tkInt); code <= CodeOf(TokenCode::tkSemicolon); ++code) {
+    for (int code = 0; code < kTokenCount; ++code) {
+        if (KeyWords[code].empty()) continue;
         Candidates& bucket = index[static_cast<unsigned char>(KeyWords[code][0])];
         bucket.codes[bucket.count++] = static_cast<TokenCode>(code);
     }
@@ -219,9 +222,16 @@ void NextToken(State& s) {
     } while (s.Token == TokenCode::tkComment);
 }
 
+State::State() = default;
+State::~State() = default;
+
 void RecallingLexer::Reach(State& s) {
-    if (Lexeme* kept = s.Memo.Find(s.Pos)) return Recall(s, *kept);
+    if (Lexeme* kept = s.Memory->Tokens.Find(s.Pos)) return Recall(s, *kept);
     ReadAndRemember(s);
+}
+
+Lexeme* RecallingLexer::RecordAt(const State& s, int32_t pos) {
+    return s.Memory->Tokens.Find(pos);
 }
 
 void RecallingLexer::ReadAndRemember(State& s) {
@@ -229,107 +239,13 @@ void RecallingLexer::ReadAndRemember(State& s) {
     NextToken(s);
     Lexeme& token = s.Scratch();
     if (token.Token() == TokenCode::tkIdent && token.Length != kLongToken) {
-        if (const char* kept = s.Memo.Intern(std::string_view(token.Text, token.Length))) {
+        if (const char* kept =
+                s.Memory->Tokens.Intern(std::string_view(token.Text, token.Length))) {
             token.Text = kept;
             token.Flags |= kNamed;
         }
     }
-    if (Lexeme* record = s.Memo.Offer(from, token)) Recall(s, *record);
-}
-
-Lexeme* RecallingLexer::KnownArgument(const State& s, Lexeme& open, int32_t level, Variant& value) {
-    if (open.Token() != TokenCode::tkLParen || IsCheckedLevel(level + 1)) return nullptr;
-    Lexeme* first = After(open);
-    const Variant* var = nullptr;
-    double number = 0;
-    Variant inner;
-    Lexeme* next = first ? KnownOperand(s, *first, level + 1, var, number, inner, true) : nullptr;
-    if (!next || (var && var->IsString())) return nullptr;
-    if (next->Token() == TokenCode::tkRParen) {
-        SetValue(value, var, number);
-        return next;
-    }
-    const TokenCode op = next->Token();
-    if (BinaryPriority(op) == 0 || IsCheckedLevel(level + 2)) return nullptr;
-    Lexeme* second = After(*next);
-    const Variant* rightVar = nullptr;
-    double rightNumber = 0;
-    Variant innerRight;
-    next = second ? KnownOperand(s, *second, level + 2, rightVar, rightNumber, innerRight, true)
-                  : nullptr;
-    if (!next || next->Token() != TokenCode::tkRParen || (rightVar && rightVar->IsString()))
-        return nullptr;
-    double a, b;
-    if (RealOf(var, number, a) && RealOf(rightVar, rightNumber, b))
-        return ApplyToReals(value, op, a, b) ? next : nullptr;
-    SetValue(value, var, number);
-    return ApplyToNumbers(value, op, rightVar ? *rightVar : Variant::Real(rightNumber)) ? next
-                                                                                        : nullptr;
-}
-
-Lexeme* RecallingLexer::KnownFunction(const State& s, Lexeme& function, int32_t level,
-                                      Variant& value) {
-    Lexeme* open = After(function);
-    if (!open) return nullptr;
-    // The common argument first: two reals joined by an operator (the quotient of a remainder).
-    Lexeme* first = open->Token() == TokenCode::tkLParen ? After(*open) : nullptr;
-    if (first && (first->Token() == TokenCode::tkIdent || first->Flags & kHasValue) &&
-        NextTwoLevelsUnchecked(level)) {
-        const Variant *var = nullptr, *rightVar = nullptr;
-        double number = 0, rightNumber = 0, a, b;
-        Lexeme* op = KnownOperand(s, *first, level + 1, var, number, value);
-        Lexeme* second = op && BinaryPriority(op->Token()) > 0 ? After(*op) : nullptr;
-        Lexeme* closing =
-            second && (second->Token() == TokenCode::tkIdent || second->Flags & kHasValue)
-                ? KnownOperand(s, *second, level + 2, rightVar, rightNumber, value)
-                : nullptr;
-        Variant argument;
-        if (closing && closing->Token() == TokenCode::tkRParen && RealOf(var, number, a) &&
-            RealOf(rightVar, rightNumber, b) && ApplyToReals(argument, op->Token(), a, b))
-            return FunctionOfNumber(value, function.Token(), argument) ? closing : nullptr;
-    }
-    Variant argument;
-    Lexeme* closing = KnownArgument(s, *open, level, argument);
-    return closing && FunctionOfNumber(value, function.Token(), argument) ? closing : nullptr;
-}
-
-Known RecallingLexer::KnownChain(State& s, int32_t minPriority, Variant& value,
-                                 const KnownStart& start) {
-    struct Step {
-        Lexeme* op;
-        Lexeme* after;
-        const Variant* var;
-        double number;
-    };
-    std::array<Step, std::tuple_size_v<decltype(State::Computed)>> steps;
-    steps[0] = {start.op, start.after, start.rightVar, start.rightNumber};
-    size_t count = 1;
-    for (Lexeme* op = start.after;; op = steps[count - 1].after) {
-        if (count == steps.size()) return Known::None;
-        Step& step = steps[count];
-        Lexeme* operand = After(*op);
-        step = {op, nullptr, nullptr, 0};
-        if (operand)
-            step.after =
-                KnownOperand(s, *operand, s.Depth + 2, step.var, step.number, s.Computed[count]);
-        if (!step.after) return Known::None;
-        const int32_t next = BinaryPriority(step.after->Token());
-        if (next > BinaryPriority(op->Token())) return Known::None; // the operand goes on
-        ++count;
-        if (next <= minPriority) break;
-    }
-    if (start.var != &value) SetValue(value, start.var, start.number);
-    for (size_t k = 0; k < count; ++k) {
-        const Step& step = steps[k];
-        CountTowardsPoll(s);
-        Recall(s, *step.after);
-        const int32_t operatorPos = step.op->End - step.op->Length;
-        if (step.var)
-            Apply(s, operatorPos, value, step.op->Token(), *step.var);
-        else
-            Apply(s, operatorPos, value, step.op->Token(), step.number);
-    }
-    return Known::Whole;
+    if (Lexeme* record = s.Memory->Tokens.Offer(from, token)) Recall(s, *record);
 }
 
 bool BeginReading(State& s, bool remember) {
@@ -342,19 +258,27 @@ bool BeginReading(State& s, bool remember) {
     s.Current = &s.Scratch();
     s.TicksToPoll = kTicksBetweenPolls;
     s.BlockScans = 0;
-    s.Blocks.Release();
-    if (!remember || !s.Memo.Reset(s.Source.size())) return false;
+    s.Memory.reset();
+    if (!remember) return false;
+    try {
+        s.Memory = std::make_unique<LexerMemory>();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (!s.Memory->Tokens.Reset(s.Source.size())) {
+        s.Memory.reset();
+        return false;
+    }
     // The variables made before the text is read (РЕЗУЛЬТАТ) have their names kept too, so
     // that every name's slot tells whether its variable exists.
     for (size_t i = 0; i < s.Vars.size(); ++i)
-        if (const char* kept = s.Memo.Intern(s.Vars[i].Name.View()))
-            TokenMemo::SlotOf(kept) = static_cast<int32_t>(i);
+        if (const char* kept = s.Memory->Tokens.Intern(s.Vars[i].Name.View()))
+            SlotOfKept(kept) = static_cast<int32_t>(i);
     return true;
 }
 
 void EndReading(State& s) {
-    s.Memo.Release(); // it points into the variable table and the text
-    s.Blocks.Release();
+    s.Memory.reset(); // it points into the variable table and the text
     s.Own = {};
     s.Current = &s.Scratch();
 }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "interpreter/Guards.h"
+#include "interpreter/Words.h"
 #include "rtl/Math.h"
 #include "rtl/NumberText.h"
 
@@ -42,10 +43,9 @@ Variant StringValue(State& s, int32_t position, std::string_view literal) {
 
 Variant FunctionValue(State& s, int32_t position, TokenCode function, const Variant& argument) {
     AtOperation(s, position);
-    int32_t whole = rtl::VarToInt(argument);
-    if (function == TokenCode::tkAbs && whole == INT32_MIN)
-        rtl::RaiseRuntimeError(rtl::RtlError::OutOfIntegerRange, "2147483648");
-    return Variant::Integer(function == TokenCode::tkAbs && whole < 0 ? -whole : whole);
+    Variant value;
+    WordOf(function).Compute(value, argument, Faults::Loudly);
+    return value;
 }
 
 Variant UnaryOperation(State& s, int32_t position, TokenCode code, const Variant& operand) {

@@ -23,6 +23,8 @@ public:
         }
         slot.count += times;
     }
+    // Adds 1 for each of the `count` positions (at most 2^32 - 1), as one Add each would.
+    void AddEach(const int32_t* positions, size_t count);
     uint64_t Of(int32_t position) const;
     // Every position counted, with its count, in no particular order.
     template <typename Visit> void ForEach(Visit visit) const {

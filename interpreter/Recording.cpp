@@ -1,6 +1,7 @@
 #include "interpreter/Recording.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -51,6 +52,34 @@ void Replay(const std::function<bool()>& work) {
 bool TooDeep(const rtl::ERuntimeError& e) {
     return e.Id == rtl::RtlError::NestingTooDeep;
 }
+
+// Whether a statement's position lies on a breakpoint's line, remembered for the positions
+// asked last: a run's steps come back to the same few statements again and again, and a
+// position's line is found by a search.
+class BreakpointLines {
+public:
+    BreakpointLines(const LineIndex& lines, const std::vector<int32_t>& breakpoints)
+        : lines_(lines) {
+        MarkLines(marked_, breakpoints);
+        any_ = std::find(marked_.begin(), marked_.end(), true) != marked_.end();
+    }
+    bool Any() const { return any_; }
+    bool On(int32_t position) {
+        Slot& slot = slots_[static_cast<uint32_t>(position) % slots_.size()];
+        if (slot.position != position) slot = {position, LineMarked(marked_, lines_.Of(position))};
+        return slot.on;
+    }
+
+private:
+    struct Slot {
+        int32_t position = -1;
+        bool on = false;
+    };
+    const LineIndex& lines_;
+    std::vector<bool> marked_;
+    bool any_ = false;
+    std::array<Slot, 256> slots_{};
+};
 
 } // namespace
 
@@ -230,8 +259,7 @@ void Recording::Seal(const std::vector<TVar>& vars) {
     if (blocks_.size() > 1) {
         const Block& full = blocks_[blocks_.size() - 2];
         const size_t before = counts_.Bytes();
-        for (size_t i = 0; i < Filled(full); ++i)
-            counts_.Add(full.Positions[i]);
+        counts_.AddEach(full.Positions.get(), Filled(full));
         bytes_ += counts_.Bytes() - before;
     }
     bytes_ += sizeof(Block) + kBlockSteps * sizeof(int32_t) + blocks_.back().SnapshotBytes;
@@ -489,17 +517,7 @@ std::optional<RunPlace> Recording::Next(RunPlace place, StepCommand command,
         const uint64_t next = place.Step + CoarseEvery();
         return next >= FirstFineStep() ? beyond(FirstFineStep()) : Nearest({next, 0});
     }
-    std::vector<bool> lines;
-    MarkLines(lines, breakpoints);
-    int32_t lastPos = -1;
-    bool lastOn = false;
-    const auto onBreakpoint = [&](int32_t position) {
-        if (position != lastPos) {
-            lastPos = position;
-            lastOn = LineMarked(lines, lines_.Of(position));
-        }
-        return lastOn;
-    };
+    BreakpointLines lines(lines_, breakpoints);
     switch (command) {
     case StepCommand::NextOperation:
         if (place.Value < ValueCount(place.Step)) return RunPlace{place.Step, place.Value + 1};
@@ -514,19 +532,54 @@ std::optional<RunPlace> Recording::Next(RunPlace place, StepCommand command,
         if (span)
             for (; step <= steps_; ++step) {
                 const int32_t at = PositionOf(step);
-                if (at < span->Start || at >= span->End || onBreakpoint(at)) break;
+                if (at < span->Start || at >= span->End || lines.On(at)) break;
             }
         return beyond(step);
     }
-    case StepCommand::Continue: {
-        uint64_t step = place.Step + 1;
-        for (; step <= steps_; ++step)
-            if (onBreakpoint(PositionOf(step))) break;
-        return beyond(step);
-    }
+    case StepCommand::Continue:
+        if (!lines.Any()) return beyond(steps_ + 1);
+        return beyond(FirstWhere(place.Step + 1, [&](int32_t at) { return lines.On(at); }));
     case StepCommand::Stop: return place;
     }
     return place;
+}
+
+RunPlace Recording::PreviousBreakpoint(RunPlace place,
+                                       const std::vector<int32_t>& breakpoints) const {
+    place = Nearest(place);
+    BreakpointLines lines(lines_, breakpoints);
+    // The steps before the place, and its own statement when the place is a value.
+    const uint64_t before = std::min(place.Value > 0 ? place.Step + 1 : place.Step, steps_ + 1);
+    if (lines.Any())
+        if (const uint64_t step = LastWhere(before, [&](int32_t at) { return lines.On(at); }))
+            return {step, 0};
+    return Nearest({1, 0});
+}
+
+// Block by block over the positions: the first step from `step` on whose position `holds`,
+// or steps_ + 1 when none does. From a step kept one by one.
+template <class Holds> uint64_t Recording::FirstWhere(uint64_t step, Holds holds) const {
+    while (step <= steps_) {
+        const Block& block = *BlockOf(step);
+        const size_t filled = Filled(block);
+        for (auto i = static_cast<size_t>(step - block.First); i < filled; ++i)
+            if (holds(block.Positions[i])) return block.First + i;
+        step = block.First + kBlockSteps;
+    }
+    return steps_ + 1;
+}
+
+// The last step before `before` whose position `holds`, among the steps kept one by one; 0
+// when none does.
+template <class Holds> uint64_t Recording::LastWhere(uint64_t before, Holds holds) const {
+    const uint64_t fine = FirstFineStep();
+    while (before > fine) {
+        const Block& block = *BlockOf(before - 1);
+        for (auto i = static_cast<size_t>(before - block.First); i-- > 0;)
+            if (holds(block.Positions[i])) return block.First + i;
+        before = block.First;
+    }
+    return 0;
 }
 
 uint64_t Recording::MessageCount() const {
@@ -683,9 +736,7 @@ std::vector<LineCount> Recording::LineCounts() const {
         return lines;
     }
     PositionCounts counts = counts_;
-    if (!blocks_.empty())
-        for (size_t i = 0; i < Filled(blocks_.back()); ++i)
-            counts.Add(blocks_.back().Positions[i]);
+    if (!blocks_.empty()) counts.AddEach(blocks_.back().Positions.get(), Filled(blocks_.back()));
     std::vector<LineCount> lines;
     for (const auto& [position, count] : counts.Sorted()) {
         const int32_t line = lines_.Of(position);

@@ -23,8 +23,8 @@
 #include "interpreter/Host.h"
 #include "interpreter/LineIndex.h"
 #include "interpreter/PositionCounts.h"
-#include "interpreter/State.h"
 #include "interpreter/StepCommand.h"
+#include "interpreter/TVar.h"
 
 namespace ruscript {
 
@@ -58,6 +58,25 @@ struct HistoryRow {
     int32_t Line = 1;
     Variant Value;
 };
+
+// Of `size` changes whose steps grow with the row (`stepOf(row)`), the one whose step lies
+// nearest `step` (of two as near, the earlier), by a binary search; none of no changes. What
+// a click on a history's plot chooses.
+template <class StepOf>
+std::optional<uint64_t> NearestChange(uint64_t size, uint64_t step, StepOf stepOf) {
+    if (size == 0) return std::nullopt;
+    uint64_t low = 0, high = size; // the first row at or after `step` lies in [low, high]
+    while (low < high) {
+        const uint64_t middle = low + (high - low) / 2;
+        if (stepOf(middle) < step)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low == size) return size - 1;
+    if (low == 0) return 0;
+    return step - stepOf(low - 1) <= stepOf(low) - step ? low - 1 : low;
+}
 
 // How many times the statements that start on a line ran (a loop's ПОКА counts each time its
 // condition is read).
@@ -134,6 +153,10 @@ public:
     // of a run that has not ended (the run itself goes on from its last step).
     std::optional<RunPlace> Next(RunPlace place, StepCommand command,
                                  const std::vector<int32_t>& breakpoints = {}) const;
+    // Going back as Continue goes forward: to the latest earlier statement step that starts on
+    // one of the `breakpoints` lines (a value's own statement counts as earlier), or to the
+    // first place when none does.
+    RunPlace PreviousBreakpoint(RunPlace place, const std::vector<int32_t>& breakpoints) const;
 
     // The step of the "СООБЩИТЬ" that showed message `index` (0 is the first); 0 when it is
     // not recorded. At that step the message is not yet shown: from the next one it is.
@@ -172,6 +195,8 @@ private:
     void Thin();
     void CutHere();
     int32_t PositionOf(uint64_t step) const;
+    template <class Holds> uint64_t FirstWhere(uint64_t step, Holds holds) const;
+    template <class Holds> uint64_t LastWhere(uint64_t before, Holds holds) const;
     const Block* BlockOf(uint64_t step) const;
     std::vector<TVar> VarsAt(uint64_t step, int32_t& changed) const;
     uint64_t MessagesBefore(uint64_t step) const;

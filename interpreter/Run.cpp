@@ -4,6 +4,7 @@
 #include <new>
 
 #include "interpreter/Errors.h"
+#include "interpreter/Guards.h"
 #include "interpreter/Lexer.h"
 #include "interpreter/Recording.h"
 #include "interpreter/Statements.h"

@@ -7,8 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "interpreter/Guards.h"
 #include "interpreter/Host.h"
+#include "interpreter/Nesting.h"
+#include "interpreter/TVar.h"
 #include "rtl/Stack.h"
 
 namespace ruscript {
@@ -66,10 +67,5 @@ private:
 // Messages and a fault after the first token are shown with ShowMessage; a fault while the
 // first token is read leaves as EInterpError. Nothing of the run outlives it.
 Variant RunProgram(AnsiString text);
-
-// What every front end held around its work while KeyWords and ErrorMessages were built at
-// start-up. They are constants now, so there is nothing to build; it stays for the front ends
-// that still hold one.
-class [[maybe_unused]] InterpreterTables {};
 
 } // namespace ruscript

@@ -6,51 +6,30 @@
 #include <atomic>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "interpreter/BlockMemo.h"
+#include "interpreter/Lexeme.h"
 #include "interpreter/LineIndex.h"
+#include "interpreter/Nesting.h"
 #include "interpreter/StepCommand.h"
-#include "interpreter/TokenMemo.h"
-#include "interpreter/Tokens.h"
-#include "rtl/AnsiString.h"
-#include "rtl/Variant.h"
+#include "interpreter/TVar.h"
 
 namespace ruscript {
-
-using rtl::AnsiString;
-using rtl::Variant;
 
 class RunHost;
 class Recording;
 class VarIndex;
-
-// One variable: its name as the lexer gave it (upper case) and its value.
-struct TVar {
-    AnsiString Name;
-    Variant Value;
-};
-
-// Deeper nesting of expressions and statement lists than this ends a run with R7 (Guards.h).
-// In a browser the calls of a run also take the JavaScript engine's stack, which is small and
-// cannot be raised or read: there the bound is what fits in Chromium's and Firefox's workers
-// with room to spare (bench/web.sh measures them). A build may set its own (a probe of the
-// browsers' depth, say).
-#if defined(RUSCRIPT_MAX_NESTING)
-constexpr int32_t kMaxNesting = RUSCRIPT_MAX_NESTING;
-#elif defined(__EMSCRIPTEN__)
-constexpr int32_t kMaxNesting = 1024;
-#else
-constexpr int32_t kMaxNesting = 50000;
-#endif
+struct LexerMemory;
 
 // The stop request of a state that belongs to no run: never set.
 inline const std::atomic<bool> kNeverStopped{false};
 
 struct State {
-    State() = default;
+    State(); // both where the lexer's memory is known (Lexer.cpp)
+    ~State();
     State(const State&) = delete; // Current may point into the state itself
     State& operator=(const State&) = delete;
 
@@ -68,7 +47,7 @@ struct State {
     Lexeme& Scratch() { return Own[0]; }
     Lexeme& Closing(TokenCode closing) { return Own[closing == TokenCode::tkEndLoop ? 2 : 1]; }
     int32_t LongLength = 0;             // the current token's length when its Length is kLongToken
-    std::array<Variant, 4> Computed;    // numbers that a shortcut of the lexer computes (Lexer.h)
+    std::array<Variant, 4> Computed;    // numbers that the shortcuts compute (KnownExpression.h)
     std::array<char, 32> ShortIdent{};  // a scanned identifier's upper-case text, when it fits
     std::string IdentText;              // or when it does not (CP1251 bytes)
     int32_t ScratchSlot = kUnknownSlot; // the slot of an identifier that has none of its own
@@ -77,9 +56,9 @@ struct State {
     std::vector<TVar> Vars;
     VarIndex* Index = nullptr; // a name index of Vars, kept up to date while set (VarTable.h)
 
-    // What the lexer remembers during a run (TokenMemo.h); only the lexer reads it.
-    TokenMemo Memo;
-    BlockMemo Blocks;
+    // What the lexer remembers during a run with its memo (LexerMemory.h), null otherwise:
+    // only the lexer's files reach it.
+    std::unique_ptr<LexerMemory> Memory;
     uint32_t BlockScans = 0; // block scans in the latest run, memo or none, for the tests
     int32_t TicksToPoll = 0; // operators and scanned tokens until the stop is polled (Guards.h)
 

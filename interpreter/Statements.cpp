@@ -4,7 +4,7 @@
 #include "interpreter/Expression.h"
 #include "interpreter/Guards.h"
 #include "interpreter/Host.h"
-#include "interpreter/Operations.h"
+#include "interpreter/InPlace.h"
 #include "interpreter/Stepping.h"
 #include "interpreter/VarTable.h"
 
@@ -51,7 +51,7 @@ template <class Lex> [[gnu::always_inline]] inline void AssignStatement(State& s
     int32_t& slot = name.Slot();
     if (slot >= 0) { // SetVarAt, the name's text needed only to make the variable
         Variant& target = s.Vars[static_cast<size_t>(slot)].Value;
-        if (!s.Pausing && !target.IsString() && Lex::AssignKnown(s, target)) return;
+        if (!s.Pausing && !target.IsString() && Shortcuts<Lex>::AssignKnown(s, target)) return;
         rtl::VarCopy(target, Expression<Lex>(s, 0));
     } else {
         CreateVarAt(s, name.Text(), Expression<Lex>(s, 0), slot);

@@ -5,7 +5,6 @@
 // polls it. None of this changes what a run computes or reports.
 #pragma once
 
-#include <string_view>
 #include <vector>
 
 #include "interpreter/State.h"
@@ -35,12 +34,5 @@ void PauseAtValue(State& s, int32_t start, int32_t end, const Variant& value);
 // The condition of ЕСЛИ or ПОКА, the text [start, end), holds or not: a value of its own only
 // when the expression's last value, just paused at, was not already that boolean.
 void PauseAtCondition(State& s, int32_t start, int32_t end, bool holds);
-
-// A statement's text as the runner's trace shows it: from its first token, at `start`, to the
-// end of its line.
-inline std::string_view StatementLine(std::string_view text, int32_t start) {
-    const std::string_view rest = text.substr(static_cast<size_t>(start - 1));
-    return rest.substr(0, rest.find_first_of("\r\n"));
-}
 
 } // namespace ruscript

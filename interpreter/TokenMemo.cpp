@@ -113,7 +113,7 @@ const char* TokenMemo::Intern(std::string_view name) {
     size_t at = hash & mask;
     for (; !nameIndex_.empty() && nameIndex_[at].name; at = (at + 1) & mask) {
         const IndexSlot& slot = nameIndex_[at];
-        if (slot.hash == hash && TextOf(slot.name) == name) return slot.name;
+        if (slot.hash == hash && TextOfKept(slot.name) == name) return slot.name;
     }
     if (full_) return nullptr;
     if (2 * (nameCount_ + 1) > nameIndex_.size()) {
@@ -134,7 +134,7 @@ const char* TokenMemo::Intern(std::string_view name) {
     char* bytes = room + kNameHeader;
     std::memcpy(bytes, name.data(), name.size());
     reinterpret_cast<int32_t*>(room)[0] = static_cast<int32_t>(name.size());
-    SlotOf(bytes) = kNoVariable;
+    SlotOfKept(bytes) = kNoVariable;
     nameIndex_[at] = {hash, bytes};
     ++nameCount_;
     return bytes;

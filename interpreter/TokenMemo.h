@@ -1,5 +1,7 @@
 // What the lexer remembers of the text during one run, so that a loop does not scan the same
-// bytes again (only RecallingLexer, Lexer.h, and the block scans use it): a stream of records,
+// bytes again (only the lexer's own files reach it, through LexerMemory.h: RecallingLexer in
+// Lexer.cpp and the block scans; the rest of the interpreter sees the records the lexer
+// gives, never the memo): a stream of records,
 // one for each token read a second time from the position its read starts at, laid out in the
 // order they were read: the token (its code, where it ends, its length), and once known a number
 // literal's value, an identifier's kept name and variable slot, and the ends of the block after a
@@ -37,13 +39,13 @@
 //   its text, as it always was. (Remembering.ChangesNothingThatCanBeSeen: a variable made
 //   late, names in any case, long names; Stress.AMillionDistinctVariables.)
 // - A shortcut (an operand, or a whole expression of two, read from the records of its tokens,
-//   Lexer.h) is taken only after a full read of the same text: it needs the operands' records,
-//   with the variable made or the value converted, and the record of the token after them, each
-//   read from where the one before it ends, so every fault it skips was passed by that read; and
-//   it stands for levels of nesting only where the depth guard would not check them, leaving the
-//   others to the full read. (Expression.NumbersInPlaceAreWhatTheValueOperationsGive, in a
-//   loop's later rounds; RunLimits.NestingPastTheBoundIsAFaultNotACrash; Stress.
-//   NestingAtTheBoundAndOnePast.)
+//   KnownExpression.h) is taken only after a full read of the same text: it needs the operands'
+//   records, with the variable made or the value converted, and the record of the token after
+//   them, each read from where the one before it ends, so every fault it skips was passed by
+//   that read; and it stands for levels of nesting only where the depth guard would not check
+//   them, leaving the others to the full read.
+//   (Expression.NumbersInPlaceAreWhatTheValueOperationsGive, in a loop's later rounds;
+//   RunLimits.NestingPastTheBoundIsAFaultNotACrash; Stress. NestingAtTheBoundAndOnePast.)
 // - Stepping takes no shortcut, so that each value is a pause. (Stepping tests, among them
 //   NeverChangesWhatARunComputesOrReports; the fuzzer's stepped run compares with the others.)
 // - A block's ends depend only on the position right after its ТОГДА or ЦИКЛ, and a scan that
@@ -62,7 +64,7 @@
 #include <string_view>
 #include <vector>
 
-#include "interpreter/Tokens.h"
+#include "interpreter/Lexeme.h"
 
 namespace ruscript {
 
@@ -73,7 +75,6 @@ public:
     bool Reset(size_t length);
     // Releases all memory.
     void Release();
-    bool IsEmpty() const { return !index_ && !seen_ && chunks_.empty() && nameIndex_.empty(); }
 
     // The record of the token read from `pos` (1 to length + 1), or null. The index of the
     // whole text is one block of zeroed address space, of which only the parts that are
@@ -87,18 +88,12 @@ public:
 
     // The kept copy of an identifier's name (its slot -1 until its variable is made), found or
     // made; null when it was not kept and no more memory can be had. Its slot and its length
-    // are kept just before its bytes.
+    // are kept just before its bytes (SlotOfKept, TextOfKept: Lexeme.h).
     const char* Intern(std::string_view name);
-    static int32_t& SlotOf(const char* name) {
-        return *reinterpret_cast<int32_t*>(const_cast<char*>(name) - sizeof(int32_t));
-    }
-    static std::string_view TextOf(const char* name) {
-        return {name, static_cast<size_t>(*reinterpret_cast<const int32_t*>(name - kNameHeader))};
-    }
 
 private:
-    static constexpr size_t kNameHeader = 2 * sizeof(int32_t); // length, slot
-    static constexpr size_t kChunkWords = size_t{1} << 14;     // names are kept 64 KiB at a time
+    static constexpr size_t kNameHeader = kKeptNameHeader; // length, slot
+    static constexpr size_t kChunkWords = size_t{1} << 14; // names are kept 64 KiB at a time
     // Records are kept this many at a time, between two empty ones, so that the record after
     // any record, and the one before it, can always be read (an empty one is read from nowhere).
     static constexpr size_t kChunkRecords = 2046;

@@ -1,4 +1,4 @@
-// The variable table: variables by name, in order of creation. A name's slot (Tokens.h) finds
+// The variable table: variables by name, in order of creation. A name's slot (Lexeme.h) finds
 // its record in one step once known; a name without one is found by a linear scan.
 #pragma once
 
@@ -39,11 +39,6 @@ void CreateVarAt(State& s, std::string_view name, const Variant& value, int32_t&
 
 // Frees every record in table order, then leaves the table empty.
 void FreeVars(State& s);
-
-// A copy with bytes of its own: a string's copy shares its buffer, and the count of its
-// sharers is one thread's to keep, so what another thread holds on to is copied so.
-Variant OwnCopy(const Variant& value);
-std::vector<TVar> OwnCopy(const std::vector<TVar>& vars);
 
 // The records of a table by name, for a table of many variables whose names have no slots:
 // the recording's replays from a snapshot, which find each name once or a few times. While a

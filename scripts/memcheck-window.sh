@@ -16,7 +16,7 @@ for tests in app_tests help_tests; do
     # lets the run's thread and the window's take turns.
     QT_QPA_PLATFORM=offscreen QT_ENABLE_REGEXP_JIT=0 valgrind --quiet --error-exitcode=99 \
         --fair-sched=yes --leak-check=no --suppressions=scripts/memcheck.supp \
-        "$build/tests/$tests" --gtest_filter="$filter" --gtest_brief=1 || rc=$?
+        "$build/tests/app/$tests" --gtest_filter="$filter" --gtest_brief=1 || rc=$?
     echo "$tests under memcheck: exit $rc, $((SECONDS - start)) s"
     [ $rc -eq 0 ] || status=1
 done

@@ -21,7 +21,7 @@ shoot() {
     local first
     first=$(mktemp -d -p "$home")
     XDG_CONFIG_HOME="$first/config" XDG_DATA_HOME="$first/data" \
-        xvfb-run -a -s "-screen 0 1280x800x24" "$root/build/app/ruscript-screenshot" "$@"
+        xvfb-run -a -s "-screen 0 1280x800x24" "$root/build/app/tools/ruscript-screenshot" "$@"
 }
 shoot window examples/primes.txt docs/screenshot.png
 shoot stepping examples/digits.txt docs/stepping.png

@@ -39,11 +39,9 @@ fi
 
 rm -rf "$site"
 mkdir -p "$site"
-cp web/page/index.html web/page/style.css web/worker.js web/check-worker.js web/module.js \
-    "$build/wasm/web/ruscript.js" "$build/wasm/web/ruscript.wasm" "$site/"
-node web/examples.js examples "$site"
 "$editor/node_modules/.bin/esbuild" web/page/page.js --bundle --minify --format=iife \
-    --target=es2020 --log-level=warning --outfile="$site/page.js"
+    --target=es2020 --log-level=warning --outfile="$build/page.js"
+node web/site.js "$build/wasm/web" "$build/page.js" "$site"
 echo "site: $site ($(du -sk "$site" | cut -f1) KB)"
 
 [ "$build_only" -eq 1 ] && exit 0

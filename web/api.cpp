@@ -1,169 +1,27 @@
 // The interpreter's C API for the page (web/worker.js, web/check-worker.js) and the node tests:
 // check a text, run a text, read and write a file's bytes by the runner's rule, the lexer's
-// tokens, the language help. Texts come in as the editor holds them (UTF-8, LF line breaks)
-// and go to the interpreter as CP1251 with CR LF; places go back as 0-based offsets into the
-// editor's text (a CP1251 character is one UTF-16 unit). Results are JSON, made with
-// nlohmann-json, in a buffer that stays valid until the next call.
+// tokens, the language help and its entry for a word. Results are JSON, made with
+// nlohmann-json, in a buffer that stays valid until the next call (PageSupport.h). The
+// recorded run and the travel through it are in Travel.cpp.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <chrono>
-#include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/HelpFormat.h"
-#include "app/HelpLookup.h"
-#include "app/HelpText.h"
+#include "app/help/HelpFormat.h"
+#include "app/help/HelpLookup.h"
+#include "app/help/HelpText.h"
 #include "interpreter/Check.h"
-#include "interpreter/Lexer.h"
-#include "interpreter/LineIndex.h"
 #include "interpreter/Run.h"
+#include "interpreter/Scan.h"
 #include "rtl/CodePage.h"
 #include "rtl/LineBreaks.h"
 #include "rtl/NumberText.h"
 #include "rtl/TextEncoding.h"
+#include "web/PageSupport.h"
 
-namespace web {
-std::string_view HelpSource(); // the help's text, embedded by the build (EmbedText.cmake)
-}
-
-// What the page's script provides (host.js).
-extern "C" {
-void rs_host_message(const char* utf8, int length, int line, int offset, double fullLength);
-void rs_host_progress(double steps);
-}
-
-namespace {
-
-using Json = nlohmann::ordered_json;
-
-// The longest text the page takes, in characters: a run holds it several times over (the
-// text, the lexer's memo, the check's findings) in a module of at most 2 GB.
-constexpr size_t kMaxText = size_t{64} << 20;
-
-std::string& Out() {
-    static std::string out;
-    return out;
-}
-
-const char* Answer(const Json& json) {
-    Out() = json.dump(-1, ' ', false, Json::error_handler_t::replace);
-    return Out().c_str();
-}
-
-std::string Utf8(std::string_view cp1251) {
-    return rtl::Cp1251ToUtf8(rtl::AnsiString(cp1251));
-}
-
-// The editor's text as the interpreter takes it; EEncodingError for a character with no
-// CP1251 byte, naming it and its line.
-rtl::AnsiString ProgramText(std::string_view utf8) {
-    const rtl::AnsiString cp1251 = rtl::Utf8ToCp1251(utf8);
-    return rtl::NormalizeLineBreaks(cp1251.View());
-}
-
-// The editor's offsets of positions of a CR LF text made from it: each line break before a
-// position was one character shorter there.
-class EditorOffsets {
-public:
-    explicit EditorOffsets(std::string_view text) : text_(text) {}
-    int32_t Of(int32_t position) {
-        lines_.Reach(text_, position);
-        return position - 1 - (lines_.Of(position) - 1) + (AtCr(position) ? 1 : 0);
-    }
-    int32_t Line(int32_t position) {
-        lines_.Reach(text_, position);
-        return lines_.Of(position);
-    }
-
-private:
-    // The line of a position on the CR of a CR LF counts that break already (LineIndex), but
-    // the break is not yet behind it.
-    bool AtCr(int32_t position) const {
-        const auto at = static_cast<size_t>(position - 1);
-        return at + 1 < text_.size() && text_[at] == '\r' && text_[at + 1] == '\n';
-    }
-    std::string_view text_;
-    ruscript::LineIndex lines_;
-};
-
-const app::help::Document& Help() {
-    static const app::help::Document doc = app::help::Parse(web::HelpSource());
-    return doc;
-}
-
-// The window's bound of nesting as its help says it ("50 000"), and the page's own.
-std::string Grouped(int32_t number) {
-    std::string digits = std::to_string(number);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<size_t>(at), "\u00A0");
-    return digits;
-}
-
-// An entry's one sentence. The help is the window's, whose nesting bound the page has not: the
-// sentence of the nesting fault names the page's.
-std::string Summary(const std::string& anchor) {
-    const app::help::Entry* entry = Help().Find(anchor);
-    if (!entry) return {};
-    std::string text = entry->Summary;
-    if (anchor == app::help::FaultAnchor(rtl::RtlError::NestingTooDeep)) {
-        const std::string window = "50 000", page = Grouped(ruscript::kMaxNesting);
-        if (const size_t at = text.find(window); at != std::string::npos)
-            text.replace(at, window.size(), page);
-    }
-    return text;
-}
-
-Json Value(const rtl::Variant& value) {
-    return {{"kind", rtl::KindName(value.Type())}, {"text", Utf8(rtl::VarToStr(value).View())}};
-}
-
-// A run's messages go to the page as they come; their lines and the statement's offset with
-// them. A message longer than `longest` characters (0: no bound) goes cut, with its length.
-class PageHost : public ruscript::RunHost {
-public:
-    PageHost(std::string_view text, size_t longest) : offsets_(text), longest_(longest) {}
-    void Message(const rtl::AnsiString& text) override { MessageAt(text, 1); }
-    void MessageAt(const rtl::AnsiString& text, int32_t position) override {
-        std::string_view shown = text.View();
-        if (longest_ != 0 && shown.size() > longest_) shown = shown.substr(0, longest_);
-        const std::string utf8 = Utf8(shown);
-        rs_host_message(utf8.data(), static_cast<int>(utf8.size()), offsets_.Line(position),
-                        offsets_.Of(position), static_cast<double>(text.size()));
-    }
-    void Fault(const ruscript::RunFault&) override {}
-    std::optional<std::vector<int32_t>> Poll(uint64_t steps) override {
-        rs_host_progress(static_cast<double>(steps));
-        return std::nullopt;
-    }
-    EditorOffsets& Offsets() { return offsets_; }
-
-private:
-    EditorOffsets offsets_;
-    size_t longest_;
-};
-
-Json FaultObject(const ruscript::RunFault& fault, EditorOffsets& offsets) {
-    Json json;
-    json["code"] = fault.Code ? Json(static_cast<int>(*fault.Code)) : Json();
-    json["runtimeError"] =
-        fault.RuntimeError ? Json(static_cast<int>(*fault.RuntimeError)) : Json();
-    json["line"] = fault.Line;
-    json["text"] = Utf8(fault.Text.View());
-    json["from"] = offsets.Of(fault.Position);
-    json["to"] = offsets.Of(fault.End);
-    json["explanation"] = fault.Code ? Summary(app::help::FaultAnchor(*fault.Code))
-                          : fault.RuntimeError
-                              ? Summary(app::help::FaultAnchor(*fault.RuntimeError))
-                              : std::string();
-    return json;
-}
-
-// A refusal before anything runs or is read, in the window's words.
-const char* Refusal(const std::string& text) {
-    return Answer({{"refused", text}});
-}
-
-} // namespace
+using namespace web;
 
 extern "C" {
 
@@ -171,9 +29,8 @@ extern "C" {
 // page's highlighter and help need, and the texts of the faults that the page itself reports.
 EMSCRIPTEN_KEEPALIVE const char* rs_info() {
     Json keywords = Json::array();
-    for (int code = ruscript::CodeOf(ruscript::TokenCode::tkInt);
-         code <= ruscript::CodeOf(ruscript::TokenCode::tkSemicolon); ++code)
-        keywords.push_back(Utf8(ruscript::KeyWords[static_cast<size_t>(code)]));
+    for (std::string_view text : ruscript::KeyWords) // in the lexer's order
+        if (!text.empty()) keywords.push_back(Utf8(text));
     return Answer(
         {{"keywords", keywords},
          {"nesting", ruscript::kMaxNesting},
@@ -188,38 +45,22 @@ EMSCRIPTEN_KEEPALIVE const char* rs_info() {
 // its explanation; or {"refused": TEXT} when the text cannot be run.
 EMSCRIPTEN_KEEPALIVE const char* rs_run(const char* utf8, double stepLimit, double pollEvery,
                                         double longestMessage) {
-    rtl::AnsiString text;
-    try {
-        const std::string_view source(utf8);
-        if (source.size() > kMaxText * 3 || rtl::Utf8ToUtf16(source).size() > kMaxText)
-            return Refusal("текст программы слишком длинный");
-        text = ProgramText(source);
-    } catch (const rtl::EEncodingError& e) {
-        return Refusal(e.what());
-    } catch (const std::bad_alloc&) {
-        return Refusal(Utf8(rtl::RuntimeErrorText(rtl::RtlError::OutOfMemory).View()));
-    }
-    PageHost host(text.View(), static_cast<size_t>(longestMessage));
-    const std::string kept(text.View()); // the run takes the text; the offsets read this copy
-    host.Offsets() = EditorOffsets(kept);
+    ProgramOrRefusal read = ReadProgram(utf8);
+    if (read.refused) return Refusal(*read.refused);
+    const std::string kept(read.text.View()); // the run takes the text; the offsets read this copy
+    PageHost host(kept, static_cast<size_t>(longestMessage));
     ruscript::RunLimits limits;
     if (stepLimit > 0) limits.StepLimit = static_cast<uint64_t>(stepLimit);
     limits.PollEvery = static_cast<uint64_t>(pollEvery);
     const auto start = std::chrono::steady_clock::now();
-    const ruscript::RunOutcome outcome = ruscript::Run(std::move(text), host, limits);
+    const ruscript::RunOutcome outcome = ruscript::Run(std::move(read.text), host, limits);
     const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - start;
-    Json json;
-    json["result"] = outcome.Result ? Value(*outcome.Result) : Json();
-    json["fault"] = outcome.Fault ? FaultObject(*outcome.Fault, host.Offsets()) : Json();
-    json["steps"] = outcome.Steps;
-    json["interrupted"] = outcome.Interrupted();
-    json["interruptedBy"] = outcome.Interrupted() ? Json("steps") : Json();
-    json["timeMs"] = ms.count();
-    return Answer(json);
+    return Answer(OutcomeObject(outcome, host.Offsets(), ms.count(), "steps"));
 }
 
 // The check's marks and warnings in the order of the text: {"marks": [{"kind": "error" or
-// "warning", "from", "to", "line", "text", "explanation"}, ...]}, or {"refused": TEXT}.
+// "warning", "from", "to", "line", "text", "explanation"}, ...], "statementLines": the lines
+// where statements start, in order (where a breakpoint can stand)}, or {"refused": TEXT}.
 EMSCRIPTEN_KEEPALIVE const char* rs_check(const char* utf8) {
     try {
         const std::string_view source(utf8);
@@ -257,7 +98,12 @@ EMSCRIPTEN_KEEPALIVE const char* rs_check(const char* utf8) {
             }
             marks.push_back(std::move(item));
         }
-        return Answer({{"marks", std::move(marks)}});
+        Json lines = Json::array();
+        for (const ruscript::StatementSpan& span : result.Statements) {
+            const int32_t line = offsets.Line(span.Start);
+            if (lines.empty() || lines.back().get<int32_t>() != line) lines.push_back(line);
+        }
+        return Answer({{"marks", std::move(marks)}, {"statementLines", std::move(lines)}});
     } catch (const rtl::EEncodingError& e) {
         return Refusal(e.what());
     } catch (const std::bad_alloc&) {
@@ -306,13 +152,38 @@ EMSCRIPTEN_KEEPALIVE int rs_bytes_length() {
     return static_cast<int>(Out().size());
 }
 
-// The language help as HTML, its colours the page's CSS variables.
+// The language help for the page's help pane, made when the site is built (web/help.js):
+// {"html": the entries, their colours the page's CSS variables, "contents": [{"title",
+// "anchor", "level", "text": all it says, for the search}, ...]}.
 EMSCRIPTEN_KEEPALIVE const char* rs_help() {
     const app::help::HtmlColours colours{"var(--text)", "var(--background)", "var(--code-back)",
                                          "var(--code)", "var(--output)",     "var(--fault)",
                                          "var(--link)"};
-    Out() = app::help::ToHtml(Help(), colours);
-    return Out().c_str();
+    Json contents = Json::array();
+    for (const app::help::Entry& entry : HelpDocument().Entries)
+        contents.push_back({{"title", app::help::PlainInline(entry.Title)},
+                            {"anchor", entry.Anchor},
+                            {"level", entry.Level},
+                            {"text", app::help::PlainText(entry)}});
+    return Answer(
+        {{"html", app::help::ToHtml(HelpDocument(), colours)}, {"contents", std::move(contents)}});
+}
+
+// The help's entry for the word at the editor's `offset` (F1): {"anchor"}, empty between
+// words and for a text with a character that has no CP1251 byte.
+EMSCRIPTEN_KEEPALIVE const char* rs_help_anchor(const char* utf8, int offset) {
+    try {
+        const rtl::AnsiString cp1251 = rtl::Utf8ToCp1251(utf8);
+        const std::string_view raw = cp1251.View();
+        // A CP1251 character is one of the editor's units; each LF before the place becomes
+        // CR LF.
+        const size_t at = std::min(static_cast<size_t>(std::max(offset, 0)), raw.size());
+        const auto breaks = static_cast<size_t>(std::count(raw.begin(), raw.begin() + at, '\n'));
+        const rtl::AnsiString text = rtl::NormalizeLineBreaks(raw);
+        return Answer({{"anchor", app::help::AnchorAt(HelpDocument(), text.View(), at + breaks)}});
+    } catch (const rtl::EEncodingError&) {
+        return Answer({{"anchor", ""}});
+    }
 }
 
 // A real as the language writes it: for the node test of the number text.

@@ -1,7 +1,7 @@
 // The page's second worker, for as long as the page lives: the check of the text as it is
-// typed, files read and written by the runner's rule, the language help and what the page's
-// highlighter needs to know. Requests {id, type, ...}, answers {id, answer}; the page sends a
-// check only when the previous one is answered.
+// typed, files read and written by the runner's rule, the language help's entry for a word and
+// what the page's highlighter needs to know. Requests {id, type, ...}, answers {id, answer};
+// the page sends a check only when the previous one is answered.
 importScripts('module.js', 'ruscript.js');
 
 let interpreter = null;
@@ -18,7 +18,7 @@ const handlers = {
   check: ({ text }) => RuScriptApi.check(interpreter, text),
   decode: ({ bytes }) => RuScriptApi.decode(interpreter, bytes),
   encode: ({ text, encoding, lineBreak }) => RuScriptApi.encode(interpreter, text, encoding, lineBreak),
-  help: () => RuScriptApi.help(interpreter),
+  anchor: ({ text, offset }) => ({ anchor: RuScriptApi.helpAnchor(interpreter, text, offset) }),
 };
 
 function answer(data) {

@@ -14,6 +14,9 @@
     }
   }
 
+  // A call with a text first and numbers after, answered in JSON.
+  const ask = (M, call, text, ...numbers) => JSON.parse(withText(M, text, (p) => M.UTF8ToString(call(p, ...numbers))));
+
   const api = {
     // Whether a call ended because the JavaScript engine's stack ran out: Chromium's
     // RangeError, Firefox's InternalError ("too much recursion").
@@ -22,9 +25,21 @@
     // The outcome of a run; messages and progress go to M.onMessage and M.onProgress.
     run: (M, text, { stepLimit = 0, pollEvery = 0, longestMessage = 0 } = {}) =>
       JSON.parse(withText(M, text, (p) => M.UTF8ToString(M._rs_run(p, stepLimit, pollEvery, longestMessage)))),
+    // A run recorded up to `bound` steps, kept in the module for the calls below.
+    record: (M, text, { bound, pollEvery = 0, longestMessage = 0 }) =>
+      JSON.parse(withText(M, text, (p) => M.UTF8ToString(M._rs_record(p, bound, pollEvery, longestMessage)))),
+    // The kept recording: a command of the travel through it, a variable's history (its
+    // changes, the change nearest a step, its numbers for a plot), the line counts.
+    travel: (M, { command, step = 1, value = 0, breakpoints = [], index = 0 }) => JSON.parse(withText(M, command,
+      (c) => withText(M, breakpoints.join(','), (b) => M.UTF8ToString(M._rs_travel(c, step, value, b, index))))),
+    history: (M, { key, first = 0, count = 100 }) => ask(M, M._rs_history, key, first, count),
+    historyNear: (M, { key, step }) => ask(M, M._rs_history_near, key, step),
+    plot: (M, { key, rows }) => ask(M, M._rs_plot, key, rows),
+    lineCounts: (M) => JSON.parse(M.UTF8ToString(M._rs_line_counts())),
+    helpAnchor: (M, text, offset) => JSON.parse(withText(M, text, (p) => M.UTF8ToString(M._rs_help_anchor(p, offset)))).anchor,
     check: (M, text) => JSON.parse(withText(M, text, (p) => M.UTF8ToString(M._rs_check(p)))),
     tokens: (M, text) => JSON.parse(withText(M, text, (p) => M.UTF8ToString(M._rs_tokens(p)))),
-    help: (M) => M.UTF8ToString(M._rs_help()),
+    help: (M) => JSON.parse(M.UTF8ToString(M._rs_help())),
     numberText: (M, value) => M.UTF8ToString(M._rs_number_text(value)),
     // A file's bytes (Uint8Array) as {text, encoding, lineBreak} or {refused}.
     decode(M, bytes) {

@@ -8,15 +8,23 @@
 // program that prints millions of lines costs the page little and it still ends with the
 // same lines as the window.
 //
+// A recorded run ('record') is the same run with its recording kept (web/Travel.cpp), and the
+// worker then stays to answer the page's questions about it ('ask'). Its "Стоп" cannot end the
+// worker, whose recording is wanted, and a busy worker reads no message: the page gives it the
+// address of a blob of its own (`stopUrl`) and revokes it to stop the run; the run looks for it
+// every 100 ms with a synchronous request, which fails once it is gone.
+//
 // To the page: {type: 'ready'}; {type: 'batch', texts, lines, offsets, lengths, replace,
 // before (this run's messages before the batch's first), steps, ms}; {type: 'end', outcome}
-// (outcome: web/api.cpp's rs_run, or {refused}).
+// (outcome: web/api.cpp's rs_run or web/Travel.cpp's rs_record, or {refused}); {type:
+// 'answer', id, answer, ms} to an 'ask' {id, what, request}.
 importScripts('module.js', 'ruscript.js');
 
 const kBatchMs = 50;
 const kFloodMs = 250;
 const kFloodLines = 1000;
-const kPollEvery = 10000; // steps between the module's calls with the progress
+const kPollEvery = 4096;   // steps between the module's calls with the progress
+const kStopLookMs = 100;   // between two looks for a recorded run's stop
 
 // Run once before the worker says it is ready: the engine compiles the module quickly at first
 // and its hot functions well only once they have run for a while, so a short program in a
@@ -38,8 +46,35 @@ RuScriptModule().then((M) => {
 });
 
 onmessage = ({ data }) => {
-  if (data.type === 'run') run(data);
+  if (data.type === 'run' || data.type === 'record') run(data);
+  else if (data.type === 'ask') answer(data);
 };
+
+// Whether the page has revoked the run's stop address.
+function stopAsked(stopUrl) {
+  try {
+    const request = new XMLHttpRequest();
+    request.open('GET', stopUrl, false);
+    request.send();
+    return false;
+  } catch {
+    return true;
+  }
+}
+
+const questions = {
+  travel: (request) => RuScriptApi.travel(interpreter, request),
+  history: (request) => RuScriptApi.history(interpreter, request),
+  historyNear: (request) => RuScriptApi.historyNear(interpreter, request),
+  plot: (request) => RuScriptApi.plot(interpreter, request),
+  lineCounts: () => RuScriptApi.lineCounts(interpreter),
+};
+
+function answer({ id, what, request }) {
+  const start = performance.now();
+  const result = questions[what](request);
+  postMessage({ type: 'answer', id, answer: result, ms: performance.now() - start });
+}
 
 // The run's latest `keep` messages, as columns.
 class Recent {
@@ -73,7 +108,7 @@ class Recent {
   }
 }
 
-function run({ text, keepLines, longestMessage, nestingText }) {
+function run({ type, text, keepLines, longestMessage, nestingText, bound, stopUrl }) {
   const start = performance.now();
   const recent = new Recent(keepLines);
   let steps = 0, count = 0, sentCount = 0, sent = start, replaced = start, cut = false;
@@ -109,13 +144,22 @@ function run({ text, keepLines, longestMessage, nestingText }) {
     ++count;
     maybeSend();
   };
+  let looked = start;
   interpreter.onProgress = (count) => {
     steps = count;
     maybeSend();
+    if (!stopUrl) return false;
+    const now = performance.now();
+    if (now - looked < kStopLookMs) return false;
+    looked = now;
+    return stopAsked(stopUrl);
   };
   let outcome;
   try {
-    outcome = RuScriptApi.run(interpreter, text, { pollEvery: kPollEvery, longestMessage });
+    const options = { pollEvery: kPollEvery, longestMessage };
+    outcome = type === 'record'
+      ? RuScriptApi.record(interpreter, text, { ...options, bound })
+      : RuScriptApi.run(interpreter, text, options);
   } catch (error) {
     // The engine's own stack ran out before the interpreter's bound (Chromium's RangeError,
     // Firefox's InternalError "too much recursion"): the module is dead, and the page
@@ -127,7 +171,7 @@ function run({ text, keepLines, longestMessage, nestingText }) {
       steps, interrupted: false, interruptedBy: null, timeMs: performance.now() - start, stackOverflow: true,
     };
   }
-  steps = outcome.steps ?? steps;
+  steps = outcome.recording?.steps ?? outcome.steps ?? steps; // a recording counts its own steps
   send(performance.now(), true);
   postMessage({ type: 'end', outcome });
 }

@@ -1,14 +1,13 @@
-// Entry point of the window's tests: the interpreter's tables and the application object, on
-// Qt's offscreen platform unless another one is asked for. Settings and data go to a folder of
-// the tests' own, so that no test reads the user's settings or leaves a file behind.
+// Entry point of the window's tests: the application object, on Qt's offscreen platform unless
+// another one is asked for. Settings and data go to a folder of the tests' own, so that no test
+// reads the user's settings or leaves a file behind.
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
 
-#include "app/Vcl.h"
-#include "interpreter/Run.h"
+#include "app/vcl/Vcl.h"
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -20,7 +19,6 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     int status = 0;
     {
-        ruscript::InterpreterTables tables;
         vcl::TApplication application;
         application.Initialize(argc, argv);
         status = RUN_ALL_TESTS();

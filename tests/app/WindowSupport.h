@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "app/Main.h"
+#include "app/window/Main.h"
 #include "rtl/CodePage.h"
 
 // Qt's strings as gtest shows them: their text.
@@ -102,12 +102,12 @@ protected:
     // test acts.
     void StartRunning(uint64_t steps = 2) {
         form->btnRun.click();
-        ASSERT_TRUE(Until([&] { return form->Run().RecordedSteps() >= steps; }))
+        ASSERT_TRUE(Until([&] { return form->Controller().RecordedSteps() >= steps; }))
             << "the run did not get under way";
     }
     // Waits until the run has taken a step more than `steps`: it goes on.
     void WaitForStepsPast(uint64_t steps) {
-        ASSERT_TRUE(Until([&] { return form->Run().RecordedSteps() > steps; }))
+        ASSERT_TRUE(Until([&] { return form->Controller().RecordedSteps() > steps; }))
             << "the run does not go on";
     }
 
@@ -130,10 +130,12 @@ protected:
     int CursorAt() const { return form->Memo1.textCursor().selectionStart(); }
     // The text under the fault's mark, "" when there is none or it is empty.
     std::string Marked() const {
-        const auto& marks = form->Memo1.Marks(vcl::TMemo::MarkKind::Fault);
+        const auto& marks = form->Memo1.Marks(app::CodeEditor::MarkKind::Fault);
         return marks.isEmpty() ? "" : marks.first().cursor.selectedText().toStdString();
     }
-    bool HasFaultMark() const { return !form->Memo1.Marks(vcl::TMemo::MarkKind::Fault).isEmpty(); }
+    bool HasFaultMark() const {
+        return !form->Memo1.Marks(app::CodeEditor::MarkKind::Fault).isEmpty();
+    }
     // Where the memo stands in the window's client area (it lies in the splitter with the
     // output panel).
     QRect MemoArea() const {
@@ -174,7 +176,7 @@ protected:
     }
     // The text the pause (or the step shown) marks.
     std::string Step() const {
-        const auto& marks = form->Memo1.Marks(vcl::TMemo::MarkKind::Step);
+        const auto& marks = form->Memo1.Marks(app::CodeEditor::MarkKind::Step);
         return marks.isEmpty() ? "" : marks.first().cursor.selectedText().toStdString();
     }
 };
@@ -205,5 +207,7 @@ inline Box Result(const std::string& text) {
 inline Box Error(const std::string& text) {
     return {vcl::BoxKind::Error, text, false};
 }
+// The question before unsaved changes are dropped.
+inline const Box kSaveQuestion{vcl::BoxKind::Question, "Сохранить изменения?", false};
 
 } // namespace window_support

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "interpreter/Errors.h"
 #include "interpreter/LineIndex.h"
+#include "interpreter/State.h"
 
 using namespace ruscript;
 using testing_support::Cp;

@@ -178,6 +178,54 @@ TEST(Expression, NumbersInPlaceAreWhatTheValueOperationsGive) {
     }
 }
 
+// НЕ and "-" of every kind of operand, computed in place, are what the value operation gives.
+TEST(Expression, PrefixesInPlaceAreWhatTheValueOperationGives) {
+    const std::string operands[] = {"2.5",
+                                    "0",
+                                    "0.5",
+                                    "0.75",
+                                    "1.5",
+                                    "-0.5",
+                                    "-0.75",
+                                    "-1",
+                                    "ЦЕЛ(0)",
+                                    "ЦЕЛ(-7)",
+                                    "1 < 2",
+                                    "1 = 2",
+                                    "10 ^ 10",
+                                    "2147483647.5",
+                                    "'4'",
+                                    "-2147483648.5",
+                                    "-2147483649",
+                                    "''",
+                                    "ЦЕЛ(-2147483647) - 1"};
+    const std::pair<std::string, TokenCode> prefixes[] = {{"НЕ", TokenCode::tkNot},
+                                                          {"-", TokenCode::tkMinus}};
+    for (const std::string& a : operands) {
+        for (const auto& [text, code] : prefixes) {
+            std::string expected;
+            try {
+                State s;
+                s.Source = Cp(a);
+                s.Pos = 1;
+                const Variant operand(Expression(s, 0));
+                expected = Describe(UnaryOperation(s, 1, code, operand));
+            } catch (const rtl::Exception& e) {
+                expected = Utf(e.Message());
+            }
+            const std::string program = "a = " + a + " РЕЗУЛЬТАТ = " + text + " a";
+            for (bool remember : {true, false}) {
+                State s;
+                RunLimits limits;
+                limits.Remember = remember;
+                const Outcome out = RunTextOn(s, program, limits);
+                const std::string seen = out.boxes.empty() ? out.result : out.boxes.back();
+                EXPECT_EQ(seen, expected) << text << " " << a;
+            }
+        }
+    }
+}
+
 // What the memo reads whole from a loop's second round on (a function of a quotient, operators
 // taken left to right, logic and conditions of every kind) is what the calls give in its first
 // round and without the memo: each round's value, or the fault, at the same place.
@@ -202,6 +250,9 @@ TEST(Expression, ShortcutsInALoopAreWhatTheCallsGive) {
         {"t + i + 'y' + ЦЕЛ(i)", "str x3y3"},
         {"i * 10 ^ 300 * 10 ^ 10", "Переполнение при вычислении"},
         {"i - 1 - 1 - 1 - 1 - 1", "real -2"},
+        {"i + 1 - t", "'x' не является числом"},
+        {"t - 1 + i", "'x' не является числом"},
+        {"i * 2 / (i - 3) * 2", "Деление на ноль"},
         {"НЕ i И НЕ b ИЛИ i = 3", "int 1"},
         {"-ЦЕЛ(-i) - ЦЕЛ(0 - 2147483647 - i)", "Значение -2147483649 вне диапазона целых чисел"},
         {"i ИЛИ 10 ^ 10", "Значение 10000000000 вне диапазона целых чисел"},

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "interpreter/Errors.h"
 #include "interpreter/Lexer.h"
+#include "interpreter/LexerMemory.h"
 
 using namespace ruscript;
 using testing_support::Cp;
@@ -184,13 +185,15 @@ TEST(Lexer, CharacterClassesAndUpperText) {
     EXPECT_EQ(Utf(text), "мир ёж Zz");
 }
 
+// Looked up by code, so that a new row anywhere in the table leaves the test as it is.
 TEST(Lexer, KeyWordsTable) {
-    EXPECT_EQ(Utf(KeyWords[3]), "ЦЕЛ");
-    EXPECT_EQ(Utf(KeyWords[12]), "КОНЕЦЦИКЛА");
-    EXPECT_EQ(Utf(KeyWords[14]), "И");
-    EXPECT_EQ(Utf(KeyWords[29]), ";");
-    for (int code : {0, 1, 2, 30, 31})
-        EXPECT_TRUE(KeyWords[code].empty());
+    using enum TokenCode;
+    EXPECT_EQ(Utf(KeyWords[CodeOf(tkInt)]), "ЦЕЛ");
+    EXPECT_EQ(Utf(KeyWords[CodeOf(tkEndLoop)]), "КОНЕЦЦИКЛА");
+    EXPECT_EQ(Utf(KeyWords[CodeOf(tkAnd)]), "И");
+    EXPECT_EQ(Utf(KeyWords[CodeOf(tkSemicolon)]), ";");
+    for (TokenCode code : {tkIdent, tkString, tkNumber, tkComment, tkEnd})
+        EXPECT_TRUE(KeyWords[CodeOf(code)].empty());
 }
 
 // The memo's lexer reads the text three times from the start: nothing on the first read is
@@ -230,9 +233,9 @@ TEST(Lexer, TheMemoGivesWhatTheScannerGives) {
         for (int round = 1; round <= 3; ++round) {
             EXPECT_EQ(read(s, RecallingLexer::Next), expected)
                 << round << ": " << text.substr(0, 40);
-            EXPECT_EQ(s.Memo.Find(1) != nullptr, round >= 2) << round; // the first token, kept
+            EXPECT_EQ(s.Memory->Tokens.Find(1) != nullptr, round >= 2) << round; // first token kept
         }
         EndReading(s);
-        EXPECT_TRUE(s.Memo.IsEmpty());
+        EXPECT_EQ(s.Memory, nullptr);
     }
 }

@@ -171,6 +171,11 @@ TEST(RecordingCounts, StatementsStartedPerLine) {
          {{1, 1}, {2, 4}, {3, 3}, {4, 1}, {6, 3}}},
         {"а = 1; б = 2\nв = а / 0\nг = 1", {{1, 2}, {2, 1}}},
         {"", {}},
+        // Many blocks of steps: the same rounds all through, and a branch taken at squares.
+        {"i = 0\nПОКА i < 10000 ЦИКЛ\n  i = i + 1\nКОНЕЦЦИКЛА", {{1, 1}, {2, 10001}, {3, 10000}}},
+        {"i = 0\nk = 0\nПОКА i < 10000 ЦИКЛ\n  ЕСЛИ i = k * k ТОГДА\n    k = k + 1\n  КОНЕЦЕСЛИ\n"
+         "  i = i + 1\nКОНЕЦЦИКЛА",
+         {{1, 1}, {2, 1}, {3, 10001}, {4, 10000}, {5, 100}, {7, 10000}}},
     };
     for (const Case& c : cases) {
         for (Recording::Keep keep : {Recording::Keep::Steps, Recording::Keep::CountsOnly}) {
@@ -324,6 +329,39 @@ TEST(RecordingForwardCommands, StepOverAndContinueFollowTheRun) {
         const std::vector<int32_t>& went = host.starts;
         EXPECT_EQ(went, paused) << c.text;
     }
+}
+
+// Back to a breakpoint retraces, in reverse, the places Continue goes to forward, and ends at
+// the first step; from a value, its own statement on a breakpoint comes first.
+TEST(RecordingBackCommands, BackToABreakpointRetracesContinue) {
+    struct Case {
+        const char* text;
+        std::vector<int32_t> breakpoints;
+    };
+    const Case cases[] = {
+        {"i = 0\nПОКА i < 5 ЦИКЛ\n  i = i + 1\nКОНЕЦЦИКЛА\nк = 2", {3}},
+        {"i = 0\nПОКА i < 5 ЦИКЛ\n  i = i + 1\nКОНЕЦЦИКЛА\nк = 2", {1, 5}},
+        {"i = 0\nПОКА i < 3 ЦИКЛ\n  ЕСЛИ i = 1 ТОГДА\n    к = 1\n  КОНЕЦЕСЛИ\n  i = i + 1\n"
+         "КОНЕЦЦИКЛА",
+         {2, 4}},
+        {"а = 1\nа = а / 0", {2}},
+        {"а = 1\nа = 2", {}},
+    };
+    for (const Case& c : cases) {
+        const std::unique_ptr<Recording> recorded = Recorded(Cp(Lines(c.text)));
+        const Recording& recording = *recorded;
+        std::vector<RunPlace> forward{{1, 0}};
+        while (forward.back().Step != recording.EndStep())
+            forward.push_back(
+                *recording.Next(forward.back(), StepCommand::Continue, c.breakpoints));
+        std::vector<RunPlace> back{forward.back()};
+        while (back.back() != RunPlace{1, 0})
+            back.push_back(recording.PreviousBreakpoint(back.back(), c.breakpoints));
+        EXPECT_EQ(std::vector<RunPlace>(forward.rbegin(), forward.rend()), back) << c.text;
+    }
+    const std::unique_ptr<Recording> recorded = Recorded(Cp(Lines("а = 1\nб = а + 2")));
+    EXPECT_EQ(recorded->PreviousBreakpoint({2, 2}, {2}), (RunPlace{2, 0}));
+    EXPECT_EQ(recorded->PreviousBreakpoint({2, 0}, {2}), (RunPlace{1, 0}));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "RunSupport.h"
+#include "interpreter/State.h"
 #include "rtl/Message.h"
 
 using namespace ruscript;
@@ -343,6 +344,5 @@ TEST(Remembering, NothingOutlivesARun) {
     ASSERT_EQ(first.size(), second.size());
     EXPECT_EQ(RunTextOn(s, first).result, "real 13");
     EXPECT_EQ(RunTextOn(s, second).result, "real 24");
-    EXPECT_TRUE(s.Memo.IsEmpty());
-    EXPECT_TRUE(s.Blocks.IsEmpty());
+    EXPECT_EQ(s.Memory, nullptr); // neither the tokens nor the blocks
 }

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include "interpreter/RunSupport.h"
+#include "interpreter/State.h"
 
 using namespace ruscript;
 using namespace testing_support;

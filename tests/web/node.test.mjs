@@ -7,43 +7,11 @@
 //                                RUSCRIPT_RUN: the runner, default build/cli/ruscript-run)
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { createRequire } from 'node:module';
-import { fileURLToPath } from 'node:url';
+import { root, api, M, info, scratch, runInModule, runNative, inWorker } from './support.mjs';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const require = createRequire(import.meta.url);
-const build = path.resolve(root, process.env.RUSCRIPT_WEB_BUILD || 'build-web', 'wasm/web');
-const runner = path.resolve(root, process.env.RUSCRIPT_RUN || 'build/cli/ruscript-run');
-const api = require(path.join(root, 'web/module.js'));
 const { scanToken } = await import(path.join(root, 'web/editor/lexer.js'));
-
-const RuScriptModule = require(path.join(build, 'ruscript.js'));
-const M = await RuScriptModule({ wasmBinary: fs.readFileSync(path.join(build, 'ruscript.wasm')) });
-const info = api.info(M);
-const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'ruscript-web-'));
-
-// A run through the module, as the page's worker makes it, with its messages.
-function runInModule(text, stepLimit = 0) {
-  const messages = [];
-  M.onMessage = (message, line) => messages.push({ text: message, line });
-  M.onProgress = () => {};
-  return { messages, ...api.run(M, text, { stepLimit }) };
-}
-
-function runNative(file, stepLimit = 0) {
-  const args = ['--json', ...(stepLimit ? ['--steps', String(stepLimit)] : []), file];
-  let out;
-  try {
-    out = execFileSync(runner, args, { encoding: 'utf8', maxBuffer: 1 << 28 });
-  } catch (error) {
-    out = error.stdout; // a fault is exit status 1, its outcome written all the same
-  }
-  return JSON.parse(out);
-}
 
 const kFields = ['messages', 'result', 'fault', 'steps', 'interrupted', 'interruptedBy'];
 const kFaultFields = ['code', 'runtimeError', 'line', 'text'];
@@ -252,15 +220,10 @@ test("the page's highlighter reads keywords and tokens as the lexer does", () =>
 // The page's worker as the page runs it, in a node whose stack is too small for the bound: the
 // engine's stack runs out first, and the worker reports the nesting fault in its own words
 // instead of dying.
-function inWorker(text, stackKb) {
-  const out = execFileSync(process.execPath, [...(stackKb ? [`--stack-size=${stackKb}`] : []),
-    path.join(root, 'tests/web/worker-host.cjs'), path.join(root, 'web'), build],
-  { input: JSON.stringify({ text, nestingText: info.nestingText }), encoding: 'utf8' });
-  return out.trim().split('\n').map((line) => JSON.parse(line));
-}
+const inWorkerWithStack = (text, stackKb) => inWorker({ text, nestingText: info.nestingText }, stackKb);
 
 test('the worker batches messages and ends with the outcome', () => {
-  const said = inWorker("n = 0\nПОКА n < 250 ЦИКЛ\nСООБЩИТЬ n\nn = n + 1\nКОНЕЦЦИКЛА\nРЕЗУЛЬТАТ = n");
+  const said = inWorkerWithStack("n = 0\nПОКА n < 250 ЦИКЛ\nСООБЩИТЬ n\nn = n + 1\nКОНЕЦЦИКЛА\nРЕЗУЛЬТАТ = n");
   assert.equal(said[0].type, 'ready');
   // The lines the page ends with: each batch's after those before it, or in their place.
   let panel = [];
@@ -275,8 +238,8 @@ test('the worker batches messages and ends with the outcome', () => {
 
 test("a stack that runs out before the bound ends the run with the nesting fault", () => {
   const deep = `x = ${'('.repeat(info.nesting - 2)}1${')'.repeat(info.nesting - 2)}`;
-  assert.equal(inWorker(deep).pop().outcome.fault, null); // a normal stack holds it
-  const end = inWorker(deep, 60).pop();
+  assert.equal(inWorkerWithStack(deep).pop().outcome.fault, null); // a normal stack holds it
+  const end = inWorkerWithStack(deep, 60).pop();
   assert.equal(end.type, 'end');
   assert.equal(end.outcome.stackOverflow, true);
   assert.equal(end.outcome.fault.runtimeError, 7);

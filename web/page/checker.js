@@ -1,16 +1,17 @@
 // The page's long-lived worker (web/check-worker.js): the check of the text as it is typed,
-// files read and written by the runner's rule, the help. A worker that dies (a check deeper
+// files read and written by the runner's rule, the help's entry for a word. A worker that dies (a check deeper
 // than the engine's stack) is replaced; what it was asked is answered with a refusal.
 export class Checker {
-  constructor({ onReady }) {
+  constructor({ onReady, assets }) {
     this.onReady = onReady;
+    this.assets = assets; // the folder of the worker's script
     this.next = 1;
     this.pending = new Map();
     this.start();
   }
 
   start() {
-    this.worker = new Worker('check-worker.js');
+    this.worker = new Worker(`${this.assets}check-worker.js`);
     this.worker.onmessage = ({ data }) => {
       if (data.type === 'ready') {
         this.info = data.info;
@@ -43,5 +44,5 @@ export class Checker {
   check(text) { return this.ask('check', { text }); }
   decode(bytes) { return this.ask('decode', { bytes }, [bytes.buffer]); }
   encode(text, encoding, lineBreak) { return this.ask('encode', { text, encoding, lineBreak }); }
-  help() { return this.ask('help'); }
+  async helpAnchor(text, offset) { return (await this.ask('anchor', { text, offset })).anchor || ''; }
 }

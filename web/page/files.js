@@ -42,14 +42,24 @@ export async function saveFile(text, file, checker) {
 
 // The copy of the unsaved text in the browser's storage.
 export const unsaved = {
-  // {text, file, time} or null.
+  // {text, file, time}, null when none is kept, or {damaged: true} for an entry that is no
+  // copy (the storage changed by hand, or cut short).
   read() {
+    let kept;
     try {
-      const copy = JSON.parse(localStorage.getItem(kStoreKey));
-      return copy && typeof copy.text === 'string' ? copy : null;
+      kept = localStorage.getItem(kStoreKey);
     } catch {
-      return null;
+      return null; // storage closed: nothing kept
     }
+    if (kept === null) return null;
+    try {
+      const copy = JSON.parse(kept);
+      if (copy && typeof copy.text === 'string') {
+        const file = copy.file && typeof copy.file === 'object' && typeof copy.file.name === 'string' ? copy.file : null;
+        return { text: copy.text, file, time: Number(copy.time) || Date.now() };
+      }
+    } catch { /* damaged */ }
+    return { damaged: true };
   },
   // null, or why the copy could not be kept.
   write(text, file) {

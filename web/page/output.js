@@ -6,6 +6,8 @@
 // millions of them never holds up the page: what a flood pushes past `keep` before it is
 // drawn is never drawn at all. They stand in blocks of kBlockLines, which the browser lays out
 // only when they come into sight, and a line is one element, its number drawn by the style.
+// While an earlier place of a recorded run is shown, the run's lines after it are greyed: the
+// first of them is marked, and the style greys it and every line after it.
 import { grouped, lineText, panelText, runStartText } from './texts.js';
 
 const kDrawMsPerFrame = 6;
@@ -14,17 +16,24 @@ const kBlockLines = 200;
 const kFloodDrawMs = 250;
 
 export class OutputPanel {
-  constructor({ list, dropped, keep, onPick }) {
+  constructor({ list, dropped, keep, onPick, onDetails }) {
     this.list = list;
     this.droppedLabel = dropped;
     this.keep = keep;
-    this.onPick = onPick;
+    this.onPick = onPick;       // ({kind, offset, run, index}) of a line clicked or entered
+    this.onDetails = onDetails; // (anchor) of a fault's "Подробнее"
+    this.runNumber = 0;         // of the latest run
+    this.upTo = null;           // the latest run's messages shown before the place shown
     this.pending = [];   // lines not drawn yet, the latest `keep` at most
     this.total = 0;      // lines ever added since the panel was cleared
     this.count = 0;      // lines drawn, in the blocks that are the list's children
     this.scheduled = false;
     this.drawn = [];     // what waits for every pending line to be drawn
-    list.addEventListener('click', (event) => this.pick(event.target.closest('.message')));
+    list.addEventListener('click', (event) => {
+      const details = event.target.closest('.details');
+      if (details) this.onDetails(details.dataset.anchor);
+      else this.pick(event.target.closest('.line'));
+    });
     // A message's hint, given when the mouse comes to it rather than to each of 10,000 lines.
     list.addEventListener('mouseover', (event) => {
       const line = event.target.closest('.message');
@@ -46,6 +55,8 @@ export class OutputPanel {
   }
 
   runStarted() {
+    ++this.runNumber;
+    this.upTo = null;
     this.add({ kind: 'run-start', text: runStartText(new Date()) });
     this.runBase = this.total; // the lines before this run's first message
   }
@@ -59,13 +70,15 @@ export class OutputPanel {
       this.empty();
     }
     for (let i = 0; i < texts.length; ++i) {
-      this.add({ kind: 'message', text: panelText(texts[i], lengths[i]), line: lines[i], offset: offsets[i] });
+      this.add({ kind: 'message', text: panelText(texts[i], lengths[i]), line: lines[i], offset: offsets[i], index: before + i });
     }
   }
 
-  fault(fault) {
+  // The fault in red and, under it, what it means (or `note`) with "Подробнее" for its entry.
+  fault(fault, note) {
     this.add({ kind: 'fault', text: lineText(fault.line, fault.text) });
-    if (fault.explanation) this.add({ kind: 'explanation', text: fault.explanation });
+    const explanation = note || fault.explanation;
+    if (explanation) this.add({ kind: 'explanation', text: explanation, anchor: note ? null : fault.anchor });
   }
 
   note(text) { this.add({ kind: 'fault', text }); }
@@ -73,6 +86,7 @@ export class OutputPanel {
   result(value) { this.add({ kind: 'result', text: `Результат = ${panelText(value.text, value.text.length)}` }); }
 
   add(entry) {
+    entry.run = this.runNumber;
     this.pending.push(entry);
     ++this.total;
     if (this.pending.length >= 2 * this.keep) this.pending = this.pending.slice(-this.keep);
@@ -112,6 +126,7 @@ export class OutputPanel {
     this.pending = this.pending.slice(taken);
     this.dropEarliest(this.count + this.pending.length - this.keep);
     this.showDropped();
+    if (this.upTo !== null) this.markLater();
     if (atEnd) this.list.scrollTop = this.list.scrollHeight;
     if (this.pending.length > 0) this.schedule();
     else for (const callback of this.drawn.splice(0)) callback();
@@ -148,12 +163,47 @@ export class OutputPanel {
     const div = document.createElement('div');
     div.className = `line ${entry.kind}`;
     div.tabIndex = -1;
+    div.dataset.run = entry.run;
     if (entry.kind === 'message') {
       div.dataset.line = entry.line;
       div.dataset.offset = entry.offset;
+      div.dataset.index = entry.index;
     }
     div.textContent = entry.text;
+    if (entry.anchor) {
+      const details = document.createElement('button');
+      details.type = 'button';
+      details.className = 'details small';
+      details.dataset.anchor = entry.anchor;
+      details.textContent = 'Подробнее';
+      div.append(' ', details);
+    }
     return div;
+  }
+
+  // Greys the latest run's lines after its first `messages` messages (null: none).
+  showUpTo(messages) {
+    this.upTo = messages;
+    this.markLater();
+  }
+
+  markLater() {
+    for (const marked of this.list.querySelectorAll('.first-later, .has-later')) marked.classList.remove('first-later', 'has-later');
+    if (this.upTo === null) return;
+    const run = `[data-run="${this.runNumber}"]`;
+    let first = this.list.querySelector(`.message${run}[data-index="${this.upTo}"]`);
+    if (!first) {
+      const earliest = this.list.querySelector(`.message${run}`);
+      first = earliest && Number(earliest.dataset.index) > this.upTo
+        ? earliest : this.list.querySelector(`.line${run}:not(.message):not(.run-start)`);
+    }
+    if (!first) return;
+    first.classList.add('first-later');
+    first.parentElement.classList.add('has-later');
+    // The last line shown before the place, or the first after it, comes into sight.
+    const before = first.previousElementSibling || first.parentElement.previousElementSibling?.lastElementChild;
+    const list = this.list.getBoundingClientRect(), line = (before || first).getBoundingClientRect();
+    if (line.top < list.top || line.bottom > list.bottom) this.list.scrollTop += line.top - list.top - list.height / 2;
   }
 
   showDropped() {
@@ -162,7 +212,11 @@ export class OutputPanel {
   }
 
   pick(line) {
-    if (line && line.dataset.offset !== undefined) this.onPick(Number(line.dataset.offset));
+    if (!line) return;
+    const { offset, run, index } = line.dataset;
+    const kind = line.classList.contains('message') ? 'message' : line.classList.contains('fault') ? 'fault' : 'other';
+    if (kind === 'other') return;
+    this.onPick({ kind, offset: offset === undefined ? null : Number(offset), run: Number(run), index: index === undefined ? null : Number(index) });
   }
 
   // Arrows go from line to line, Enter goes to a message's statement.

@@ -24,11 +24,26 @@ export function lineText(line, text) {
   return line ? `Строка ${line}: ${text}` : text;
 }
 
+// " (всего 10 485 760 символов)": a cut text's whole length.
+export function lengthNote(length) {
+  return ` (всего ${grouped(length)} ${counted(length, 'символ', 'символа', 'символов')})`;
+}
+
+// A text of `length` characters, of which `text` holds at least the first `longest`: cut there,
+// with its length, when it is longer.
+export function cutText(text, length, longest) {
+  return length <= longest ? text : `${text.slice(0, longest)}…${lengthNote(length)}`;
+}
+
 // A message as the panel shows it: cut after 1,000 characters, with its length.
 export const kLongestLine = 1000;
 export function panelText(text, length) {
-  if (length <= kLongestLine) return text;
-  return `${text.slice(0, kLongestLine)}… (всего ${grouped(length)} ${counted(length, 'символ', 'символа', 'символов')})`;
+  return cutText(text, length, kLongestLine);
+}
+
+// "Записывается… 1 234 567 шагов, 2,1 с": a recorded run's steps so far, and its time.
+export function recordingText(steps, ms) {
+  return progressText(steps, ms).replace('Выполняется…', 'Записывается…');
 }
 
 // "——— Запуск в 12:34:56 ———"

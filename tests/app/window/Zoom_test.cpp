@@ -1,0 +1,193 @@
+// The zoom on the editor, the panels and the line under the editor alike, and "Крупно для
+// показа", which makes them and the boxes large for a projector.
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+
+#include "WindowSupport.h"
+
+using namespace window_support;
+
+namespace {
+
+class ZoomTest : public ShownWindowTest {
+protected:
+    // The sizes in points of the editor, the output panel, the variables (a cell and the
+    // table), and the line under the editor.
+    std::vector<int> Sizes() const {
+        const QModelIndex cell = form->Variables.model()->index(0, 0);
+        const QFont cellFont = cell.data(Qt::FontRole).isValid()
+                                   ? cell.data(Qt::FontRole).value<QFont>()
+                                   : form->Variables.font();
+        return {form->Memo1.font().pointSize(), form->Output.View().font().pointSize(),
+                cell.isValid() ? cellFont.pointSize() : -1, form->Variables.font().pointSize(),
+                form->lblStatus.font().pointSize()};
+    }
+    int FormSize() const { return form->font().pointSize(); }
+    int EditorSize() const { return form->EditorFont().pointSize(); }
+    // The panels at the form's size with `steps`, the editor at its own.
+    std::vector<int> Zoomed(int steps) const {
+        const int panels = FormSize() + steps;
+        return {EditorSize() + steps, panels, panels, panels, panels};
+    }
+    // A run that leaves a line in the output and a variable in its panel.
+    void RunSomething() {
+        form->MainMenu1.actPanelOnly.trigger();
+        form->MainMenu1.actVariables.trigger();
+        Type("СООБЩИТЬ 'привет'\nx = 1");
+        RunAndWait();
+        form->Output.Flush();
+        ASSERT_EQ(form->Variables.RowCount(), 2);
+    }
+    // The line under the editor as high as its font, between the editor (and the variables)
+    // and the buttons, all inside the window.
+    void ExpectWhole(const std::string& where) const {
+        auto place = [this](const QWidget& control) {
+            return QRect(control.mapTo(&form->Client(), QPoint(0, 0)), control.size());
+        };
+        const QRect status = place(form->lblStatus), client = form->Client().rect();
+        EXPECT_GE(status.height(), form->lblStatus.fontMetrics().height()) << where;
+        EXPECT_LE(status.bottom(), place(form->btnRun).top()) << where;
+        EXPECT_GE(status.top(), place(form->Output).bottom()) << where;
+        EXPECT_GE(status.top(), place(form->Variables).bottom()) << where;
+        for (const QWidget* control : std::initializer_list<const QWidget*>{
+                 &form->lblStatus, &form->btnRun, &form->Variables, &form->Memo1})
+            EXPECT_TRUE(client.contains(place(*control)))
+                << where << ": " << control->accessibleName().toStdString();
+    }
+};
+
+TEST_F(ZoomTest, TheZoomReachesEveryPanelAndTheLineUnderTheEditorGrows) {
+    RunSomething();
+    EXPECT_EQ(Sizes(), Zoomed(0));
+    const int rowHeight = form->Variables.rowHeight(0);
+    for (int i = 0; i < 3; ++i)
+        form->MainMenu1.actZoomIn.trigger();
+    EXPECT_EQ(Sizes(), Zoomed(3));
+    EXPECT_GT(form->Variables.rowHeight(0), rowHeight) << "the rows follow the font";
+    const QModelIndex changed = form->Variables.model()->index(1, 0);
+    ASSERT_TRUE(form->Variables.Changed(1));
+    EXPECT_TRUE(changed.data(Qt::FontRole).value<QFont>().bold()) << "a changed value stays bold";
+    EXPECT_EQ(changed.data(Qt::FontRole).value<QFont>().pointSize(),
+              form->Variables.font().pointSize());
+    form->MainMenu1.actZoomOut.trigger();
+    EXPECT_EQ(Sizes(), Zoomed(2));
+    form->MainMenu1.actZoomReset.trigger();
+    EXPECT_EQ(Sizes(), Zoomed(0));
+    EXPECT_EQ(form->Variables.rowHeight(0), rowHeight);
+    const int width = form->Variables.width();
+    form->Memo1.Zoom(8);
+    EXPECT_GT(form->Variables.width(), width) << "wider for its larger text";
+    EXPECT_GE(form->Memo1.width() + 20, form->Variables.width()) << "the editor keeps its half";
+
+    form->lblStatus.setText(QStringLiteral("Строка 2: значение под курсором"));
+    for (int steps : {0, 8, 20, app::CodeEditor::kLargestZoom}) {
+        form->Memo1.Zoom(steps);
+        for (QSize size : {TForm1::kDesignClient, QSize(100, 100)}) { // as small as it goes
+            form->resize(size);
+            QCoreApplication::processEvents();
+            ExpectWhole("zoom " + std::to_string(steps) + " at " +
+                        std::to_string(form->Client().height()));
+        }
+    }
+    form->Memo1.Zoom(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->lblStatus.height(), 15) << "as designed at the form's size";
+}
+
+TEST_F(ZoomTest, PresentingMakesEverythingLargeThenGivesBackTheZoomAndIsRemembered) {
+    RunSomething();
+    form->MainMenu1.actZoomIn.trigger();
+    form->MainMenu1.actPresentation.trigger();
+    ASSERT_TRUE(form->MainMenu1.actPresentation.isChecked());
+    const int steps = EditorSize(); // the editor twice its size
+    EXPECT_EQ(form->Memo1.font().pointSize(), 2 * EditorSize());
+    EXPECT_EQ(Sizes(), Zoomed(steps));
+    EXPECT_EQ(vcl::BoxPointSize(), FormSize() + steps);
+    form->MainMenu1.actZoomIn.trigger(); // fine-tuned while on show
+    EXPECT_EQ(Sizes(), Zoomed(steps + 1));
+    ASSERT_TRUE(form->close());
+
+    form = std::make_unique<TForm1>();
+    form->show();
+    EXPECT_TRUE(form->MainMenu1.actPresentation.isChecked());
+    EXPECT_EQ(form->Memo1.ZoomSteps(), steps + 1);
+    EXPECT_EQ(form->lblStatus.font().pointSize(), FormSize() + steps + 1);
+    EXPECT_EQ(vcl::BoxPointSize(), FormSize() + steps + 1);
+    form->MainMenu1.actPresentation.trigger();
+    EXPECT_FALSE(form->MainMenu1.actPresentation.isChecked());
+    EXPECT_EQ(form->Memo1.ZoomSteps(), 1) << "the zoom before it";
+    EXPECT_EQ(form->lblStatus.font().pointSize(), FormSize() + 1);
+    EXPECT_EQ(vcl::BoxPointSize(), 0);
+    ASSERT_TRUE(form->close());
+
+    form = std::make_unique<TForm1>();
+    form->show();
+    EXPECT_FALSE(form->MainMenu1.actPresentation.isChecked());
+    EXPECT_EQ(form->Memo1.ZoomSteps(), 1);
+    // "Обычный размер" ends the show as well.
+    form->MainMenu1.actPresentation.trigger();
+    form->MainMenu1.actZoomReset.trigger();
+    EXPECT_FALSE(form->MainMenu1.actPresentation.isChecked());
+    EXPECT_EQ(form->Memo1.ZoomSteps(), 0);
+    EXPECT_EQ(vcl::BoxPointSize(), 0);
+}
+
+// Values of the wrong type or out of range: no show, and the zoom of a first start.
+TEST_F(ZoomTest, DamagedSettingsGiveTheNormalSize) {
+    for (const auto& [presenting, before] :
+         {std::pair<QVariant, QVariant>{"крупно", "x"}, {QStringList{"a"}, 1000}, {true, -1000}}) {
+        QSettings().setValue("view/presentation", presenting);
+        QSettings().setValue("view/zoomBeforePresentation", before);
+        form = std::make_unique<TForm1>();
+        EXPECT_EQ(form->MainMenu1.actPresentation.isChecked(), presenting == QVariant(true));
+        EXPECT_EQ(form->Memo1.ZoomSteps(), 0);
+        if (form->MainMenu1.actPresentation.isChecked()) form->MainMenu1.actPresentation.trigger();
+        EXPECT_EQ(form->Memo1.ZoomSteps(), 0) << "back to the zoom of a first start";
+        EXPECT_EQ(vcl::BoxPointSize(), 0);
+    }
+}
+
+// The real boxes a run shows, a message's, a fault's and the result's: their text and buttons large
+// while the window is on show, the window's own size otherwise.
+TEST_F(ZoomTest, ABoxsTextIsLargeWhilePresenting) {
+    struct Shown {
+        int text, button;
+    };
+    std::vector<Shown> shown;
+    vcl::SetBoxPresenter([&](const vcl::BoxRequest& request) {
+        vcl::TMessageBox box(request, form.get());
+        const QLabel* label = nullptr;
+        for (const QLabel* each : box.findChildren<QLabel*>())
+            if (each->text() == request.text) label = each;
+        EXPECT_NE(label, nullptr) << request.text.toStdString();
+        shown.push_back({label ? label->font().pointSize() : -1,
+                         box.findChild<QPushButton*>()->font().pointSize()});
+        return vcl::BoxAnswer::Ok;
+    });
+    const struct {
+        bool presenting;
+        const char* program;
+    } rows[] = {
+        {false, "СООБЩИТЬ 'привет'"},
+        {true, "СООБЩИТЬ 'привет'"},
+        {true, "x = 1 / 0"},
+        {false, "x = 1 / 0"},
+    };
+    const int normal = QFont().pointSize(), large = FormSize() + EditorSize();
+    for (const auto& row : rows) {
+        if (row.presenting != form->MainMenu1.actPresentation.isChecked()) form->MainMenu1.actPresentation.trigger();
+        shown.clear();
+        Type(row.program);
+        RunAndWait();
+        ASSERT_FALSE(shown.empty()) << row.program;
+        const int expected = row.presenting ? large : normal;
+        for (const Shown& box : shown) { // the message or the fault, and the result
+            EXPECT_EQ(box.text, expected) << row.program << " " << row.presenting;
+            EXPECT_EQ(box.button, expected) << row.program << " " << row.presenting;
+        }
+    }
+    EXPECT_GE(large, 2 * FormSize());
+}
+
+} // namespace
