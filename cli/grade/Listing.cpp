@@ -64,11 +64,18 @@ void AddProgram(std::string& out, std::string_view bytes, bool cut) {
 
 std::string Label(const ItemOutcome& item) {
     switch (item.what) {
-    case Difference::What::Message: return Number(item.index, 6);
+    case Difference::What::Message: return std::to_string(item.index);
     case Difference::What::Result: return "Результат";
     case Difference::What::Variable: return Shown(item.name);
     }
     return "";
+}
+
+// A message's number stands at the right of the labels' column, a name at its left.
+std::string LabelIn(const ItemOutcome& item, size_t width) {
+    const std::string label = Label(item);
+    if (item.what != Difference::What::Message) return Padded(label, width);
+    return std::string(width - std::min(width, label.size()), ' ') + label;
 }
 
 void AddItems(std::string& out, const ItemLog& log) {
@@ -83,7 +90,7 @@ void AddItems(std::string& out, const ItemLog& log) {
     for (const ItemOutcome& item : log.items) {
         const std::string expected = item.expected ? Shown(*item.expected) : "(не ожидалось)";
         const std::string got = item.got ? Shown(*item.got) : "(нет)";
-        out += Padded(Label(item), label) + (item.same ? " = " : " ≠ ") + Padded(expected, width) +
+        out += LabelIn(item, label) + (item.same ? " = " : " ≠ ") + Padded(expected, width) +
                " | " + got + "\n";
     }
     if (log.more > 0)

@@ -58,7 +58,9 @@ void StopSignals::Wait() {
             break;
         case SIGTSTP: // the runs first, then the grader, as a shell's Ctrl+Z would stop it
             pause_();
-            ::kill(::getpid(), SIGSTOP);
+            // Sent to this thread, the stop takes it before the call returns; sent to the
+            // process, another thread would take it, and this one would resume the runs first.
+            pthread_kill(pthread_self(), SIGSTOP);
             resume_(); // going on again: SIGCONT came
             break;
         case SIGCONT: resume_(); break; // after a SIGSTOP from outside

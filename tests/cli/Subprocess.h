@@ -61,8 +61,10 @@ protected:
     std::filesystem::path dir_;
 };
 
-// The records of an RFC 4180 text: fields split at commas outside quotes, records at CR LF.
-inline std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
+// The records of an RFC 4180 text: fields split at commas (or `separator`) outside quotes,
+// records at CR LF.
+inline std::vector<std::vector<std::string>> ParseCsv(const std::string& text,
+                                                      char separator = ',') {
     std::vector<std::vector<std::string>> records;
     std::vector<std::string> record;
     std::string field;
@@ -78,7 +80,7 @@ inline std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
                 quoted = false;
         } else if (ch == '"') {
             quoted = true;
-        } else if (ch == ',') {
+        } else if (ch == separator) {
             record.push_back(std::move(field));
             field.clear();
         } else if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
