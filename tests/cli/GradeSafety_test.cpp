@@ -168,6 +168,28 @@ TEST_F(GradeSafety, ControlCharactersAreShownAsTextOnTheTerminalAndInReports) {
     EXPECT_EQ(json.count("class/\\u202etxt.exe.txt"), 1u);
 }
 
+// Names that are not UTF-8 are written with \xNN escapes, and their bytes in hex beside them:
+// two names that a lossy decoding would make one stay two, and every report is valid UTF-8.
+TEST_F(GradeSafety, NamesThatAreNotUtf8GiveValidUtf8Reports) {
+    Write("model.txt", kReference);
+    Write("class/\xFF.txt", kRight);
+    Write("class/\xFE.txt", kRight);
+    Write("class/\xD0.txt", kRight); // a character cut short
+    Result r = Shell("\"$GRADE\" --reference model.txt --csv out.csv --json out.json "
+                     "--format junit:out.xml --format html:out.html -- class");
+    EXPECT_EQ(r.out, "class/\\xd0.txt: верно\nclass/\\xfe.txt: верно\nclass/\\xff.txt: верно\n"
+                     "3 из 3 верно\n");
+    for (const std::string report : {"out.csv", "out.json", "out.xml", "out.html"})
+        EXPECT_NO_THROW(Json(Read(report)).dump()) << report << " is not UTF-8";
+    const auto csv = Csv("out.csv");
+    ASSERT_EQ(csv.count("class/\\xff.txt"), 1u);
+    EXPECT_EQ(csv.at("class/\\xff.txt")[17], "636c6173732fff2e747874"); // file_bytes
+    EXPECT_EQ(csv.at("class/\\xfe.txt")[17], "636c6173732ffe2e747874");
+    auto json = JsonLines("out.json");
+    ASSERT_EQ(json.size(), 3u);
+    EXPECT_EQ(json["class/\\xd0.txt"]["fileBytes"], "636c6173732fd02e747874");
+}
+
 // The runs' time is the processor time they use: a grader stopped from outside (SIGSTOP) or by
 // Ctrl+Z (SIGTSTP, which it passes on to its runs) for longer than their limit and its grace
 // grades right work right. Each work prints enough to fill its pipe while the grader stands.

@@ -286,6 +286,11 @@ TEST_F(Grade, UsageErrorsAndReferencesThatCannotRun) {
         {"--reference model.txt --partial=1 a.txt", "параметр --partial не принимает значения"},
         {"--reference model.txt --vars= a.txt", "после --vars не указано значение"},
         {"--reference model.txt --csv= a.txt", "после --csv не указано значение"},
+        {"--reference model.txt --json '' a.txt", "после --json не указано значение"},
+        {"--reference model.txt --format junit: a.txt", "пустое имя файла отчёта junit"},
+        {"--reference model.txt --memory 10 a.txt",
+         "неверный объём памяти: 10 (нужно 0 или не меньше 16 МБ: меньше ruscript-run не "
+         "запускается)"},
         {"--reference model.txt -j5x a.txt", "неверное число работ: 5x (нужно от 1 до 4096)"},
         {"--reference model.txt --bogus a.txt", "неизвестный параметр: --bogus"},
         {"--reference model.txt a.txt --csv", "после --csv не указано значение"},
