@@ -55,6 +55,15 @@ const char* StatusName(Status status) {
     return "";
 }
 
+const char* WhatName(Difference::What what) {
+    switch (what) {
+    case Difference::What::Message: return "message";
+    case Difference::What::Result: return "result";
+    case Difference::What::Variable: return "variable";
+    }
+    return "";
+}
+
 std::string DifferenceText(const Difference& d) {
     switch (d.what) {
     case Difference::What::Message: {

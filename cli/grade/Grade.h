@@ -32,6 +32,9 @@ struct Grade {
 // unreadable, crash.
 const char* StatusName(Status status);
 
+// What a difference is about, as the CSV and JSON records give it: message, result, variable.
+const char* WhatName(Difference::What what);
+
 // The grade in words, as its line gives it after "FILE: ".
 std::string Verdict(const Grade& grade);
 

@@ -121,7 +121,8 @@ TEST_F(GradeFormats, GradescopeResultsForOneWork) {
     const Json wrong = Json::parse(Read("results.json")); // the last: right.txt
     EXPECT_EQ(wrong["output"], "верно");
     // One work a report: a class is refused before anything runs.
-    Result two = Shell("\"$GRADE\" --reference model.txt --format gradescope -- wrong.txt right.txt");
+    Result two =
+        Shell("\"$GRADE\" --reference model.txt --format gradescope -- wrong.txt right.txt");
     EXPECT_EQ(two.err, "ruscript-grade: отчёт gradescope — об одной работе, а работ 2\n");
     EXPECT_EQ(two.status, 2);
 }
@@ -148,7 +149,8 @@ TEST_F(GradeFormats, GitHubClassroomReporterInput) {
         std::string name, status;
         double score;
         int line;
-    } tests[] = {{"class/a.txt", "pass", 5, 0}, {"class/b.txt", "fail", 4, 1},
+    } tests[] = {{"class/a.txt", "pass", 5, 0},
+                 {"class/b.txt", "fail", 4, 1},
                  {"class/c.txt", "fail", 2, 3}};
     double points = 0;
     for (size_t i = 0; i < 3; ++i) {
@@ -221,8 +223,8 @@ TEST_F(GradeFormats, JUnitXmlIsValidAgainstTheCommonSchema) {
         return xml.attributes().value(name).toString().toStdString();
     };
     const std::map<std::string, std::string> parents = {
-        {"testsuites", ""},          {"testsuite", "testsuites"}, {"testcase", "testsuite"},
-        {"failure", "testcase"},     {"error", "testcase"},       {"system-out", "testcase"},
+        {"testsuites", ""},      {"testsuite", "testsuites"}, {"testcase", "testsuite"},
+        {"failure", "testcase"}, {"error", "testcase"},       {"system-out", "testcase"},
     };
     while (!xml.atEnd()) {
         xml.readNext();
@@ -277,8 +279,9 @@ TEST_F(GradeFormats, TheClassPageAndTheListings) {
     Write("class/fault.txt", kFault);
     Write("class/right.txt", kRight);
     std::filesystem::create_directory(dir_ / "page");
-    Result r = Shell("\"$GRADE\" --reference model.txt --listing lists --format html:page/class.html "
-                     "-- class");
+    Result r =
+        Shell("\"$GRADE\" --reference model.txt --listing lists --format html:page/class.html "
+              "-- class");
     const std::string page = Read("page/class.html");
     EXPECT_EQ(page.find("<script>"), std::string::npos);
     EXPECT_EQ(page.find("<b>"), std::string::npos);
@@ -286,7 +289,8 @@ TEST_F(GradeFormats, TheClassPageAndTheListings) {
     // Each link leads to its listing, from the page's folder.
     std::smatch link;
     std::vector<std::string> links;
-    for (auto at = page.cbegin(); std::regex_search(at, page.cend(), link, std::regex("href=\"([^\"]+)\""));
+    for (auto at = page.cbegin();
+         std::regex_search(at, page.cend(), link, std::regex("href=\"([^\"]+)\""));
          at = link.suffix().first)
         links.push_back(link[1]);
     EXPECT_EQ(links, (std::vector<std::string>{
@@ -296,7 +300,8 @@ TEST_F(GradeFormats, TheClassPageAndTheListings) {
               "Работа: class/fault.txt\n"
               "Итог: ошибка: Строка 3: Деление на ноль\n"
               "Оценка: 0\n" +
-                  Lines(Read("lists/class/fault.listing.txt"))[3] + "\n" // steps and time
+                  Lines(Read("lists/class/fault.listing.txt"))[3] +
+                  "\n" // steps and time
                   "\n"
                   "Ошибка: Строка 3: Деление на ноль\n"
                   "Что это значит: Делитель равен нулю, а на ноль делить нельзя; ноль в "
@@ -313,8 +318,9 @@ TEST_F(GradeFormats, TheClassPageAndTheListings) {
                   "        3 ≠ 3     | (нет)\n"
                   "        4 ≠ 6     | (нет)\n"
                   "Результат ≠ 6     | (нет)\n");
-    EXPECT_EQ(Lines(Read("lists/class/fault.listing.txt"))[3].rfind("Выполнение: шагов 3, время ", 0),
-              0u);
+    EXPECT_EQ(
+        Lines(Read("lists/class/fault.listing.txt"))[3].rfind("Выполнение: шагов 3, время ", 0),
+        0u);
     EXPECT_EQ(r.status, 1);
 }
 
@@ -326,7 +332,11 @@ TEST_F(GradeFormats, TheRussianCsvAsLibreOfficeCalcReadsIt) {
     Result r = Shell("LC_ALL=ru_RU.UTF-8 \"$GRADE\" --reference model.txt --partial --csv out.csv "
                      "-- class");
     const std::string csv = Read("out.csv");
-    ASSERT_EQ(csv.rfind("\xEF\xBB\xBF" "file;status;score;", 0), 0u) << "Russian by the locale";
+    ASSERT_EQ(csv.rfind("\xEF\xBB\xBF"
+                        "file;status;score;",
+                        0),
+              0u)
+        << "Russian by the locale";
     auto records = testing_support::ParseCsv(csv.substr(3), ';');
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[1][0], "class/right.txt");
@@ -354,20 +364,20 @@ TEST_F(GradeFormats, TheRussianCsvAsLibreOfficeCalcReadsIt) {
         if (!xml.isStartElement()) continue;
         if (xml.name() == QStringLiteral("table-row")) rows.emplace_back();
         if (xml.name() != QStringLiteral("table-cell") || rows.empty()) continue;
-        const std::string kind = xml.attributes().value(office, "value-type").toString().toStdString();
+        const std::string kind =
+            xml.attributes().value(office, "value-type").toString().toStdString();
         const std::string value = xml.attributes().value(office, "value").toString().toStdString();
         const int repeated =
             std::max(1, xml.attributes().value(table, "number-columns-repeated").toInt());
-        const std::string text = xml.readElementText(QXmlStreamReader::IncludeChildElements)
-                                     .trimmed()
-                                     .toStdString();
+        const std::string text =
+            xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed().toStdString();
         for (int i = 0; i < repeated && rows.back().size() < 18; ++i)
             rows.back().emplace_back(kind, kind == "float" ? value : text);
     }
     ASSERT_GE(rows.size(), 3u);
     EXPECT_EQ(rows[2][0], (std::pair<std::string, std::string>{"string", "class/иванов.txt"}));
     EXPECT_EQ(rows[2][2], (std::pair<std::string, std::string>{"float", "0.8"})); // the score
-    EXPECT_EQ(rows[2][15].first, "float");                                         // the time
+    EXPECT_EQ(rows[2][15].first, "float");                                        // the time
     EXPECT_EQ(rows[2][3].second, "неверно: сообщение 3: ожидалось '3', получено '4' (оценка 0.8)");
 #endif
 }

@@ -37,8 +37,7 @@ std::map<std::string, std::string> Snapshot(const std::filesystem::path& dir) {
 bool HasControlBytes(const std::string& text) {
     for (size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte == '\n' || (byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
-            continue;
+        if (byte == '\n' || (byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) continue;
         if (byte < 0x20 || byte == 0x7F) return true;
     }
     return false;
@@ -146,17 +145,16 @@ TEST_F(GradeSafety, ControlCharactersAreShownAsTextOnTheTerminalAndInReports) {
     Write("model.txt", "СООБЩИТЬ 'сумма'");
     // Erase the line, back to its start, "верно", and hide what follows.
     Write("esc.txt", "СООБЩИТЬ 'a\x1b[2K\x1b[1Gверно\x1b[8m'");
-    Write("c1.txt", "СООБЩИТЬ 'до\xC2\x98после\tконец'"); // U+0098 is a CP1251 byte
+    Write("c1.txt", "СООБЩИТЬ 'до\xC2\x98после\tконец'");       // U+0098 is a CP1251 byte
     Write("class/\xE2\x80\xAEtxt.exe.txt", "СООБЩИТЬ 'сумма'"); // right to left from here
     Result r = Shell("\"$GRADE\" --reference model.txt --csv out.csv --json out.json "
                      "--format html:out.html --format junit:out.xml -- esc.txt c1.txt class");
-    EXPECT_EQ(r.out,
-              "c1.txt: неверно: сообщение 1: ожидалось 'сумма', получено "
-              "'до\\u0098после\\tконец'\n"
-              "class/\\u202etxt.exe.txt: верно\n"
-              "esc.txt: неверно: сообщение 1: ожидалось 'сумма', получено "
-              "'a\\e[2K\\e[1Gверно\\e[8m'\n"
-              "1 из 3 верно\n");
+    EXPECT_EQ(r.out, "c1.txt: неверно: сообщение 1: ожидалось 'сумма', получено "
+                     "'до\\u0098после\\tконец'\n"
+                     "class/\\u202etxt.exe.txt: верно\n"
+                     "esc.txt: неверно: сообщение 1: ожидалось 'сумма', получено "
+                     "'a\\e[2K\\e[1Gверно\\e[8m'\n"
+                     "1 из 3 верно\n");
     for (const std::string report : {"out.csv", "out.html", "out.xml"}) {
         EXPECT_FALSE(HasControlBytes(Read(report))) << report;
         EXPECT_EQ(Read(report).find("\xE2\x80\xAE"), std::string::npos) << report;
@@ -209,8 +207,11 @@ TEST_F(GradeSafety, APausedGraderGradesRightWorkRight) {
         const std::string standing =
             signal == "STOP" ? "echo stopped\n"
                              : "for i in $(seq 6000); do [ \"$(cut -d' ' -f3 /proc/$pid/stat)\" = "
-                               "T ] && [ \"$(" + states + ")\" = 'T ' ] && break; sleep 0.01; "
-                               "done\n" + states + "; echo stopped\n";
+                               "T ] && [ \"$(" +
+                                   states +
+                                   ")\" = 'T ' ] && break; sleep 0.01; "
+                                   "done\n" +
+                                   states + "; echo stopped\n";
         Result r = Shell("set -m; \"$GRADE\" --reference model.txt -t 3 -j 8 -- class >o.txt "
                          "2>e.txt & pid=$!\n"
                          "for i in $(seq 6000); do [ \"$(pgrep -c -P $pid)\" = 8 ] && break; "
@@ -362,17 +363,17 @@ TEST_F(GradeSafety, RecordsInTheOrderOfNamesOrAsTheyFinish) {
     Write("wait/b.txt", kRight);
     for (const std::string order : {"", "--as-they-finish"}) {
         SCOPED_TRACE(order);
-        Result r = Shell("\"$GRADE\" --reference model.txt -j 2 -t 600 --steps 1000000000000 " +
-                         order +
-                         " --listing lst --csv out.csv -- wait >o.txt & pid=$!\n"
-                         "for i in $(seq 6000); do [ -f lst/wait/b.listing.txt ] && break; "
-                         "sleep 0.01; done\n"
-                         "[ -n \"" +
-                         order +
-                         "\" ] && for i in $(seq 6000); do grep -q b.txt out.csv && break; "
-                         "sleep 0.01; done\n"
-                         "echo \"before the stop: $(grep -c txt out.csv)\"\n"
-                         "kill -TERM $pid; wait $pid; s=$?; cat o.txt; exit $s");
+        Result r =
+            Shell("\"$GRADE\" --reference model.txt -j 2 -t 600 --steps 1000000000000 " + order +
+                  " --listing lst --csv out.csv -- wait >o.txt & pid=$!\n"
+                  "for i in $(seq 6000); do [ -f lst/wait/b.listing.txt ] && break; "
+                  "sleep 0.01; done\n"
+                  "[ -n \"" +
+                  order +
+                  "\" ] && for i in $(seq 6000); do grep -q b.txt out.csv && break; "
+                  "sleep 0.01; done\n"
+                  "echo \"before the stop: $(grep -c txt out.csv)\"\n"
+                  "kill -TERM $pid; wait $pid; s=$?; cat o.txt; exit $s");
         EXPECT_EQ(r.out, "before the stop: " + std::string(order.empty() ? "0" : "1") +
                              "\nwait/b.txt: верно\n"
                              "проверка прервана: 1 из 1 проверенных верно (всего работ 2)\n");

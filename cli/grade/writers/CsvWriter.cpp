@@ -5,15 +5,6 @@
 namespace grade {
 namespace {
 
-const char* WhatName(Difference::What what) {
-    switch (what) {
-    case Difference::What::Message: return "message";
-    case Difference::What::Result: return "result";
-    case Difference::What::Variable: return "variable";
-    }
-    return "";
-}
-
 template <typename T> std::string Field(const std::optional<T>& value) {
     if (!value) return {};
     if constexpr (std::is_same_v<T, std::string>)

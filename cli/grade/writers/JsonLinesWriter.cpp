@@ -10,15 +10,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const char* WhatName(Difference::What what) {
-    switch (what) {
-    case Difference::What::Message: return "message";
-    case Difference::What::Result: return "result";
-    case Difference::What::Variable: return "variable";
-    }
-    return "";
-}
-
 Json Text(const std::string& text) {
     return ValidUtf8(text);
 }
