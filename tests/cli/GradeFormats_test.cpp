@@ -3,7 +3,6 @@
 // against the common JUnit schema with an XML parser; the class page; the listings; the
 // Russian CSV as LibreOffice Calc reads it.
 #include <cmath>
-#include <regex>
 
 #include "cli/GradeSupport.h"
 #include "cli/grade/writers/ClassroomWriter.h"
@@ -66,6 +65,32 @@ std::string Unbase64(const std::string& text) {
         }
     }
     return bytes;
+}
+
+// Whether `text` has this shape: "9" a digit, "+" the digits before it go on, any other
+// character itself ("9+.9+" a decimal, "9999-99-99" a date).
+bool Shaped(const std::string& text, const std::string& shape) {
+    size_t at = 0;
+    for (size_t i = 0; i < shape.size(); ++i) {
+        if (shape[i] == '+') {
+            while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])))
+                ++at;
+        } else if (shape[i] == '9') {
+            if (at >= text.size() || !std::isdigit(static_cast<unsigned char>(text[at])))
+                return false;
+            ++at;
+        } else if (at >= text.size() || text[at++] != shape[i]) {
+            return false;
+        }
+    }
+    return at == text.size();
+}
+
+bool Integer(const std::string& text) {
+    return Shaped(text, "9+");
+}
+bool Decimal(const std::string& text) {
+    return Shaped(text, "9+") || Shaped(text, "9+.9+");
 }
 
 const std::string kWrong = "СООБЩИТЬ 'сумма' СООБЩИТЬ 1 СООБЩИТЬ 4 СООБЩИТЬ 6 РЕЗУЛЬТАТ = 6";
@@ -216,8 +241,6 @@ TEST_F(GradeFormats, JUnitXmlIsValidAgainstTheCommonSchema) {
     std::vector<std::string> path;
     std::map<std::string, int> counts;
     std::vector<std::string> cases, kinds;
-    const std::regex integer("[0-9]+"), decimal("[0-9]+(\\.[0-9]+)?"),
-        timestamp("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}");
     auto attribute = [&](const char* name) {
         EXPECT_TRUE(xml.attributes().hasAttribute(name)) << path.back() << " " << name;
         return xml.attributes().value(name).toString().toStdString();
@@ -237,8 +260,8 @@ TEST_F(GradeFormats, JUnitXmlIsValidAgainstTheCommonSchema) {
         ++counts[name];
         if (name == "testsuite" || name == "testsuites") {
             for (const char* count : {"tests", "failures", "errors"})
-                EXPECT_TRUE(std::regex_match(attribute(count), integer)) << count;
-            EXPECT_TRUE(std::regex_match(attribute("time"), decimal));
+                EXPECT_TRUE(Integer(attribute(count))) << count;
+            EXPECT_TRUE(Decimal(attribute("time")));
             EXPECT_FALSE(attribute("name").empty());
         }
         if (name == "testsuite") {
@@ -246,13 +269,13 @@ TEST_F(GradeFormats, JUnitXmlIsValidAgainstTheCommonSchema) {
             EXPECT_EQ(attribute("failures"), "2");
             EXPECT_EQ(attribute("errors"), "2");
             EXPECT_EQ(attribute("skipped"), "0");
-            EXPECT_TRUE(std::regex_match(attribute("timestamp"), timestamp));
+            EXPECT_TRUE(Shaped(attribute("timestamp"), "9999-99-99T99:99:99"));
             EXPECT_FALSE(attribute("hostname").empty());
         }
         if (name == "testcase") {
             cases.push_back(attribute("name"));
             EXPECT_EQ(attribute("classname"), "model.txt");
-            EXPECT_TRUE(std::regex_match(attribute("time"), decimal));
+            EXPECT_TRUE(Decimal(attribute("time")));
         }
         if (name == "failure" || name == "error") {
             kinds.push_back(name + " " + attribute("type") + ": " + attribute("message"));
@@ -287,12 +310,12 @@ TEST_F(GradeFormats, TheClassPageAndTheListings) {
     EXPECT_EQ(page.find("<b>"), std::string::npos);
     EXPECT_NE(page.find("&lt;script&gt;alert(1)&lt;/script&gt;.txt"), std::string::npos);
     // Each link leads to its listing, from the page's folder.
-    std::smatch link;
     std::vector<std::string> links;
-    for (auto at = page.cbegin();
-         std::regex_search(at, page.cend(), link, std::regex("href=\"([^\"]+)\""));
-         at = link.suffix().first)
-        links.push_back(link[1]);
+    const std::string href = "href=\"";
+    for (size_t at = page.find(href); at != std::string::npos; at = page.find(href, at)) {
+        at += href.size();
+        links.push_back(page.substr(at, page.find('"', at) - at));
+    }
     EXPECT_EQ(links, (std::vector<std::string>{
                          "../lists/class/%3Cscript%3Ealert%281%29%3C/script%3E.listing.txt",
                          "../lists/class/fault.listing.txt", "../lists/class/right.listing.txt"}));
@@ -342,7 +365,8 @@ TEST_F(GradeFormats, TheRussianCsvAsLibreOfficeCalcReadsIt) {
     EXPECT_EQ(records[1][0], "class/right.txt");
     EXPECT_EQ(records[2][0], "class/иванов.txt");
     EXPECT_EQ(records[2][2], "0,8");
-    EXPECT_NE(records[2][15].find(','), std::string::npos) << records[2][15]; // the time
+    EXPECT_TRUE(Shaped(records[2][15], "9+") || Shaped(records[2][15], "9+,9"))
+        << records[2][15]; // the time in milliseconds, to a tenth
 #if !defined(RUSCRIPT_TEST_XML)
     GTEST_SKIP() << "no XML parser in this build (Qt)";
 #else
