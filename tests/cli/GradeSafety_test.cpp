@@ -192,6 +192,7 @@ TEST_F(GradeSafety, NamesThatAreNotUtf8GiveValidUtf8Reports) {
 // Ctrl+Z (SIGTSTP, which it passes on to its runs) for longer than their limit and its grace
 // grades right work right. Each work prints enough to fill its pipe while the grader stands.
 TEST_F(GradeSafety, APausedGraderGradesRightWorkRight) {
+    if (kSanitized) GTEST_SKIP() << "under the sanitizer the works take longer than their limit";
     const std::string work = "i = 0\r\nПОКА i < 2000000 ЦИКЛ СООБЩИТЬ i i = i + 1 КОНЕЦЦИКЛА";
     Write("model.txt", work);
     for (int i = 0; i < 8; ++i)
@@ -204,26 +205,29 @@ TEST_F(GradeSafety, APausedGraderGradesRightWorkRight) {
         // While the grader is stopped by SIGTSTP, so is every run: their states are read until
         // they all stand (a stop reaches each in its own time), once the grader's own does.
         const std::string states = "ps -o stat= --ppid $pid | cut -c1 | sort -u | tr '\\n' ' '";
-        const std::string standing =
-            signal == "STOP" ? "echo stopped\n"
-                             : "for i in $(seq 6000); do [ \"$(cut -d' ' -f3 /proc/$pid/stat)\" = "
-                               "T ] && [ \"$(" +
-                                   states +
-                                   ")\" = 'T ' ] && break; sleep 0.01; "
-                                   "done\n" +
-                                   states + "; echo stopped\n";
-        Result r = Shell("set -m; \"$GRADE\" --reference model.txt -t 3 -j 8 -- class >o.txt "
-                         "2>e.txt & pid=$!\n"
-                         "for i in $(seq 6000); do [ \"$(pgrep -c -P $pid)\" = 8 ] && break; "
-                         "sleep 0.01; done\n"
-                         "kill -" +
-                         signal + " $pid\n" + standing +
-                         "sleep 4.5\n" // longer than the limit and its grace: the pause itself
-                         // The shell may not know yet that the job goes on: its wait then
-                         // says 147 (stopped) at once, and is asked again.
-                         "kill -CONT $pid\n"
-                         "while wait $pid; s=$?; [ $s = 147 ]; do sleep 0.01; done\n"
-                         "cat o.txt e.txt; exit $s");
+        const std::string standing = signal == "STOP"
+                                         ? "echo stopped\n"
+                                         : "for i in $(seq 6000); do kill -0 $pid || break; "
+                                           "[ \"$(cut -d' ' -f3 /proc/$pid/stat)\" = "
+                                           "T ] && [ \"$(" +
+                                               states +
+                                               ")\" = 'T ' ] && break; sleep 0.01; "
+                                               "done\n" +
+                                               states + "; echo stopped\n";
+        Result r = Shell(
+            "set -m; \"$GRADE\" --reference model.txt -t 3 -j 8 -- class >o.txt "
+            "2>e.txt & pid=$!\n"
+            "for i in $(seq 6000); do kill -0 $pid || break; [ \"$(pgrep -c -P $pid)\" = 8 ] && "
+            "break; "
+            "sleep 0.01; done\n"
+            "kill -" +
+            signal + " $pid\n" + standing +
+            "sleep 4.5\n" // longer than the limit and its grace: the pause itself
+            // The shell may not know yet that the job goes on: its wait then
+            // says 147 (stopped) at once, and is asked again.
+            "kill -CONT $pid\n"
+            "while wait $pid; s=$?; [ $s = 147 ]; do sleep 0.01; done\n"
+            "cat o.txt e.txt; exit $s");
         EXPECT_EQ(r.out, (signal == "STOP" ? "" : "T ") + std::string("stopped\n") + lines +
                              "8 из 8 верно\n");
         EXPECT_EQ(r.status, 0);
@@ -363,17 +367,18 @@ TEST_F(GradeSafety, RecordsInTheOrderOfNamesOrAsTheyFinish) {
     Write("wait/b.txt", kRight);
     for (const std::string order : {"", "--as-they-finish"}) {
         SCOPED_TRACE(order);
-        Result r =
-            Shell("\"$GRADE\" --reference model.txt -j 2 -t 600 --steps 1000000000000 " + order +
-                  " --listing lst --csv out.csv -- wait >o.txt & pid=$!\n"
-                  "for i in $(seq 6000); do [ -f lst/wait/b.listing.txt ] && break; "
-                  "sleep 0.01; done\n"
-                  "[ -n \"" +
-                  order +
-                  "\" ] && for i in $(seq 6000); do grep -q b.txt out.csv && break; "
-                  "sleep 0.01; done\n"
-                  "echo \"before the stop: $(grep -c txt out.csv)\"\n"
-                  "kill -TERM $pid; wait $pid; s=$?; cat o.txt; exit $s");
+        Result r = Shell("rm -rf lst out.csv\n" // what the round before left would end the waits
+                         "\"$GRADE\" --reference model.txt -j 2 -t 600 --steps 1000000000000 " +
+                         order +
+                         " --listing lst --csv out.csv -- wait >o.txt & pid=$!\n"
+                         "for i in $(seq 6000); do [ -f lst/wait/b.listing.txt ] && break; "
+                         "sleep 0.01; done\n"
+                         "[ -n \"" +
+                         order +
+                         "\" ] && for i in $(seq 6000); do grep -q b.txt out.csv && break; "
+                         "sleep 0.01; done\n"
+                         "echo \"before the stop: $(grep -c txt out.csv)\"\n"
+                         "kill -TERM $pid; wait $pid; s=$?; cat o.txt; exit $s");
         EXPECT_EQ(r.out, "before the stop: " + std::string(order.empty() ? "0" : "1") +
                              "\nwait/b.txt: верно\n"
                              "проверка прервана: 1 из 1 проверенных верно (всего работ 2)\n");
