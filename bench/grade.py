@@ -5,6 +5,9 @@ its wall time over the bare runs', and its own CPU time (its threads, not its ru
 runs' CPU time.
 
     bench/grade.py RUNNER GRADER [SUBMISSIONS] [ROUNDS]
+
+BENCH_JOBS sets how many run at once (default: the cores); the grader writes its CSV in the
+RFC 4180 dialect (LC_ALL=C), whatever the caller's locale.
 """
 import os
 import random
@@ -98,7 +101,8 @@ def main():
     runner, grader = sys.argv[1], sys.argv[2]
     count = int(sys.argv[3]) if len(sys.argv) > 3 else 10000
     rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 3
-    jobs = os.cpu_count()
+    jobs = int(os.environ.get("BENCH_JOBS") or os.cpu_count())
+    plain = dict(os.environ, LC_ALL="C")
     work = tempfile.mkdtemp()
     try:
         folder = os.path.join(work, "class")
@@ -122,9 +126,9 @@ def main():
         results = {"bare": [], "grade": []}
         for _ in range(rounds):  # alternated, so that the machine's drift touches both
             results["bare"].append(measure(bare))
-            results["grade"].append(measure(grade))
+            results["grade"].append(measure(grade, plain))
             print("  round: bare %.2f s, grade %.2f s" % (results["bare"][-1][0], results["grade"][-1][0]), file=sys.stderr)
-        small_peak = measure([grader, "--reference", model, "-j", str(jobs), *limits, "--csv", os.path.join(work, "small.csv"), small])[3]
+        small_peak = measure([grader, "--reference", model, "-j", str(jobs), *limits, "--csv", os.path.join(work, "small.csv"), small], plain)[3]
         with open(os.path.join(work, "grades.csv"), encoding="utf-8", newline="") as table:
             statuses = [line.split(",")[1] for line in table.read().split("\r\n")[1:] if line]
         bare_wall = statistics.median(r[0] for r in results["bare"])

@@ -15,13 +15,6 @@ std::string Dump(const Json& value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-// {"kind": K, "text": T}, with the members of `json` before them.
-Json Value(const rtl::Variant& value, Json json = Json::object()) {
-    json["kind"] = rtl::KindName(value.Type());
-    json["text"] = rtl::Cp1251ToUtf8(rtl::VarToStr(value));
-    return json;
-}
-
 Json FaultObject(const ruscript::RunFault& fault) {
     Json json;
     json["code"] = fault.Code ? Json(static_cast<int>(*fault.Code)) : Json();
@@ -30,13 +23,6 @@ Json FaultObject(const ruscript::RunFault& fault) {
     json["line"] = fault.Line;
     json["text"] = rtl::Cp1251ToUtf8(fault.Text);
     return json;
-}
-
-Json Variables(const std::vector<ruscript::TVar>& vars) {
-    Json list = Json::array();
-    for (const ruscript::TVar& var : vars)
-        list.push_back(Value(var.Value, {{"name", rtl::Cp1251ToUtf8(var.Name)}}));
-    return list;
 }
 
 // What stopped an interrupted run: a signal, the step limit, or else the time limit.
@@ -61,11 +47,44 @@ bool JsonHost::Put(std::string_view utf8, bool now) {
     return written;
 }
 
+void JsonHost::PutText(std::string_view cp1251) {
+    constexpr size_t kPiece = size_t{1} << 16;
+    Put("\"");
+    for (size_t at = 0; at < cp1251.size(); at += kPiece) {
+        text_.get_ref<std::string&>() =
+            rtl::Cp1251ToUtf8(rtl::AnsiString(cp1251.substr(at, kPiece)));
+        const std::string quoted = Dump(text_);
+        Put(std::string_view(quoted).substr(1, quoted.size() - 2));
+    }
+    Put("\"");
+}
+
+void JsonHost::PutValue(const rtl::Variant& value, std::string_view head) {
+    Put("{");
+    Put(head);
+    Put("\"kind\":" + Dump(rtl::KindName(value.Type())) + ",\"text\":");
+    if (value.IsString()) {
+        PutText(value.Text());
+    } else {
+        const rtl::AnsiString text = rtl::VarToStr(value);
+        PutText(text.View());
+    }
+    Put("}");
+}
+
+void JsonHost::PutVariables(const std::vector<ruscript::TVar>& vars) {
+    Put(",\"variables\":[");
+    for (size_t i = 0; i < vars.size(); ++i) {
+        Put(i > 0 ? "," : "");
+        PutValue(vars[i].Value, "\"name\":" + Dump(rtl::Cp1251ToUtf8(vars[i].Name)) + ",");
+    }
+    Put("]");
+}
+
 // Each message, as it comes, as one element of the "messages" array.
 void JsonHost::MessageAt(const rtl::AnsiString& text, int32_t position) {
-    text_.get_ref<std::string&>() = rtl::Cp1251ToUtf8(text);
     Put(messages_++ > 0 ? ",{\"text\":" : "{\"text\":");
-    Put(Dump(text_));
+    PutText(text.View());
     Put(",\"line\":" + std::to_string(lines_.Of(position)) + "}");
 }
 
@@ -77,17 +96,21 @@ ruscript::RunOutcome JsonHost::Run(rtl::AnsiString program) {
     const auto start = std::chrono::steady_clock::now();
     ruscript::RunOutcome outcome = ruscript::Run(std::move(program), *this, limits);
     const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - start;
+    Put("],\"result\":");
+    if (outcome.Result)
+        PutValue(*outcome.Result);
+    else
+        Put("null");
+    Put(",\"fault\":" + (outcome.Fault ? Dump(FaultObject(*outcome.Fault)) : std::string("null")));
+    if (options_.vars) PutVariables(outcome.Vars);
     Json tail;
-    tail["result"] = outcome.Result ? Value(*outcome.Result) : Json();
-    tail["fault"] = outcome.Fault ? FaultObject(*outcome.Fault) : Json();
-    if (options_.vars) tail["variables"] = Variables(outcome.Vars);
     tail["steps"] = outcome.Steps;
     tail["interrupted"] = outcome.Interrupted();
     tail["interruptedBy"] = InterruptedBy(outcome, options_.stepLimit);
     tail["timeMs"] = ms.count();
-    std::string members = Dump(tail); // {"result":...}: its members follow the messages
+    std::string members = Dump(tail); // {"steps":...}: its members follow the others
     members.front() = ',';
-    Put("]" + members + "\n", true);
+    Put(members + "\n", true);
     return outcome;
 }
 

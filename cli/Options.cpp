@@ -16,6 +16,9 @@ const char* const kHelpText =
     "                                    >= 0x80, иначе CP1251\n"
     "  -t, --time-limit СЕКУНДЫ          прервать через СЕКУНДЫ после запуска (чтение файла\n"
     "                                    тоже в счёт)\n"
+    "      --cpu-limit СЕКУНДЫ           прервать, когда выполнение (и чтение файла) займёт\n"
+    "                                    СЕКУНДЫ процессорного времени; пока процесс\n"
+    "                                    остановлен или ждёт, время не идёт\n"
     "  -q, --no-result                   не печатать строку результата\n"
     "      --trace                       перед каждым оператором писать в stderr\n"
     "                                    ФАЙЛ:СТРОКА: текст оператора\n"
@@ -55,10 +58,15 @@ namespace {
 
 using Row = OptionRow<Options>;
 
+Problem SetCpuLimit(std::string_view value, Options& options) {
+    return ReadSeconds(value, options.cpuLimit);
+}
+
 const std::array kOptions = {
     kEncodingRow<Options>,
     kTimeLimitRow<Options>,
     kStepsRow<Options>,
+    Row{{"", "--cpu-limit", Takes::Value}, SetCpuLimit},
     Row{{"-q", "--no-result"}, SetFlag<Options, &Options::printResult, false>},
     Row{{"", "--trace"}, SetFlag<Options, &Options::trace>},
     Row{{"", "--vars"}, SetFlag<Options, &Options::vars>},

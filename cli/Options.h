@@ -13,6 +13,7 @@ struct Options {
     std::string file; // "-" for standard input
     Encoding encoding = Encoding::Auto;
     double timeLimit = 0; // seconds; 0 for none
+    double cpuLimit = 0;  // seconds of processor time; 0 for none
     bool printResult = true;
     bool trace = false;  // each statement on standard error before it runs
     bool vars = false;   // the final variables after the result line

@@ -21,7 +21,6 @@ std::atomic<bool>* stopFlag = nullptr;
 std::atomic<int> caught{0}; // lock-free, so a handler may set it
 int wake[2] = {-1, -1};     // a pipe: its read end turns readable at the stop
 struct sigaction previous[std::size(kStopSignals)];
-struct sigaction previousAlarm;
 
 void MakeWake(std::atomic<bool>& stop) {
     stopFlag = &stop;
@@ -63,11 +62,13 @@ int StopWake() {
     return wake[0];
 }
 
-TimeLimit::TimeLimit(std::atomic<bool>& stop, double seconds) {
+TimeLimit::TimeLimit(std::atomic<bool>& stop, double seconds, Clock clock)
+    : timer_(clock == Wall ? ITIMER_REAL : ITIMER_PROF),
+      signal_(clock == Wall ? SIGALRM : SIGPROF) {
     if (!(seconds > 0) || seconds >= kNoTimeLimit) return; // past it there is no limit
     MakeWake(stop);
     const struct sigaction action = Handler(OnTimeUp);
-    sigaction(SIGALRM, &action, &previousAlarm);
+    sigaction(signal_, &action, &previous_);
     itimerval timer{};
     const double whole = std::floor(seconds);
     timer.it_value.tv_sec = static_cast<time_t>(whole);
@@ -78,14 +79,14 @@ TimeLimit::TimeLimit(std::atomic<bool>& stop, double seconds) {
     }
     if (timer.it_value.tv_sec == 0 && timer.it_value.tv_usec == 0) timer.it_value.tv_usec = 1;
     armed_ = true;
-    if (setitimer(ITIMER_REAL, &timer, nullptr) != 0) StopNow(); // a limit it cannot keep
+    if (setitimer(timer_, &timer, nullptr) != 0) StopNow(); // a limit it cannot keep
 }
 
 TimeLimit::~TimeLimit() {
     if (!armed_) return;
     const itimerval off{};
-    setitimer(ITIMER_REAL, &off, nullptr);
-    sigaction(SIGALRM, &previousAlarm, nullptr);
+    setitimer(timer_, &off, nullptr);
+    sigaction(signal_, &previous_, nullptr);
 }
 
 StopOnSignals::StopOnSignals(std::atomic<bool>& stop) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <csignal>
 
 namespace cli {
 
@@ -12,16 +13,22 @@ namespace cli {
 // poll beside a write; -1 before any of them was set up, or when it could not be made.
 int StopWake();
 
-// Sets the stop flag once `seconds` have passed, unless it is destroyed first.
+// Sets the stop flag once `seconds` have passed, unless it is destroyed first: seconds of the
+// clock, or of the processor time this process has used (which a stopped or waiting process
+// does not use).
 class TimeLimit {
 public:
-    TimeLimit(std::atomic<bool>& stop, double seconds);
+    enum Clock { Wall, Processor };
+    TimeLimit(std::atomic<bool>& stop, double seconds, Clock clock = Wall);
     ~TimeLimit();
     TimeLimit(const TimeLimit&) = delete;
     TimeLimit& operator=(const TimeLimit&) = delete;
 
 private:
     bool armed_ = false;
+    int timer_ = 0;  // ITIMER_REAL or ITIMER_PROF
+    int signal_ = 0; // its signal
+    struct sigaction previous_ {};
 };
 
 // While it lives, SIGINT, SIGTERM and SIGHUP set the stop flag instead of ending the process

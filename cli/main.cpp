@@ -235,6 +235,7 @@ int Main(int argc, char** argv, Output& out) {
     cli::JsonHost json(options, out); // --json: the outcome as one object
     std::atomic<bool>& stop = options.json ? json.StopRequested : host.StopRequested;
     cli::TimeLimit limit(stop, options.timeLimit); // reading included
+    cli::TimeLimit cpuLimit(stop, options.cpuLimit, cli::TimeLimit::Processor);
     std::optional<cli::StopOnSignals> signals(std::in_place, stop);
     rtl::AnsiString program;
     if (int status = ReadProgram(options, stop, out, program); status != kOk) return status;

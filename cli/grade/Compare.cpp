@@ -1,90 +1,140 @@
 #include "cli/grade/Compare.h"
 
 #include <algorithm>
-#include <cmath>
-
-#include "rtl/NumberText.h"
 
 namespace grade {
-namespace {
 
-bool IsBlank(char ch) {
-    return ch == ' ' || ch == '\t';
+void ItemLog::Add(ItemOutcome item) {
+    if (items.size() < kMost)
+        items.push_back(std::move(item));
+    else
+        ++more;
 }
 
-// The next word of `text` from `at`, blanks before it skipped; empty at the end.
-std::string_view NextWord(std::string_view text, size_t& at) {
-    while (at < text.size() && IsBlank(text[at]))
-        ++at;
-    const size_t start = at;
-    while (at < text.size() && !IsBlank(text[at]))
-        ++at;
-    return text.substr(start, at - start);
+Comparison::Comparison(const Expected& expected, const CompareRule& rule, ItemLog* log)
+    : expected_(expected), rule_(rule), log_(log), vars_(expected.vars.size()) {
+    for (size_t i = 0; i < expected.vars.size(); ++i)
+        varIndex_.emplace(expected.vars[i].name, i);
 }
 
-bool SameNumber(std::string_view a, std::string_view b, double tolerance, bool& numbers) {
-    double x = 0, y = 0;
-    numbers = rtl::ParseNumber(a, x) == rtl::NumberParse::Ok &&
-              rtl::ParseNumber(b, y) == rtl::NumberParse::Ok;
-    return numbers && std::fabs(x - y) <= tolerance * std::max({1.0, std::fabs(x), std::fabs(y)});
-}
-
-bool SameWords(std::string_view expected, std::string_view got, const CompareRule& rule) {
-    size_t a = 0, b = 0;
-    for (;;) {
-        std::string_view x = NextWord(expected, a), y = NextWord(got, b);
-        if (x.empty() || y.empty()) return x.empty() && y.empty();
-        bool numbers = false;
-        if (rule.mode == CompareMode::Numbers && SameNumber(x, y, rule.tolerance, numbers))
-            continue;
-        if (numbers || x != y) return false;
+void Comparison::Begin(bool message, bool result, std::string_view name, std::string_view kind) {
+    current_ = Current::None;
+    quoted_ = kind == "string";
+    if (message) {
+        current_ = Current::Message;
+        const uint64_t index = got_++;
+        match_.emplace(rule_, index < expected_.messages.size()
+                                  ? std::optional<std::string_view>(expected_.messages[index])
+                                  : std::nullopt);
+        quoted_ = false;
+        return;
     }
+    if (result) {
+        if (!expected_.result) return;
+        current_ = Current::Result;
+        match_.emplace(rule_, *expected_.result);
+        quoted_ = false; // the result line shows a string as it is
+        return;
+    }
+    const auto found = varIndex_.find(std::string(name));
+    if (found == varIndex_.end()) return;
+    current_ = Current::Variable;
+    var_ = found->second;
+    match_.emplace(rule_, expected_.vars[var_].value);
+    if (quoted_) match_->Feed("'");
 }
 
-} // namespace
-
-bool CompareRule::Same(std::string_view expected, std::string_view got) const {
-    if (mode == CompareMode::Exact) return expected == got;
-    return SameWords(expected, got, *this);
+void Comparison::Text(std::string_view piece) {
+    if (current_ != Current::None) match_->Feed(piece);
 }
 
-Comparison::Comparison(const Expected& expected, const CompareRule& rule)
-    : expected_(expected), rule_(rule) {}
+void Comparison::End(int64_t line) {
+    switch (current_) {
+    case Current::None: return;
+    case Current::Message: {
+        const uint64_t index = got_;
+        const bool same = match_->Same();
+        if (same) ++same_;
+        if (same && !log_) break; // nothing to keep of it
+        const std::string got = Shortened(match_->Kept(), 200, match_->Cut());
+        const bool extra = index > expected_.messages.size();
+        if (!same)
+            Differs({Difference::What::Message,
+                     index,
+                     {},
+                     extra ? std::string() : Shortened(expected_.messages[index - 1]),
+                     got,
+                     line,
+                     extra});
+        Log({Difference::What::Message,
+             index,
+             {},
+             extra ? std::nullopt : std::optional(Shortened(expected_.messages[index - 1])),
+             got,
+             line,
+             same});
+        break;
+    }
+    case Current::Result: EndValue(result_); break;
+    case Current::Variable: EndValue(vars_[var_]); break;
+    }
+    current_ = Current::None;
+}
+
+void Comparison::EndValue(Got& got) {
+    if (quoted_) match_->Feed("'");
+    got.seen = true;
+    got.same = match_->Same();
+    got.kept = match_->Kept();
+    got.cut = match_->Cut();
+}
 
 void Comparison::Message(std::string_view text, int64_t line) {
-    const uint64_t index = ++got_;
-    if (index > expected_.messages.size()) {
-        Differs({Difference::What::Message, index, {}, {}, std::string(text), line, true});
-    } else if (rule_.Same(expected_.messages[index - 1], text)) {
-        ++same_;
-    } else {
-        Differs({Difference::What::Message,
-                 index,
-                 {},
-                 expected_.messages[index - 1],
-                 std::string(text),
-                 line});
+    Begin(true, false, {}, {});
+    Text(text);
+    End(line);
+}
+
+void Comparison::Finish(bool clean) {
+    if (current_ == Current::Message) End(0); // cut short: it counts as it came
+    current_ = Current::None;
+    for (uint64_t index = got_ + 1; index <= expected_.messages.size(); ++index) {
+        const std::string expected = Shortened(expected_.messages[index - 1]);
+        if (index == got_ + 1) Differs({Difference::What::Message, index, {}, expected, {}, {}});
+        Log({Difference::What::Message, index, {}, expected, std::nullopt, std::nullopt, false});
     }
+    auto value = [&](const Got& got, Difference::What what, const std::string& name,
+                     const std::string& want) {
+        const bool counts = clean && got.seen;
+        const std::optional<std::string> text =
+            counts ? std::optional(Shortened(got.kept, 200, got.cut)) : std::nullopt;
+        const bool same = counts && got.same;
+        if (same)
+            ++same_;
+        else
+            Differs({what, 0, name, Shortened(want), text, {}});
+        Log({what, 0, name, Shortened(want), text, std::nullopt, same});
+    };
+    if (expected_.result) value(result_, Difference::What::Result, {}, *expected_.result);
+    for (size_t i = 0; i < expected_.vars.size(); ++i)
+        value(vars_[i], Difference::What::Variable, expected_.vars[i].name,
+              expected_.vars[i].value);
 }
 
 void Comparison::End(const std::optional<std::string>& result,
                      const std::vector<std::optional<std::string>>& vars) {
-    if (got_ < expected_.messages.size())
-        Differs({Difference::What::Message, got_ + 1, {}, expected_.messages[got_], {}, {}});
-    if (expected_.result) {
-        if (result && rule_.Same(*expected_.result, *result))
-            ++same_;
-        else
-            Differs({Difference::What::Result, 0, {}, *expected_.result, result, {}});
+    if (result) {
+        Begin(false, true, {}, {});
+        Text(*result);
+        End(0);
     }
-    for (size_t i = 0; i < expected_.vars.size(); ++i) {
-        const ShownVar& want = expected_.vars[i];
-        const std::optional<std::string> got = i < vars.size() ? vars[i] : std::nullopt;
-        if (got && rule_.Same(want.value, *got))
-            ++same_;
-        else
-            Differs({Difference::What::Variable, 0, want.name, want.value, got, {}});
+    for (size_t i = 0; i < vars.size() && i < expected_.vars.size(); ++i) {
+        if (!vars[i]) continue;
+        Begin(false, false, expected_.vars[i].name, {});
+        Text(*vars[i]);
+        End(0);
     }
+    Finish(true);
 }
 
 uint64_t Comparison::Items() const {
@@ -98,19 +148,11 @@ double Comparison::Share() const {
 }
 
 void Comparison::Differs(Difference difference) {
-    if (first_) return;
-    difference.expected = Shortened(difference.expected);
-    if (difference.got) difference.got = Shortened(*difference.got);
-    first_ = std::move(difference);
+    if (!first_) first_ = std::move(difference);
 }
 
-std::string Shortened(std::string_view utf8, size_t most) {
-    size_t characters = 0;
-    for (size_t at = 0; at < utf8.size(); ++at) {
-        if ((static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80) continue; // inside one
-        if (characters++ == most) return std::string(utf8.substr(0, at)) + "...";
-    }
-    return std::string(utf8);
+void Comparison::Log(ItemOutcome item) {
+    if (log_) log_->Add(std::move(item));
 }
 
 } // namespace grade

@@ -8,7 +8,7 @@
 namespace grade {
 namespace {
 
-constexpr std::string_view kResultLine = "Результат = ";
+constexpr std::string_view kResultLine = "Результат =";
 constexpr std::string_view kResultName = "РЕЗУЛЬТАТ";
 constexpr std::string_view kVarSeparator = " = ";
 
@@ -25,6 +25,8 @@ std::vector<std::string> Lines(std::string_view text) {
         lines.emplace_back(text.substr(start, end - start));
         start = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
     }
+    while (!lines.empty() && lines.back().empty())
+        lines.pop_back();
     return lines;
 }
 
@@ -32,7 +34,11 @@ std::vector<std::string> Lines(std::string_view text) {
 
 Expected ParseExpected(std::string_view bytes) {
     std::vector<std::string> lines = Lines(AsUtf8(bytes));
-    auto isResult = [](const std::string& line) { return line.rfind(kResultLine, 0) == 0; };
+    auto isResult = [](const std::string& line) {
+        return line == kResultLine ||
+               (line.rfind(kResultLine, 0) == 0 && line.size() > kResultLine.size() &&
+                line[kResultLine.size()] == ' ');
+    };
     auto result = std::find_if(lines.rbegin(), lines.rend(), isResult);
     Expected expected;
     if (result == lines.rend()) {
@@ -41,7 +47,7 @@ Expected ParseExpected(std::string_view bytes) {
     }
     auto resultLine = result.base() - 1;
     expected.messages.assign(lines.begin(), resultLine);
-    expected.result = resultLine->substr(kResultLine.size());
+    expected.result = resultLine->substr(std::min(resultLine->size(), kResultLine.size() + 1));
     for (auto line = resultLine + 1; line != lines.end(); ++line) {
         size_t separator = line->find(kVarSeparator);
         if (separator == std::string::npos) continue; // not a variable line

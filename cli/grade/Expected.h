@@ -1,7 +1,9 @@
 // What every submission must produce, from the expected output as text: the lines that
 // ruscript-run prints (the messages, then "Результат = " and the result, then with --vars the
-// variables as NAME = VALUE). The last line that begins with "Результат = " is the result line;
-// without one only the messages are compared.
+// variables as NAME = VALUE). The last line that is "Результат =" or begins with "Результат = "
+// is the result line (an editor may have taken the blank after an empty result away); without
+// one only the messages are compared. Empty lines at the end of the text are no messages (an
+// editor adds them): an empty last message is expected only before a result line.
 #pragma once
 
 #include <optional>

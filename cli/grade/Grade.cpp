@@ -1,6 +1,7 @@
 #include "cli/grade/Grade.h"
 
-#include <charconv>
+#include <algorithm>
+#include <cmath>
 
 namespace grade {
 namespace {
@@ -9,13 +10,37 @@ std::string Quoted(const std::string& text) {
     return "'" + text + "'";
 }
 
-std::string Score(double score) {
-    char text[32];
-    auto [end, error] = std::to_chars(text, text + sizeof text, score);
-    return error == std::errc() ? std::string(text, end) : std::string("0");
+} // namespace
+
+double ScoreValue(double score) {
+    if (!(score > 0)) return 0;
+    if (score >= 1) return 1;
+    const double tenThousandths = std::min(9999.0, std::round(score * 10000));
+    return tenThousandths / 10000;
 }
 
-} // namespace
+double Tenths(double ms) {
+    return std::round(ms * 10) / 10;
+}
+
+std::string MillisecondsText(double ms, char point) {
+    const auto tenths = static_cast<long long>(std::llround(std::max(0.0, ms) * 10));
+    std::string text = std::to_string(tenths / 10);
+    if (tenths % 10 != 0) text += point + std::to_string(tenths % 10);
+    return text;
+}
+
+std::string ScoreText(double score, char point) {
+    const auto tenThousandths = static_cast<int>(std::lround(ScoreValue(score) * 10000));
+    std::string text = std::to_string(tenThousandths / 10000);
+    int fraction = tenThousandths % 10000;
+    if (fraction == 0) return text;
+    std::string digits = std::to_string(fraction);
+    digits.insert(0, 4 - digits.size(), '0');
+    while (digits.back() == '0')
+        digits.pop_back();
+    return text + point + digits;
+}
 
 const char* StatusName(Status status) {
     switch (status) {
@@ -26,6 +51,15 @@ const char* StatusName(Status status) {
     case Status::Steps: return "steps";
     case Status::Unreadable: return "unreadable";
     case Status::Crash: return "crash";
+    }
+    return "";
+}
+
+const char* WhatName(Difference::What what) {
+    switch (what) {
+    case Difference::What::Message: return "message";
+    case Difference::What::Result: return "result";
+    case Difference::What::Variable: return "variable";
     }
     return "";
 }
@@ -63,7 +97,7 @@ std::string Verdict(const Grade& grade) {
     case Status::Unreadable: return "не читается: " + grade.why;
     case Status::Crash: return "сбой: " + grade.why;
     }
-    if (grade.partial) text += " (оценка " + Score(grade.score) + ")";
+    if (grade.partial) text += " (оценка " + ScoreText(grade.score) + ")";
     return text;
 }
 

@@ -3,16 +3,28 @@
 #include <atomic>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
+#include "cli/grade/Listing.h"
 #include "cli/grade/RunReader.h"
+#include "cli/grade/Shown.h"
+#include "rtl/SystemError.h"
+#include "rtl/TextFile.h"
 
 namespace grade {
 namespace {
 
 constexpr int kFaultStatus = 1, kCannotRunStatus = 2;
+// A run that cannot be started is tried again after waits that double from the first, for
+// this long in all while other runs go on (they end meanwhile and give their resources back),
+// and a moment when none does.
+constexpr auto kFirstRetry = std::chrono::milliseconds(10);
+constexpr auto kRetryFor = std::chrono::seconds(10);
+constexpr auto kRetryAloneFor = std::chrono::milliseconds(100);
 
 // The name the runner is given: "-" would be its standard input.
 std::string RunnerName(const std::string& file) {
@@ -22,7 +34,7 @@ std::string RunnerName(const std::string& file) {
 std::vector<std::string> RunnerArgs(const Options& o, bool vars, const std::string& file) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.17g", o.timeLimit);
-    std::vector<std::string> args = {"--json", "-t", seconds, "--steps",
+    std::vector<std::string> args = {"--json", "--cpu-limit", seconds, "--steps",
                                      std::to_string(o.stepLimit)};
     if (vars) args.push_back("--vars");
     args.insert(args.end(), {"-e", cli::EncodingName(o.encoding)});
@@ -36,15 +48,24 @@ struct RunEnd {
     bool whole = false; // the runner's outcome was read whole
 };
 
-RunEnd RunOnce(const Setup& setup, const std::string& file, bool vars, RunEvents& events) {
-    const Options& o = setup.options;
-    Process process(setup.runner, RunnerArgs(o, vars, file), {o.timeLimit, o.memoryMb << 20},
-                    setup.children);
-    RunEnd end;
-    if (process.Started()) end.whole = ReadRun(process.Output(), events, end.report);
-    end.process = process.Wait();
-    return end;
-}
+// Waits before the next try of something the machine could not give, unless the grading
+// stops; false once the tries are over.
+class Retry {
+public:
+    explicit Retry(Children& children) : children_(children) {}
+    bool Again() {
+        if (children_.Stopping()) return false;
+        if (waited_ >= (children_.Running() ? kRetryFor : kRetryAloneFor)) return false;
+        std::this_thread::sleep_for(wait_);
+        waited_ += wait_;
+        wait_ = std::min(wait_ * 2, std::chrono::milliseconds(500));
+        return true;
+    }
+
+private:
+    Children& children_;
+    std::chrono::milliseconds wait_ = kFirstRetry, waited_{0};
+};
 
 // The runner's complaint about a program it cannot run, less the file's name and line that
 // begin it ("p.txt:2: ...", "p.txt: не удалось прочитать файл: ..."); none when its first line
@@ -61,6 +82,38 @@ std::optional<std::string> Complaint(const std::string& errors, const std::strin
     const std::string unread = "не удалось прочитать файл: ";
     if (line.rfind(unread, 0) == 0) line.erase(0, unread.size());
     return line;
+}
+
+// A complaint that is about the machine (the runner was short of descriptors), not the file.
+bool MachineComplaint(const std::string& complaint) {
+    for (int error : {EMFILE, ENFILE})
+        if (complaint == rtl::FileErrorCause(error)) return true;
+    return false;
+}
+
+RunEnd RunOnce(const Setup& setup, const std::string& file, bool vars, RunEvents& events) {
+    const Options& o = setup.options;
+    Retry retry(setup.children);
+    for (;;) {
+        Process process(setup.runner, RunnerArgs(o, vars, file), {o.timeLimit, o.memoryMb << 20},
+                        setup.children);
+        RunEnd end;
+        if (process.Started()) end.whole = ReadRun(process.Output(), events, end.report);
+        end.process = process.Wait();
+        const ProcessEnd& p = end.process;
+        bool again = !p.started && IsResourceError(p.startErrno);
+        if (p.started && p.code == kCannotRunStatus && !end.whole) {
+            const auto complaint = Complaint(p.errors, RunnerName(file));
+            again = complaint && MachineComplaint(*complaint);
+        }
+        if (!again) return end;
+        if (!retry.Again()) {
+            if (setup.children.Stopping()) return end;
+            const std::string why =
+                p.started ? *Complaint(p.errors, RunnerName(file)) : p.startError;
+            throw GradingFailure("не удалось запустить ruscript-run: " + why);
+        }
+    }
 }
 
 // How a run ended, before anything is compared: Right stands for "to its end, no fault".
@@ -95,43 +148,49 @@ Ending Classify(const RunEnd& end, const std::string& file) {
 class ReferenceEvents : public RunEvents {
 public:
     explicit ReferenceEvents(Expected& expected) : expected_(expected) {}
-    void Message(std::string& text, int64_t) override {
-        expected_.messages.push_back(std::move(text));
+    void Begin(RunItem item, std::string_view name, std::string_view kind) override {
+        item_ = item;
+        quoted_ = kind == "string";
+        name_ = name;
+        text_.clear();
     }
-    void Variable(std::string& name, RunValue& value) override {
-        expected_.vars.push_back({std::move(name), value.Shown()});
+    void Text(std::string_view piece) override { text_ += piece; }
+    void End(int64_t) override {
+        switch (item_) {
+        case RunItem::Message: expected_.messages.push_back(std::move(text_)); break;
+        case RunItem::Result: expected_.result = std::move(text_); break;
+        case RunItem::Variable:
+            expected_.vars.push_back({name_, quoted_ ? "'" + text_ + "'" : std::move(text_)});
+            break;
+        }
+        text_.clear();
     }
 
 private:
     Expected& expected_;
+    RunItem item_ = RunItem::Message;
+    bool quoted_ = false;
+    std::string name_, text_;
 };
 
-// A submission's output, compared as it comes; of its variables only those compared are kept.
+// A submission's output, compared as it comes.
 class SubmissionEvents : public RunEvents {
 public:
-    SubmissionEvents(Comparison& comparison, const std::unordered_map<std::string, size_t>& index,
-                     size_t vars)
-        : comparison_(comparison), index_(index), vars_(vars) {}
-    void Message(std::string& text, int64_t line) override { comparison_.Message(text, line); }
-    void Variable(std::string& name, RunValue& value) override {
-        if (auto found = index_.find(name); found != index_.end())
-            vars_[found->second] = value.Shown();
+    explicit SubmissionEvents(Comparison& comparison) : comparison_(comparison) {}
+    void Begin(RunItem item, std::string_view name, std::string_view kind) override {
+        comparison_.Begin(item == RunItem::Message, item == RunItem::Result, name, kind);
     }
-    const std::vector<std::optional<std::string>>& Vars() const { return vars_; }
+    void Text(std::string_view piece) override { comparison_.Text(piece); }
+    void End(int64_t line) override { comparison_.End(line); }
 
 private:
     Comparison& comparison_;
-    const std::unordered_map<std::string, size_t>& index_;
-    std::vector<std::optional<std::string>> vars_;
 };
 
 // The grade of a run that has ended, its output compared as it came.
-void Judge(const RunEnd& end, const Ending& ending, Comparison& comparison,
-           const std::vector<std::optional<std::string>>& vars, Grade& grade) {
+void Judge(const RunEnd& end, const Ending& ending, Comparison& comparison, Grade& grade) {
     const bool clean = ending.status == Status::Right;
-    std::optional<std::string> result;
-    if (clean && end.report.result) result = end.report.result->text;
-    comparison.End(result, clean ? vars : std::vector<std::optional<std::string>>{});
+    comparison.Finish(clean);
     grade.status = !clean ? ending.status : comparison.AllSame() ? Status::Right : Status::Wrong;
     grade.why = ending.why;
     if (grade.status != Status::Unreadable) grade.difference = comparison.First();
@@ -144,6 +203,25 @@ void Judge(const RunEnd& end, const Ending& ending, Comparison& comparison,
         grade.score = comparison.Share();
 }
 
+// Writes a work's listing to its file, its folders made; what failed, if anything did.
+std::optional<std::string> WriteListing(const std::string& file, const std::string& text) {
+    std::error_code error;
+    const std::filesystem::path path(file);
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
+    std::FILE* out = std::fopen(file.c_str(), "we");
+    if (!out) return "не удалось открыть " + Shown(file) + ": " + rtl::FileErrorCause(errno);
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    const int writeError = errno;
+    const bool closed = std::fclose(out) == 0;
+    if (!written || !closed)
+        return "не удалось записать " + Shown(file) + ": " +
+               rtl::FileErrorCause(!written && writeError ? writeError
+                                   : errno                ? errno
+                                                          : EIO);
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<std::string> RunReference(const Setup& setup, Expected& expected) {
@@ -152,42 +230,58 @@ std::optional<std::string> RunReference(const Setup& setup, Expected& expected) 
     const RunEnd end = RunOnce(setup, file, setup.options.vars, events);
     const Ending ending = Classify(end, RunnerName(file));
     if (ending.status == Status::Right) {
-        expected.result = end.report.result ? end.report.result->text : std::string();
+        if (!end.report.result) expected.result = std::string();
         return std::nullopt;
     }
     Grade grade;
     grade.status = ending.status;
     grade.why = ending.why;
     grade.fault = end.report.fault;
-    return "эталон " + file + ": " + Verdict(grade);
+    return "эталон " + Shown(file) + ": " + Verdict(grade);
 }
 
 Grader::Grader(const Setup& setup, const Expected& expected, Report& report)
     : setup_(setup), expected_(expected),
-      report_(report), rule_{setup.options.compare, setup.options.tolerance} {
-    for (size_t i = 0; i < expected.vars.size(); ++i)
-        varIndex_.emplace(expected.vars[i].name, i);
-}
+      report_(report), rule_{setup.options.compare, setup.options.tolerance} {}
 
-Grade Grader::GradeOne(const Submission& submission) {
+Grade Grader::GradeOne(const Submission& submission, const std::string& listing) {
     Grade grade;
     grade.file = submission.file;
     grade.partial = setup_.options.partial;
-    const FileFacts facts = submission.problem ? FileFacts{} : InspectFile(submission.file);
+    const size_t head = setup_.listing ? kProgramMost : 0;
+    FileFacts facts;
+    if (!submission.problem) {
+        Retry retry(setup_.children);
+        while (IsResourceError((facts = InspectFile(submission.file, head)).error))
+            if (!retry.Again())
+                throw GradingFailure("не удалось открыть " + Shown(submission.file) + ": " +
+                                     rtl::FileErrorCause(facts.error));
+    }
     if (!facts.sha256.empty()) grade.sha256 = facts.sha256;
+    ItemLog* log = setup_.items || setup_.listing ? &grade.items : nullptr;
+    Comparison comparison(expected_, rule_, log);
     if (submission.problem || facts.problem) {
         grade.status = Status::Unreadable;
         grade.why = submission.problem ? *submission.problem : *facts.problem;
-        return grade;
+        if (log) comparison.Finish(false); // every item expected, none got
+    } else {
+        SubmissionEvents events(comparison);
+        const RunEnd end = RunOnce(setup_, submission.file, !expected_.vars.empty(), events);
+        Judge(end, Classify(end, RunnerName(submission.file)), comparison, grade);
     }
-    Comparison comparison(expected_, rule_);
-    SubmissionEvents events(comparison, varIndex_, expected_.vars.size());
-    const RunEnd end = RunOnce(setup_, submission.file, !expected_.vars.empty(), events);
-    Judge(end, Classify(end, RunnerName(submission.file)), comparison, events.Vars(), grade);
+    if (setup_.listing) {
+        std::string text = ListingText(grade, facts.head, facts.cut);
+        if (!listing.empty()) {
+            if (auto failure = WriteListing(listing, text)) throw GradingFailure(*failure);
+            grade.listingFile = listing;
+        }
+        if (setup_.keepListing) grade.listing = std::move(text);
+    }
     return grade;
 }
 
-bool Grader::GradeAll(const std::vector<Submission>& submissions) {
+bool Grader::GradeAll(const std::vector<Submission>& submissions,
+                      const std::vector<std::string>& listings) {
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
     std::mutex errorMutex;
@@ -195,9 +289,9 @@ bool Grader::GradeAll(const std::vector<Submission>& submissions) {
     auto grade = [&] {
         for (size_t i; (i = next++) < submissions.size();) {
             if (setup_.children.Stopping()) return;
-            Grade grade = GradeOne(submissions[i]);
+            Grade grade = GradeOne(submissions[i], i < listings.size() ? listings[i] : "");
             if (setup_.children.Stopping()) return; // its run may have been ended by the stop
-            if (!report_.Add(grade)) {
+            if (!report_.Add(i, std::move(grade))) {
                 failed = true;
                 setup_.children.StopAll();
                 return;

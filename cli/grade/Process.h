@@ -4,16 +4,19 @@
 
 #include <chrono>
 #include <cstdint>
-#include <istream>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <vector>
 
+#include "cli/grade/RunReader.h"
+
 namespace grade {
 
-// The processes of a grading, so that a stop ends every one of them at once.
+// The processes of a grading, so that a stop ends every one of them at once, and a pause of
+// the grader (Ctrl+Z) pauses them too.
 class Children {
 public:
     // Calls `start`, which starts a process and gives its id, unless the grading is stopping
@@ -29,6 +32,10 @@ public:
     // Kills every process, and no more start.
     void StopAll();
     bool Stopping();
+    bool Running(); // any process at all
+    // Stops every process where it is (SIGSTOP), or lets them go on (SIGCONT).
+    void PauseAll();
+    void ResumeAll();
 
 private:
     void Known(pid_t pid);
@@ -36,27 +43,35 @@ private:
     std::mutex mutex_;
     std::vector<pid_t> pids_;
     bool stopping_ = false;
+    bool paused_ = false;
 };
 
 struct ProcessLimits {
-    double seconds = 0;       // after these, and a second's grace, the process is killed
+    // Seconds of processor time; once the process has used a second more, or has used none for
+    // as long while the grader was awake, it is killed.
+    double seconds = 0;
     uint64_t memoryBytes = 0; // its address space; 0: no limit
 };
 
 // How the process ended.
 struct ProcessEnd {
     bool started = false;
-    int code = -1;         // its exit status, when it exited
-    int signal = 0;        // the signal that ended it, when one did
-    bool overtime = false; // killed here when its time was up
-    double milliseconds = 0;
-    std::string errors;     // the first bytes it wrote to standard error
-    std::string startError; // why it could not be started
+    int code = -1;           // its exit status, when it exited
+    int signal = 0;          // the signal that ended it, when one did
+    bool overtime = false;   // killed here when its time was up
+    double milliseconds = 0; // the processor time it used
+    std::string errors;      // the first bytes it wrote to standard error
+    std::string startError;  // why it could not be started
+    int startErrno = 0;      // the system's error number of that
 };
+
+// The descriptor limit that the runs get: the grader's own as it started (the grader raises
+// its own to what it may, Descriptors.h). Set before any process starts.
+void SetChildDescriptorLimit(const rlimit& limit);
 
 // One process: in a process group of its own, standard input /dev/null, the address-space
 // limit, killed when the thread that started it ends; its standard output read through
-// Output(), which also keeps the first bytes of its standard error and kills it at its time.
+// Output(), which also keeps the first bytes of its standard error and watches its time.
 class Process {
 public:
     Process(const std::string& path, const std::vector<std::string>& args,
@@ -67,7 +82,7 @@ public:
 
     bool Started() const { return end_.started; }
     // Only when it started.
-    std::istream& Output();
+    ByteSource& Output();
     // Waits for the end of the output and of the process.
     ProcessEnd Wait();
 
@@ -75,12 +90,11 @@ private:
     class Pipes;
     void Start(const std::string& path, const std::vector<std::string>& args,
                const ProcessLimits& limits);
+    void Failed(int error);
 
     Children& children_;
     pid_t pid_ = -1;
-    std::chrono::steady_clock::time_point start_;
     std::unique_ptr<Pipes> pipes_;
-    std::unique_ptr<std::istream> output_;
     ProcessEnd end_;
 };
 

@@ -1,119 +1,24 @@
 #include "cli/grade/Report.h"
 
 #include <cerrno>
-#include <charconv>
-#include <cmath>
-#include <nlohmann/json.hpp>
+#include <functional>
+#include <utility>
 
+#include "cli/grade/Shown.h"
 #include "rtl/TextFile.h"
 
 namespace grade {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-std::string Number(double value) {
-    char text[32];
-    auto [end, error] = std::to_chars(text, text + sizeof text, value);
-    return error == std::errc() ? std::string(text, end) : std::string();
-}
-
-double Tenths(double ms) {
-    return std::round(ms * 10) / 10;
-}
-
-const char* WhatName(Difference::What what) {
-    switch (what) {
-    case Difference::What::Message: return "message";
-    case Difference::What::Result: return "result";
-    case Difference::What::Variable: return "variable";
-    }
-    return "";
-}
-
-template <typename T> std::string Field(const std::optional<T>& value) {
-    if (!value) return {};
-    if constexpr (std::is_same_v<T, std::string>)
-        return *value;
-    else
-        return std::to_string(*value);
-}
-
-std::vector<std::string> CsvFields(const Grade& g) {
-    const Difference* d = g.difference ? &*g.difference : nullptr;
-    const RunFaultInfo* f = g.fault ? &*g.fault : nullptr;
-    const bool message = d && d->what == Difference::What::Message;
-    return {
-        g.file,
-        StatusName(g.status),
-        Number(g.score),
-        Verdict(g),
-        d ? WhatName(d->what) : "",
-        message ? std::to_string(d->index) : "",
-        d ? d->name : "",
-        d && !d->missingExpected ? d->expected : "",
-        d ? Field(d->got) : "",
-        d ? Field(d->line) : "",
-        f ? Field(f->code) : "",
-        f ? Field(f->runtimeError) : "",
-        f ? std::to_string(f->line) : "",
-        f ? f->text : "",
-        Field(g.steps),
-        g.timeMs ? Number(Tenths(*g.timeMs)) : "",
-        Field(g.sha256),
-    };
-}
-
-const std::vector<std::string> kCsvHeader = {
-    "file",       "status",     "score", "verdict",  "difference", "index",
-    "name",       "expected",   "got",   "got_line", "fault_code", "fault_runtime_error",
-    "fault_line", "fault_text", "steps", "time_ms",  "sha256"};
-
-template <typename T> Json Maybe(const std::optional<T>& value) {
-    return value ? Json(*value) : Json();
-}
-
-Json JsonRecord(const Grade& g) {
-    Json record;
-    record["file"] = g.file;
-    record["status"] = StatusName(g.status);
-    record["score"] = g.score;
-    record["verdict"] = Verdict(g);
-    Json difference;
-    if (const auto& d = g.difference) {
-        const bool message = d->what == Difference::What::Message;
-        difference["what"] = WhatName(d->what);
-        difference["index"] = message ? Json(d->index) : Json();
-        difference["name"] = d->what == Difference::What::Variable ? Json(d->name) : Json();
-        difference["expected"] = d->missingExpected ? Json() : Json(d->expected);
-        difference["got"] = Maybe(d->got);
-        difference["line"] = Maybe(d->line);
-    }
-    record["difference"] = difference;
-    Json fault;
-    if (const auto& f = g.fault) {
-        fault["code"] = Maybe(f->code);
-        fault["runtimeError"] = Maybe(f->runtimeError);
-        fault["line"] = f->line;
-        fault["text"] = f->text;
-    }
-    record["fault"] = fault;
-    record["steps"] = Maybe(g.steps);
-    record["timeMs"] = g.timeMs ? Json(Tenths(*g.timeMs)) : Json();
-    record["sha256"] = Maybe(g.sha256);
-    return record;
-}
-
-// "-": standard output; else the file, made anew.
-std::optional<std::string> OpenOutput(const std::string& name, Output& out) {
-    if (name.empty()) return std::nullopt;
+// "-": standard output; else the file, made anew (or added to).
+std::optional<std::string> OpenOutput(const std::string& name, bool append, Output& out) {
     if (name == "-") {
         out = Output(stdout, "стандартный вывод", false);
         return std::nullopt;
     }
-    std::FILE* file = std::fopen(name.c_str(), "we");
-    if (!file) return "не удалось открыть " + name + ": " + rtl::FileErrorCause(errno);
-    out = Output(file, name, true);
+    std::FILE* file = std::fopen(name.c_str(), append ? "ae" : "we");
+    if (!file) return "не удалось открыть " + Shown(name) + ": " + rtl::FileErrorCause(errno);
+    out = Output(file, Shown(name), true);
     return std::nullopt;
 }
 
@@ -140,6 +45,7 @@ Output& Output::operator=(Output&& other) noexcept {
 
 bool Output::Write(std::string_view bytes) {
     if (!file_ || !failure_.empty()) return failure_.empty();
+    if (bytes.empty()) return true;
     errno = 0;
     if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() ||
         std::fflush(file_) != 0 || std::ferror(file_)) {
@@ -168,76 +74,97 @@ bool WriteStandard(std::FILE* stream, std::string_view bytes, std::string* failu
     return written;
 }
 
-std::string CsvRecord(const std::vector<std::string>& fields) {
-    std::string record;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) record += ',';
-        const std::string& field = fields[i];
-        if (field.find_first_of(",\"\r\n") == std::string::npos) {
-            record += field;
-            continue;
-        }
-        record += '"';
-        for (char ch : field) {
-            if (ch == '"') record += '"';
-            record += ch;
-        }
-        record += '"';
+std::vector<ReportRequest> ReportsOf(const Options& options) {
+    std::vector<ReportRequest> reports;
+    bool text = false, onStdout = false;
+    for (const ReportRequest& report : options.reports) {
+        text = text || report.format == "text";
+        onStdout = onStdout || report.file == "-";
     }
-    return record + "\r\n";
+    if (!text) reports.push_back({"text", onStdout ? "" : "-"}); // "": standard error
+    reports.insert(reports.end(), options.reports.begin(), options.reports.end());
+    return reports;
 }
 
-std::optional<std::string> Report::Open(const Options& options) {
-    const bool tableOnStdout = options.csv == "-" || options.json == "-";
-    lines_ = tableOnStdout ? Output(stderr, "стандартный вывод ошибок", false)
-                           : Output(stdout, "стандартный вывод", false);
-    if (auto problem = OpenOutput(options.csv, csv_)) return problem;
-    return OpenOutput(options.json, json_);
+std::optional<std::string> Report::Open(const Options& options, const std::string& against,
+                                        uint64_t total) {
+    inOrder_ = !options.asTheyFinish;
+    totals_.total = total;
+    const CsvDialect dialect = options.csvDialect.value_or(DialectOfLocale());
+    for (const ReportRequest& request : ReportsOf(options)) {
+        const ReportFormat& format = *FindFormat(request.format);
+        Written report;
+        if (request.file.empty())
+            report.out = Output(stderr, "стандартный вывод ошибок", false);
+        else if (auto problem = OpenOutput(request.file, format.append, report.out))
+            return problem;
+        report.writer = format.make({options, dialect, against, request.file});
+        reports_.push_back(std::move(report));
+    }
+    return std::nullopt;
+}
+
+bool Report::Each(const std::function<std::string(ReportWriter&)>& bytes) {
+    for (Written& report : reports_)
+        if (!report.out.Write(bytes(*report.writer))) {
+            failed_ = true;
+            return false;
+        }
+    return true;
 }
 
 bool Report::Start() {
     std::lock_guard lock(mutex_);
-    failed_ = !csv_.Write(CsvRecord(kCsvHeader));
-    return !failed_;
+    return !failed_ && Each([](ReportWriter& writer) { return writer.Begin(); });
 }
 
-bool Report::Add(const Grade& grade) {
-    std::lock_guard lock(mutex_);
-    if (failed_) return false;
-    ++graded_;
-    if (grade.status == Status::Right) ++right_;
-    const bool written =
-        lines_.Write(grade.file + ": " + Verdict(grade) + "\n") &&
-        (!csv_ || csv_.Write(CsvRecord(CsvFields(grade)))) &&
-        (!json_ ||
-         json_.Write(JsonRecord(grade).dump(-1, ' ', false, Json::error_handler_t::replace) +
-                     "\n"));
-    failed_ = !written;
-    return written;
+bool Report::Write(const Grade& grade) {
+    ++totals_.graded;
+    if (grade.status == Status::Right) ++totals_.right;
+    totals_.score += ScoreValue(grade.score);
+    return Each([&](ReportWriter& writer) { return writer.Add(grade); });
 }
 
-bool Report::Summary(uint64_t total, bool stopped) {
+bool Report::Add(size_t index, Grade grade) {
     std::lock_guard lock(mutex_);
     if (failed_) return false;
-    std::string text = stopped
-                           ? "проверка прервана: " + std::to_string(right_) + " из " +
-                                 std::to_string(graded_) + " проверенных верно (всего работ " +
-                                 std::to_string(total) + ")\n"
-                           : std::to_string(right_) + " из " + std::to_string(total) + " верно\n";
-    failed_ = !lines_.Write(text);
-    return !failed_;
+    if (!inOrder_) return Write(grade);
+    if (index != next_) {
+        early_.emplace(index, std::move(grade));
+        return true;
+    }
+    if (!Write(grade)) return false;
+    ++next_;
+    for (auto it = early_.begin(); it != early_.end() && it->first == next_;
+         it = early_.erase(it)) {
+        if (!Write(it->second)) return false;
+        ++next_;
+    }
+    return true;
+}
+
+bool Report::Summary(bool stopped) {
+    std::lock_guard lock(mutex_);
+    if (failed_) return false;
+    for (auto& [index, grade] : early_) // their turn never came: the works before were stopped
+        if (!Write(grade)) return false;
+    early_.clear();
+    totals_.stopped = stopped;
+    return Each([&](ReportWriter& writer) { return writer.End(totals_); });
 }
 
 bool Report::Close() {
     std::lock_guard lock(mutex_);
-    const bool csv = csv_.Close(), json = json_.Close();
-    failed_ = failed_ || !csv || !json;
+    bool closed = true;
+    for (Written& report : reports_)
+        closed = report.out.Close() && closed;
+    failed_ = failed_ || !closed;
     return !failed_;
 }
 
 std::string Report::Failure() const {
-    for (const Output* out : {&lines_, &csv_, &json_})
-        if (!out->Failure().empty()) return out->Failure();
+    for (const Written& report : reports_)
+        if (!report.out.Failure().empty()) return report.out.Failure();
     return {};
 }
 

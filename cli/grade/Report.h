@@ -1,16 +1,23 @@
-// Where the grades go, each as soon as it is known: a line for people ("FILE: верно"), a CSV
-// record (RFC 4180) and a JSON line; then the summary. Every write is checked and flushed; after
-// the first failure nothing more is written, and Failure() says what failed.
+// Where the grades go: each report asked for (a writer of ReportFormats.h and its file), and
+// the lines for people unless a report takes their place. Records go out in the order of the
+// works' names whatever order the runs end in (those that end early wait for the ones before
+// them), or as they end with --as-they-finish; then the summary. Every write is checked and
+// flushed; after the first failure nothing more is written, and Failure() says what failed.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/grade/Grade.h"
 #include "cli/grade/Options.h"
+#include "cli/grade/ReportFormats.h"
 
 namespace grade {
 
@@ -43,27 +50,41 @@ private:
 // Standard output or error, for a message of the grader's own.
 bool WriteStandard(std::FILE* stream, std::string_view bytes, std::string* failure = nullptr);
 
+// The reports that the options ask for, the lines for people among them unless a report of
+// "text" is asked for: the lines go to standard output, or to standard error when a report
+// takes standard output.
+std::vector<ReportRequest> ReportsOf(const Options& options);
+
 class Report {
 public:
-    // Opens the files that the options name; what failed, when one cannot be opened.
-    std::optional<std::string> Open(const Options& options);
-    bool Start(); // the CSV header
-    bool Add(const Grade& grade);
-    bool Summary(uint64_t total, bool stopped);
+    // Opens the files of the reports; what failed, when one cannot be opened.
+    std::optional<std::string> Open(const Options& options, const std::string& against,
+                                    uint64_t total);
+    bool Start();
+    // The grade of the work with this index in the order of names.
+    bool Add(size_t index, Grade grade);
+    // What waits for the works before it (which a stop left ungraded), then the summary.
+    bool Summary(bool stopped);
     bool Close();
     std::string Failure() const;
-    uint64_t Right() const { return right_; }
-    uint64_t Graded() const { return graded_; }
+    uint64_t Right() const { return totals_.right; }
+    uint64_t Graded() const { return totals_.graded; }
 
 private:
+    struct Written {
+        std::unique_ptr<ReportWriter> writer;
+        Output out;
+    };
+    bool Write(const Grade& grade);
+    bool Each(const std::function<std::string(ReportWriter&)>& bytes);
+
     std::mutex mutex_;
-    Output lines_, csv_, json_;
-    uint64_t right_ = 0, graded_ = 0;
+    std::vector<Written> reports_;
+    bool inOrder_ = true;
+    size_t next_ = 0;               // the index of the next work to write, in order
+    std::map<size_t, Grade> early_; // graded before their turn
+    ReportTotals totals_;
     bool failed_ = false;
 };
-
-// One CSV record: each field that holds a comma, a quote, CR or LF in quotes, quotes doubled,
-// CR LF at its end.
-std::string CsvRecord(const std::vector<std::string>& fields);
 
 } // namespace grade

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "cli/grade/Fd.h"
+#include "cli/grade/Shown.h"
 #include "rtl/TextFile.h"
 
 namespace grade {
@@ -25,21 +26,22 @@ bool IsProgramName(const fs::path& path) {
     return extension == ".txt";
 }
 
-// The *.txt files below `folder`, in the order of their names; a part that cannot be read is
-// a submission that says so.
-void AddFolder(const std::string& folder, std::vector<Submission>& out) {
-    std::vector<Submission> found;
+// Everything named *.txt below `folder`; a folder that cannot be read is a submission that
+// says so, and the rest is still searched. Links are not followed into folders.
+void AddFolder(const fs::path& folder, std::vector<Submission>& out) {
     std::error_code error;
-    fs::recursive_directory_iterator it(folder, error), end;
+    fs::directory_iterator it(folder, error), end;
+    if (error) {
+        out.push_back({folder.string(), rtl::FileErrorCause(error.value())});
+        return;
+    }
     for (; !error && it != end; it.increment(error)) {
         std::error_code kindError;
-        if (it->is_regular_file(kindError) && IsProgramName(it->path()))
-            found.push_back({it->path().string(), std::nullopt});
+        const bool folderHere = it->is_directory(kindError) && !it->is_symlink(kindError);
+        if (IsProgramName(it->path())) out.push_back({it->path().string(), std::nullopt});
+        if (folderHere) AddFolder(it->path(), out);
     }
-    if (error) found.push_back({folder, rtl::FileErrorCause(error.value())});
-    std::sort(found.begin(), found.end(),
-              [](const Submission& a, const Submission& b) { return a.file < b.file; });
-    std::move(found.begin(), found.end(), std::back_inserter(out));
+    if (error) out.push_back({folder.string(), rtl::FileErrorCause(error.value())});
 }
 
 struct DigestFree {
@@ -61,16 +63,6 @@ DigestContext Sha256Context() {
     return context;
 }
 
-std::string Hex(const unsigned char* bytes, unsigned size) {
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned i = 0; i < size; ++i) {
-        hex += digits[bytes[i] >> 4];
-        hex += digits[bytes[i] & 15];
-    }
-    return hex;
-}
-
 // UTF-16 and UTF-32 begin with their byte-order marks and hold NUL bytes; no other text does.
 bool StartsWideText(const char* bytes, size_t size) {
     return size >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') ||
@@ -89,18 +81,42 @@ std::vector<Submission> FindSubmissions(const std::vector<std::string>& given) {
         else
             out.push_back({file, std::nullopt});
     }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Submission& a, const Submission& b) { return a.file < b.file; });
     return out;
 }
 
-FileFacts InspectFile(const std::string& file) {
+bool IsResourceError(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOMEM || error == EAGAIN;
+}
+
+std::optional<std::string> NotAFile(const std::string& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+        struct stat link {};
+        if (errno == ENOENT && ::lstat(file.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+            return "ссылка никуда не ведёт";
+        return std::nullopt; // the open says why
+    }
+    if (S_ISREG(info.st_mode)) return std::nullopt;
+    if (S_ISDIR(info.st_mode)) return "это папка, а не файл";
+    if (S_ISFIFO(info.st_mode)) return "это канал, а не обычный файл";
+    if (S_ISSOCK(info.st_mode)) return "это сокет, а не обычный файл";
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "это устройство, а не обычный файл";
+    return "это не обычный файл";
+}
+
+FileFacts InspectFile(const std::string& file, size_t head) {
     FileFacts facts;
+    if ((facts.problem = NotAFile(file))) return facts;
     const Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd.open()) {
+        facts.error = errno;
         facts.problem = rtl::FileErrorCause(errno);
         return facts;
     }
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) { // changed since it was looked at
         facts.problem = S_ISDIR(info.st_mode) ? "это папка, а не файл" : "это не обычный файл";
         return facts;
     }
@@ -116,19 +132,28 @@ FileFacts InspectFile(const std::string& file) {
         const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
+            facts.error = errno;
             facts.problem = rtl::FileErrorCause(errno);
             return facts;
         }
         if (got == 0) break;
-        if (first) wide = StartsWideText(buffer, static_cast<size_t>(got));
+        const auto size = static_cast<size_t>(got);
+        if (first) wide = StartsWideText(buffer, size);
         first = false;
-        nul = nul || std::memchr(buffer, 0, static_cast<size_t>(got)) != nullptr;
-        EVP_DigestUpdate(digest, buffer, static_cast<size_t>(got));
+        nul = nul || std::memchr(buffer, 0, size) != nullptr;
+        if (facts.head.size() < head) {
+            const size_t room = head - facts.head.size();
+            facts.head.append(buffer, std::min(room, size));
+            facts.cut = facts.cut || size > room;
+        } else if (head > 0) {
+            facts.cut = true;
+        }
+        EVP_DigestUpdate(digest, buffer, size);
     }
     unsigned char hash[EVP_MAX_MD_SIZE];
     unsigned size = 0;
     EVP_DigestFinal_ex(digest, hash, &size);
-    facts.sha256 = Hex(hash, size);
+    facts.sha256 = Hex(std::string_view(reinterpret_cast<const char*>(hash), size));
     if (nul && !wide) facts.problem = "это не текст: в файле есть нулевой байт";
     return facts;
 }

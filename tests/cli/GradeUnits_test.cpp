@@ -6,6 +6,7 @@
 #include "cli/grade/Expected.h"
 #include "cli/grade/Grade.h"
 #include "cli/grade/Report.h"
+#include "cli/grade/writers/CsvWriter.h"
 
 using namespace grade;
 

@@ -1,53 +1,26 @@
 // ruscript-grade end to end, as a subprocess: a class of generated submissions, its lines, and
 // its CSV and JSON reports parsed back and checked field by field.
-#include <algorithm>
 #include <cstring>
-#include <map>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
-#include "cli/Subprocess.h"
+#include "cli/GradeSupport.h"
+#include "rtl/CodePage.h"
 
 using testing_support::Result;
-using Json = nlohmann::json;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true; // AddressSanitizer cannot start in a limited address space
-#else
-constexpr bool kSanitized = false;
-#endif
-
-const std::string kReference = "СООБЩИТЬ 'сумма'\r\ns = 0\r\ni = 1\r\n"
-                               "ПОКА i <= 3 ЦИКЛ s = s + i СООБЩИТЬ s i = i + 1 КОНЕЦЦИКЛА\r\n"
-                               "РЕЗУЛЬТАТ = s";
-const std::string kRight = "СООБЩИТЬ 'сумма' СООБЩИТЬ 1 СООБЩИТЬ 3 СООБЩИТЬ 6 РЕЗУЛЬТАТ = 6";
+using testing_support::Json;
+using testing_support::kReference;
+using testing_support::kRight;
+using testing_support::kSanitized;
+using testing_support::Lines;
+using testing_support::Text;
 
 // What a report says of one submission, as CSV fields (a JSON null is an empty field).
 struct Row {
     std::string file{}, status{}, score{}, verdict{}, difference{}, index{}, expected{}, got{},
         gotLine{}, faultCode{}, faultRuntimeError{}, faultLine{}, faultText{};
 };
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-std::string Text(const Json& value) {
-    if (value.is_null()) return "";
-    if (value.is_string()) return value.get<std::string>();
-    if (value.is_number_float()) {
-        std::ostringstream out;
-        out << value.get<double>();
-        return out.str();
-    }
-    return value.dump();
-}
 
 // A JSON record of the grader as the same fields as its CSV record.
 Row RowOf(const Json& r) {
@@ -69,42 +42,7 @@ std::string Describe(const Row& r) {
            r.faultCode + " | " + r.faultRuntimeError + " | " + r.faultLine + " | " + r.faultText;
 }
 
-class Grade : public testing_support::Subprocess {
-protected:
-    // The CSV report by file, its header checked; each record holds every column.
-    std::map<std::string, std::vector<std::string>> Csv(const std::string& name) {
-        auto records = testing_support::ParseCsv(Read(name));
-        EXPECT_FALSE(records.empty());
-        std::map<std::string, std::vector<std::string>> byFile;
-        for (size_t i = 1; i < records.size(); ++i) {
-            EXPECT_EQ(records[i].size(), records[0].size()) << records[i][0];
-            byFile[records[i][0]] = records[i];
-        }
-        EXPECT_EQ(byFile.size(), records.size() - 1) << "one record a file";
-        return byFile;
-    }
-    // The JSON lines report by file.
-    std::map<std::string, Json> JsonLines(const std::string& name) {
-        std::map<std::string, Json> byFile;
-        for (const std::string& line : Lines(Read(name))) {
-            Json record = Json::parse(line, nullptr, false);
-            EXPECT_TRUE(record.is_object()) << line;
-            if (record.is_object()) byFile[record["file"].get<std::string>()] = record;
-        }
-        return byFile;
-    }
-    // The lines of the grades, in any order, and the summary after them.
-    void ExpectLines(const Result& r, std::vector<std::string> lines, const std::string& summary,
-                     bool onStderr = false) {
-        std::vector<std::string> got = Lines(onStderr ? r.err : r.out);
-        ASSERT_FALSE(got.empty()) << r.err;
-        EXPECT_EQ(got.back(), summary);
-        got.pop_back();
-        std::sort(got.begin(), got.end());
-        std::sort(lines.begin(), lines.end());
-        EXPECT_EQ(got, lines);
-    }
-};
+using Grade = testing_support::GradeTest;
 
 } // namespace
 
@@ -185,7 +123,7 @@ TEST_F(Grade, AClassAgainstAReference) {
     for (const Row& want : rows) {
         SCOPED_TRACE(want.file);
         const std::vector<std::string>& c = csv[want.file];
-        ASSERT_EQ(c.size(), 17u);
+        ASSERT_EQ(c.size(), 18u);
         const Row fromCsv{c[0], c[1], c[2],  c[3],  c[4],  c[5], c[7],
                           c[8], c[9], c[10], c[11], c[12], c[13]};
         EXPECT_EQ(Describe(fromCsv), Describe(want));
@@ -258,13 +196,13 @@ TEST_F(Grade, PartialScoresAndReportsOnStandardOutput) {
     Write("fault.txt", "СООБЩИТЬ 'сумма' СООБЩИТЬ 1 РЕЗУЛЬТАТ = 6 x = y");
     Result r = Shell("\"$GRADE\" --reference model.txt --partial --csv - -j 1 right.txt "
                      "wrong.txt fault.txt");
-    auto records = testing_support::ParseCsv(r.out);
+    auto records = testing_support::ParseCsv(r.out); // in the order of the names
     ASSERT_EQ(records.size(), 4u) << r.out;
-    EXPECT_EQ(records[1][2], "1");
-    EXPECT_EQ(records[2][2], "0.8");
-    EXPECT_EQ(records[2][3], "неверно: сообщение 3: ожидалось '3', получено '4' (оценка 0.8)");
-    EXPECT_EQ(records[3][2], "0.4");
-    EXPECT_EQ(records[3][3], "ошибка: Строка 1: Неизвестная переменная (оценка 0.4)");
+    EXPECT_EQ(records[1][2], "0.4");
+    EXPECT_EQ(records[1][3], "ошибка: Строка 1: Неизвестная переменная (оценка 0.4)");
+    EXPECT_EQ(records[2][2], "1");
+    EXPECT_EQ(records[3][2], "0.8");
+    EXPECT_EQ(records[3][3], "неверно: сообщение 3: ожидалось '3', получено '4' (оценка 0.8)");
     // With the table on standard output the lines go to standard error.
     ExpectLines(r,
                 {"right.txt: верно",
@@ -272,26 +210,48 @@ TEST_F(Grade, PartialScoresAndReportsOnStandardOutput) {
                  "fault.txt: ошибка: Строка 1: Неизвестная переменная (оценка 0.4)"},
                 "1 из 3 верно", true);
     Result json = Shell("\"$GRADE\" --reference model.txt --json - right.txt 2>/dev/null");
-    EXPECT_EQ(Json::parse(json.out)["status"], "right");
+    const std::vector<std::string> lines = Lines(json.out);
+    ASSERT_EQ(lines.size(), 2u) << json.out;
+    EXPECT_EQ(Json::parse(lines[0])["status"], "right");
+    EXPECT_EQ(Json::parse(lines[1])["summary"],
+              Json::parse(R"({"total":1,"graded":1,"right":1,"score":1.0,"stopped":false})"));
     EXPECT_EQ(json.status, 0);
 }
 
-TEST_F(Grade, FileNamesWithNewlinesAndQuotes) {
+// A name is shown in every report as the lines show it: a newline as \n, a byte that is not
+// UTF-8 as \xNN, a backslash doubled; the reports say its bytes too, and stay valid UTF-8.
+TEST_F(Grade, FileNamesWithNewlinesQuotesAndBytesThatAreNotUtf8) {
     Write("model.txt", kReference);
-    const std::vector<std::string> names = {"class/say \"hi\", ok.txt", "class/two\nlines.txt",
-                                            "class/semi;colon 'q'.txt"};
-    for (const std::string& name : names)
-        Write(name, kRight);
-    Result r = Shell("\"$GRADE\" --reference model.txt --csv out.csv --json out.json class");
+    const struct {
+        std::string name, shown, bytes; // bytes: "" when the name is shown as it is
+    } names[] = {
+        {"class/say \"hi\", ok.txt", "class/say \"hi\", ok.txt", ""},
+        {"class/two\nlines.txt", "class/two\\nlines.txt", "636c6173732f74776f0a6c696e65732e747874"},
+        {"class/semi;colon 'q'.txt", "class/semi;colon 'q'.txt", ""},
+        {"class/\xC0\xC1.txt", "class/\\xc0\\xc1.txt", "636c6173732fc0c12e747874"},
+        {"class/back\\slash.txt", "class/back\\\\slash.txt",
+         "636c6173732f6261636b5c736c6173682e747874"},
+    };
+    for (const auto& n : names)
+        Write(n.name, kRight);
+    Result r = Shell("\"$GRADE\" --reference model.txt --csv out.csv --json out.json -- class");
     EXPECT_EQ(r.status, 0) << r.err;
     auto csv = Csv("out.csv");
     auto json = JsonLines("out.json");
-    for (const std::string& name : names) {
-        EXPECT_EQ(csv[name].at(1), "right") << name;
-        EXPECT_EQ(json[name]["status"], "right") << name;
+    const std::vector<std::string> lines = Lines(r.out);
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.shown);
+        EXPECT_EQ(csv[n.shown].at(1), "right");
+        EXPECT_EQ(csv[n.shown].at(17), n.bytes);
+        EXPECT_EQ(json[n.shown]["status"], "right");
+        EXPECT_EQ(Text(json[n.shown]["fileBytes"]), n.bytes);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), n.shown + ": верно"), lines.end()) << r.out;
     }
-    EXPECT_EQ(csv.size(), 3u);
-    EXPECT_EQ(json.size(), 3u);
+    EXPECT_EQ(lines.size(), std::size(names) + 1); // each a line, and the summary
+    EXPECT_EQ(csv.size(), std::size(names));
+    EXPECT_EQ(json.size(), std::size(names));
+    for (const std::string report : {"out.csv", "out.json", "out.txt"})
+        EXPECT_TRUE(rtl::IsValidUtf8(Read(report))) << report;
 }
 
 TEST_F(Grade, UsageErrorsAndReferencesThatCannotRun) {
@@ -321,11 +281,16 @@ TEST_F(Grade, UsageErrorsAndReferencesThatCannotRun) {
         {"--reference model.txt -e koi8 a.txt",
          "неизвестная кодировка: koi8 (нужно auto, cp1251 или utf-8)"},
         {"--reference model.txt --csv - --json - a.txt",
-         "на стандартный вывод можно только --csv или --json"},
+         "на стандартный вывод можно только один отчёт (здесь csv и json)"},
         {"--reference model.txt --vars=a,,b a.txt", "пустое имя в списке --vars"},
         {"--reference model.txt --partial=1 a.txt", "параметр --partial не принимает значения"},
         {"--reference model.txt --vars= a.txt", "после --vars не указано значение"},
         {"--reference model.txt --csv= a.txt", "после --csv не указано значение"},
+        {"--reference model.txt --json '' a.txt", "после --json не указано значение"},
+        {"--reference model.txt --format junit: a.txt", "пустое имя файла отчёта junit"},
+        {"--reference model.txt --memory 10 a.txt",
+         "неверный объём памяти: 10 (нужно 0 или не меньше 16 МБ: меньше ruscript-run не "
+         "запускается)"},
         {"--reference model.txt -j5x a.txt", "неверное число работ: 5x (нужно от 1 до 4096)"},
         {"--reference model.txt --bogus a.txt", "неизвестный параметр: --bogus"},
         {"--reference model.txt a.txt --csv", "после --csv не указано значение"},
@@ -447,8 +412,8 @@ TEST_F(Grade, WritesThatFailStopAtOnce) {
 
 TEST_F(Grade, CtrlCEndsEveryRunAndKeepsWhatWasGraded) {
     Write("model.txt", kReference);
-    Write("quick/a1.txt", kRight);
-    Write("quick/a2.txt", kRight);
+    Write("done/a1.txt", kRight); // before the loops in the order of names
+    Write("done/a2.txt", kRight);
     for (int i = 0; i < 3; ++i)
         Write("loops/l" + std::to_string(i) + ".txt", "ПОКА 1 ЦИКЛ КОНЕЦЦИКЛА");
     struct Row {
@@ -461,7 +426,7 @@ TEST_F(Grade, CtrlCEndsEveryRunAndKeepsWhatWasGraded) {
         // With job control a background job's SIGINT is not ignored.
         Result r = Shell("set -m; \"$GRADE\" --reference model.txt -t 60 --steps 1000000000000 -j "
                          "5 --csv out.csv "
-                         "\"$PWD/quick\" \"$PWD/loops\" >o.txt 2>e.txt & pid=$!\n"
+                         "\"$PWD/done\" \"$PWD/loops\" >o.txt 2>e.txt & pid=$!\n"
                          "for i in $(seq 1200); do [ \"$(pgrep -c -P $pid)\" = 3 ] && "
                          "[ \"$(grep -c right out.csv)\" = 2 ] && break; sleep 0.05; done\n"
                          "echo \"running: $(pgrep -c -P $pid)\"\n"
@@ -471,7 +436,7 @@ TEST_F(Grade, CtrlCEndsEveryRunAndKeepsWhatWasGraded) {
                          "echo \"left: $(pgrep -c -f \"$PWD/loops\")\"; exit $s");
         EXPECT_EQ(r.out, "running: 3\nleft: 0\n");
         EXPECT_EQ(r.status, row.status);
-        const std::string quick = (dir_ / "quick").string();
+        const std::string quick = (dir_ / "done").string();
         std::vector<std::string> lines = Lines(Read("o.txt"));
         ASSERT_EQ(lines.size(), 3u);
         EXPECT_EQ(lines[2], "проверка прервана: 2 из 2 проверенных верно (всего работ 5)");

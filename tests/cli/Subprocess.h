@@ -46,10 +46,12 @@ protected:
     }
     std::string Read(const std::string& name) { return ReadFileBytes(dir_ / name); }
 
-    // Runs `shell` with bash in the test's folder, $RUN being the runner and $GRADE the grader.
+    // Runs `shell` with bash in the test's folder, $RUN being the runner and $GRADE the grader,
+    // in the C locale (the grader's CSV would be Russian under a Russian one).
     Result Shell(const std::string& shell) {
-        WriteBytes("script.sh",
-                   "RUN='" RUSCRIPT_RUN_PATH "'\nGRADE='" RUSCRIPT_GRADE_PATH "'\n" + shell + "\n");
+        WriteBytes("script.sh", "export LC_ALL=C\nRUN='" RUSCRIPT_RUN_PATH
+                                "'\nGRADE='" RUSCRIPT_GRADE_PATH "'\n" +
+                                    shell + "\n");
         std::string command =
             "cd '" + dir_.string() + "' && bash script.sh >out.txt 2>err.txt </dev/null";
         int raw = std::system(command.c_str());
@@ -59,8 +61,10 @@ protected:
     std::filesystem::path dir_;
 };
 
-// The records of an RFC 4180 text: fields split at commas outside quotes, records at CR LF.
-inline std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
+// The records of an RFC 4180 text: fields split at commas (or `separator`) outside quotes,
+// records at CR LF.
+inline std::vector<std::vector<std::string>> ParseCsv(const std::string& text,
+                                                      char separator = ',') {
     std::vector<std::vector<std::string>> records;
     std::vector<std::string> record;
     std::string field;
@@ -76,7 +80,7 @@ inline std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
                 quoted = false;
         } else if (ch == '"') {
             quoted = true;
-        } else if (ch == ',') {
+        } else if (ch == separator) {
             record.push_back(std::move(field));
             field.clear();
         } else if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
