@@ -38,6 +38,7 @@ TForm1::TForm1(QWidget* Owner)
       btnSave(QStringLiteral("Сохранить"), app::kSavePicture, &client_),
       btnStop(QStringLiteral("Стоп"), app::kStopPicture, &client_), btnStep(&client_),
       lblStatus(&client_), lblCopyNote(&editorPane_), Output(&editorArea_), Variables(&panels_),
+      Evaluator(&editorPane_),
       HelpDock(*this), Help(HelpDock.Pane()), MainMenu1(*this), FindDialog1(Memo1, this),
       History(run_, *this), highlighter_(Memo1.document()), check_(Memo1, lblStatus),
       assist_(Memo1), file_(Memo1, OpenDialog1, SaveDialog1), autosave_(Memo1, file_) {
@@ -56,6 +57,7 @@ TForm1::TForm1(QWidget* Owner)
         [this](const app::Theme& theme) { ApplyTheme(theme); });
     focusRing_ = std::make_unique<app::FocusRing>(
         *this, std::vector<QWidget*>{&Memo1, &TimelineBar.Slider(), &Output.View(), &Variables,
+                                     &Evaluator.Entry(),
                                      &Help.SearchField(), &Help.Contents(), &Help.Browser(),
                                      &btnRun, &btnOpen, &btnSave, &btnStop, &btnStep});
     RestoreSettings();
@@ -113,6 +115,8 @@ void TForm1::PlaceControls() {
     pane->addWidget(&lblCopyNote);
     lblCopyNote.setWordWrap(true);
     lblCopyNote.hide();
+    pane->addWidget(&Evaluator);
+    Evaluator.hide();
     editorArea_.addWidget(&editorPane_);
     editorArea_.addWidget(&Output);
     editorArea_.setChildrenCollapsible(false);
@@ -258,6 +262,17 @@ void TForm1::ShowOutput(bool shown) {
     if (sizes.size() == 2 && sizes[1] > 0) return; // the height it had
     const int height = editorArea_.height();
     editorArea_.setSizes({height - height / 3, height / 3});
+}
+
+// The pane opens under the memo with the cursor in its line, and closes giving the memo the
+// focus back.
+void TForm1::ShowEvaluator(bool shown) {
+    MainMenu1.actEvaluate.setChecked(shown);
+    Evaluator.setVisible(shown);
+    if (shown)
+        Evaluator.Entry().setFocus();
+    else
+        Memo1.setFocus();
 }
 
 // ---- the window's own events ----

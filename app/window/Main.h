@@ -25,6 +25,7 @@
 #include "app/files/Settings.h"
 #include "app/help/HelpDock.h"
 #include "app/look/ElidedLabel.h"
+#include "app/run/EvaluatePane.h"
 #include "app/run/OutputPanel.h"
 #include "app/run/RunController.h"
 #include "app/run/RunMarks.h"
@@ -68,6 +69,7 @@ public:
     QLabel lblCopyNote;         // under the editor while the copy of unsaved text cannot be written
     app::OutputPanel Output;
     app::VariablesPanel Variables;
+    app::EvaluatePane Evaluator; // "Вычислить", under the memo, hidden until asked for
     vcl::TFontDialog FontDialog1;
     app::HelpDock HelpDock;
     app::HelpPane& Help; // in HelpDock
@@ -131,6 +133,7 @@ private:
     void ShowVariables(bool shown);
     void FitPanels();
     void ShowOutput(bool shown);
+    void ShowEvaluator(bool shown);
 
     // Files.
     bool MayDropText();
@@ -150,7 +153,7 @@ private:
     app::Autosave autosave_;
     app::RecentFiles recent_;
     app::Zoom zoom_{
-        Memo1, *this, {&Output, &Variables, &lblStatus}, MainMenu1.actPresentation, [this] {
+        Memo1, *this, {&Output, &Variables, &Evaluator, &lblStatus}, MainMenu1.actPresentation, [this] {
             FitPanels();
         }};
     app::Printing printing_{Memo1, file_, zoom_.EditorFont(), *this};
