@@ -219,7 +219,7 @@ void EvaluatePane::StopEvaluating() {
 
 void EvaluatePane::Evaluate(const QString& entry) {
     if (Busy() || entry.trimmed().isEmpty()) return;
-    history_.Add(entry);
+    if (entry.size() <= kLongestRecalled) history_.Add(entry);
     entry_.clear();
     AddLine(Kind::Entry, QStringLiteral("› ") + PanelLine(EntryText(entry), kLongestAnswer));
     if (entry.size() >= kLongestEntry) {

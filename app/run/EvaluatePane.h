@@ -29,8 +29,9 @@ class EvaluatePane : public QWidget {
 
 public:
     // The longest entry taken: a longer paste is refused whole, never cut.
-    static constexpr int kLongestEntry = 1 << 20;
+    static constexpr int kLongestEntry = 1 << 24;
     static constexpr size_t kLongestAnswer = 1000; // characters of a value shown
+    static constexpr int kLongestRecalled = 10000; // a longer entry is not kept for Up
     static constexpr int kMostAnswerLines = 2000;  // then the oldest go
 
     explicit EvaluatePane(QWidget* parent);

@@ -156,13 +156,16 @@ TEST_F(EvaluateTest, UpAndDownRecallTheEntries) {
 
 TEST_F(EvaluateTest, DeepAndLongEntriesAreBoundedAsRunsAre) {
     Open();
+    EXPECT_EQ(Enter("1 + 1"), Lines{"2 (число)"});
     EXPECT_EQ(Enter("x = " + std::string(200000, '(')).at(0),
               "Ошибка у символа 50004: Слишком глубокая вложенность");
-    std::string sum;
-    for (int i = 0; i < 200000; ++i)
+    std::string sum; // ten megabytes
+    for (int i = 0; i < 2'500'000; ++i)
         sum += "1 + ";
-    EXPECT_EQ(Enter(sum + "1"), Lines{"200001 (число)"});
-    EXPECT_EQ(Enter(std::string(app::EvaluatePane::kLongestEntry, '1')).at(0),
-              "Выражение длиннее 1\u00A0048\u00A0575 символов: не вычисляется");
-    EXPECT_EQ(Enter("1 + 1"), Lines{"2 (число)"}); // and the pane goes on
+    EXPECT_EQ(Enter(sum + "1"), Lines{"2500001 (число)"});
+    const QStringList lines = Pane().AnswerLines();
+    EXPECT_LT(lines[lines.size() - 2].size(), 1100) << "the entry is shown cut";
+    QTest::keyClick(&Pane().Entry(), Qt::Key_Up);
+    EXPECT_EQ(Pane().Entry().text().toStdString(), "1 + 1") << "the long ones are not kept";
+    EXPECT_EQ(Enter("2 * 2"), Lines{"4 (число)"}); // and the pane goes on
 }
