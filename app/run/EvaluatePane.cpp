@@ -32,8 +32,9 @@ QString ValueText(const rtl::Variant& value, size_t longest) {
     return kind.isEmpty() ? text : text + QStringLiteral(" (") + kind + u')';
 }
 
-// The check's warnings on the entry's traps, and the readings of split names that make faults. An expression is checked as the right side of an
-// assignment, where it would stand in a program; there a comparison is no trap.
+// The check's warnings on the entry's traps, and the readings of split names that make faults. An
+// expression is checked as the right side of an assignment, where it would stand in a program;
+// there a comparison is no trap.
 std::vector<QString> Warnings(const rtl::AnsiString& entry, bool assignment) {
     const rtl::AnsiString text = assignment ? entry : rtl::AnsiString("Z=") + entry;
     std::vector<QString> out;
@@ -70,12 +71,13 @@ struct EvaluatePane::Work : ruscript::RunHost {
     void Message(const rtl::AnsiString&) override {}
     void Fault(const ruscript::RunFault&) override {}
     void Ended() override {
-        QMetaObject::invokeMethod(&pane, [p = &pane] { p->Finish(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &pane, [p = &pane] { p->Finish(); }, Qt::QueuedConnection);
     }
 
     EvaluatePane& pane;
-    uint64_t place; // the place shown when it began
-    Spellings names; // the entry's, as it writes them
+    uint64_t place;                   // the place shown when it began
+    Spellings names;                  // the entry's, as it writes them
     ruscript::BackgroundEntry thread; // last: it starts once the rest exists
 };
 
@@ -104,12 +106,13 @@ EvaluatePane::EvaluatePane(QWidget* parent)
     layout->addLayout(line);
     connect(&entry_, &QLineEdit::returnPressed, this, [this] { Evaluate(entry_.text()); });
     setAccessibleName(QStringLiteral("Вычислить"));
-    setAccessibleDescription(QStringLiteral(
-        "Выражение или присваивание с переменными показанного шага выполнения"));
+    setAccessibleDescription(
+        QStringLiteral("Выражение или присваивание с переменными показанного шага выполнения"));
     entry_.setAccessibleName(QStringLiteral("Выражение"));
     answers_.setAccessibleName(QStringLiteral("Ответы"));
     SetVariables({}, nullptr, QStringLiteral("Переменных нет: программа ещё не выполнялась"));
     SetTheme(*theme_);
+    FitAnswers();
 }
 
 EvaluatePane::~EvaluatePane() = default;
@@ -122,9 +125,9 @@ void EvaluatePane::Follow(const RunController& run) {
     });
     connect(&run, &Run::Paused, this, [this, &run](const PauseView& view) {
         const auto place = run.ShownPlace();
-        SetVariables(view.variables.vars, run.RunSpellings(),
-                     QStringLiteral("Переменные шага %1 (пауза)")
-                         .arg(Grouped(place ? place->Step : 0)));
+        SetVariables(
+            view.variables.vars, run.RunSpellings(),
+            QStringLiteral("Переменные шага %1 (пауза)").arg(Grouped(place ? place->Step : 0)));
     });
     connect(&run, &Run::StepShown, this, [this, &run](const StepShownView& shown) {
         const QString source =
@@ -143,8 +146,7 @@ void EvaluatePane::Follow(const RunController& run) {
 }
 
 void EvaluatePane::SetVariables(std::vector<RunVariable> vars,
-                                std::shared_ptr<const Spellings> spellings,
-                                const QString& source) {
+                                std::shared_ptr<const Spellings> spellings, const QString& source) {
     vars_ = std::move(vars);
     spellings_ = std::move(spellings);
     sourceText_ = source;
@@ -154,25 +156,27 @@ void EvaluatePane::SetVariables(std::vector<RunVariable> vars,
 }
 
 void EvaluatePane::ShowSource() {
-    source_.setText(changedHere_ ? sourceText_ +
-                                       QStringLiteral(" — с присваиваниями этой панели; "
-                                                      "выполнение и его запись не изменены")
+    source_.setText(changedHere_ ? sourceText_ + QStringLiteral(" — с присваиваниями панели, "
+                                                                "выполнение не изменено")
                                  : sourceText_);
 }
 
 void EvaluatePane::SetTheme(const Theme& theme) {
     const Theme& before = *std::exchange(theme_, &theme);
     answers_.setPalette(EditorPalette(theme, answers_.palette()));
-    answers_.setFont(font());
     // The lines shown take the new colours.
     for (QTextBlock block = answers_.document()->begin(); block.isValid(); block = block.next()) {
         if (block.begin().atEnd()) continue;
         const QColor was = block.begin().fragment().charFormat().foreground().color();
         QColor now;
-        if (was == before.Error) now = theme.Error;
-        else if (was == before.Comment) now = theme.Comment;
-        else if (was == before.Keyword) now = theme.Keyword;
-        else continue;
+        if (was == before.Error)
+            now = theme.Error;
+        else if (was == before.Comment)
+            now = theme.Comment;
+        else if (was == before.Keyword)
+            now = theme.Keyword;
+        else
+            continue;
         QTextCharFormat format;
         format.setForeground(now);
         QTextCursor line(block);
@@ -181,8 +185,17 @@ void EvaluatePane::SetTheme(const Theme& theme) {
     }
 }
 
+// The answers show their last few lines, at the pane's font (the zoom's too): the memo keeps
+// the rest of the height.
+void EvaluatePane::FitAnswers() {
+    answers_.setFont(font());
+    const int frame =
+        2 * answers_.frameWidth() + 2 * static_cast<int>(answers_.document()->documentMargin());
+    answers_.setFixedHeight(kAnswerLinesShown * QFontMetrics(font()).lineSpacing() + frame);
+}
+
 void EvaluatePane::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange) answers_.setFont(font()); // the zoom's
+    if (event->type() == QEvent::FontChange) FitAnswers();
     QWidget::changeEvent(event);
 }
 
@@ -246,8 +259,8 @@ void EvaluatePane::Finish() {
             AddLine(Kind::Note, QStringLiteral("Вычисление остановлено"));
         } else {
             const int column = fault.Position;
-            AddLine(Kind::Fault, QStringLiteral("Ошибка у символа %1: ").arg(column) +
-                                     ToQt(fault.Text));
+            AddLine(Kind::Fault,
+                    QStringLiteral("Ошибка у символа %1: ").arg(column) + ToQt(fault.Text));
             const QString explanation = FaultExplanation(fault);
             if (!explanation.isEmpty()) AddLine(Kind::Fault, explanation);
         }
@@ -262,8 +275,7 @@ void EvaluatePane::Finish() {
             ShowSource();
         }
         AddLine(Kind::Note,
-                QStringLiteral("Изменена только копия переменных в этой панели: выполнение "
-                               "программы и его запись те же"));
+                QStringLiteral("Только в этой панели: выполнение и его запись не изменены"));
     } else {
         AddLine(Kind::Value, ValueText(*outcome.Value, kLongestAnswer));
     }
@@ -297,9 +309,12 @@ bool EvaluatePane::eventFilter(QObject* watched, QEvent* event) {
 
 bool EvaluatePane::RecallKey(int key) {
     std::optional<QString> recalled;
-    if (key == Qt::Key_Up) recalled = history_.Older(entry_.text());
-    else if (key == Qt::Key_Down) recalled = history_.Newer();
-    else return false;
+    if (key == Qt::Key_Up)
+        recalled = history_.Older(entry_.text());
+    else if (key == Qt::Key_Down)
+        recalled = history_.Newer();
+    else
+        return false;
     if (recalled) entry_.setText(*recalled);
     return true;
 }

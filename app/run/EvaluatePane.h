@@ -33,6 +33,7 @@ public:
     static constexpr size_t kLongestAnswer = 1000; // characters of a value shown
     static constexpr int kLongestRecalled = 10000; // a longer entry is not kept for Up
     static constexpr int kMostAnswerLines = 2000;  // then the oldest go
+    static constexpr int kAnswerLinesShown = 7;
 
     explicit EvaluatePane(QWidget* parent);
     ~EvaluatePane() override; // an evaluation still going is stopped and waited for
@@ -69,6 +70,7 @@ private:
     void AddLine(Kind kind, const QString& text);
     void Finish();
     void ShowSource();
+    void FitAnswers();
     QString NameOf(const rtl::AnsiString& key, const Spellings& entry) const;
     bool RecallKey(int key);
 

@@ -14,6 +14,9 @@
 //   ruscript-screenshot help FILE PNG          the help beside the text, opened by F1 on
 //                                              line 7's ПОКА
 //   ruscript-screenshot dark FILE PNG          as stepping, under Fusion with a dark palette
+//   ruscript-screenshot evaluate FILE PNG      FILE paused in its loop, the pane «Вычислить»
+//                                              open with an expression, a fault and an
+//                                              assignment in it (evaluate-dark: the same dark)
 //   ruscript-screenshot pdf FILE PDF           FILE exported as PDF, as "Экспорт в PDF…" does
 #include <QApplication>
 #include <QFileDialog>
@@ -78,7 +81,8 @@ void OutputPicture(const QString& png, bool& saved) {
     Form1->resize(620, 460);
     Form1->Memo1.appendPlainText(QStringLiteral("СООБЩИТЬ 'и ещё ' + 10 / i"));
     Form1->Memo1.document()->setModified(false);
-    Form1->Controller().SetMessageBoxes(false); // the choice for this run only, not the user's setting
+    Form1->Controller().SetMessageBoxes(
+        false); // the choice for this run only, not the user's setting
     vcl::SetBoxPresenter([](const vcl::BoxRequest&) { return vcl::BoxAnswer::Ok; });
     QTimer::singleShot(300, [] { Form1->btnRun.click(); });
     QTimer::singleShot(1200, [&png, &saved] {
@@ -90,8 +94,8 @@ void OutputPicture(const QString& png, bool& saved) {
 
 // The menu "Файл" open over the window, its recent files filled.
 void MenusPicture(const QString& png, bool& saved) {
-    QTimer::singleShot(300,
-                       [] { Form1->menuBar()->setActiveAction(Form1->MainMenu1.menuFile.menuAction()); });
+    QTimer::singleShot(
+        300, [] { Form1->menuBar()->setActiveAction(Form1->MainMenu1.menuFile.menuAction()); });
     QTimer::singleShot(1000, [&png, &saved] {
         saved = GrabAround(*Form1, &Form1->MainMenu1.menuFile).save(png);
         Form1->MainMenu1.menuFile.close();
@@ -150,7 +154,8 @@ void PdfPicture(const QString& pdf, bool& saved) {
 void TimelinePicture(const QString& png, bool& saved) {
     Form1->move(8, 8);
     Form1->resize(640, 470);
-    Form1->Controller().SetMessageBoxes(false); // the choice for this run only, not the user's setting
+    Form1->Controller().SetMessageBoxes(
+        false); // the choice for this run only, not the user's setting
     vcl::SetBoxPresenter([](const vcl::BoxRequest&) { return vcl::BoxAnswer::Ok; });
     QTimer::singleShot(300, [] { Form1->btnRun.click(); });
     QTimer::singleShot(1200, [] {
@@ -169,6 +174,32 @@ void TimelinePicture(const QString& png, bool& saved) {
     });
     QTimer::singleShot(2800, [&png, &saved] {
         saved = GrabAround(*Form1, Form1->History.Dialog()).save(png);
+        QApplication::quit();
+    });
+}
+
+// Paused at line 7 in the loop's first round, three entries in the pane.
+void EvaluatePicture(const QString& png, bool& saved) {
+    Form1->resize(720, 600);
+    Form1->Memo1.ToggleBreakpoint(7);
+    const std::pair<int, std::function<void()>> steps[] = {
+        {300, [] { Form1->btnRun.click(); }},
+        {800,
+         [] {
+             Form1->MainMenu1.actOutput.trigger(); // hidden: the room goes to the text
+             Form1->MainMenu1.actEvaluate.trigger();
+         }},
+        {1000, [] { Form1->Evaluator.Evaluate(QStringLiteral("ЦЕЛ(число / 10)")); }},
+        {1300, [] { Form1->Evaluator.Evaluate(QStringLiteral("сумма + 1 / (цифра - 5)")); }},
+        {1600, [] { Form1->Evaluator.Evaluate(QStringLiteral("сумма = сумма + цифра * 2")); }},
+        {1900,
+         [] { Form1->Evaluator.Entry().setText(QStringLiteral("цифра * 10 + ЦЕЛ(число / 100)")); }},
+    };
+    for (const auto& [at, step] : steps)
+        QTimer::singleShot(at, step);
+    QTimer::singleShot(2500, [&png, &saved] {
+        saved = Form1->grab().save(png);
+        Form1->btnStop.click();
         QApplication::quit();
     });
 }
@@ -195,15 +226,18 @@ void WindowPicture(const QString& png, bool& saved) {
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fputs("usage: ruscript-screenshot "
-                   "window|open-dialog|stepping|output|menus|help|dark|timeline|pdf FILE PNG\n",
-                   stderr);
+        std::fputs(
+            "usage: ruscript-screenshot "
+            "window|open-dialog|stepping|output|menus|help|dark|timeline|evaluate|pdf FILE PNG\n",
+            stderr);
         return 2;
     }
     vcl::TApplication application;
     application.Initialize(argc, argv);
     QApplication::setWindowIcon(QIcon(QPixmap(app::kAppIcon)));
-    if (std::strcmp(argv[1], "dark") == 0) UseDarkPalette();
+    const bool dark =
+        std::strcmp(argv[1], "dark") == 0 || std::strcmp(argv[1], "evaluate-dark") == 0;
+    if (dark) UseDarkPalette();
     application.CreateForm(Form1);
     const QString file = QString::fromLocal8Bit(argv[2]);
     const QString png = QString::fromLocal8Bit(argv[3]);
@@ -224,6 +258,8 @@ int main(int argc, char** argv) {
         MenusPicture(png, saved);
     else if (std::strcmp(argv[1], "timeline") == 0)
         TimelinePicture(png, saved);
+    else if (std::strncmp(argv[1], "evaluate", 8) == 0)
+        EvaluatePicture(png, saved);
     else if (std::strcmp(argv[1], "pdf") == 0)
         PdfPicture(png, saved);
     else

@@ -38,10 +38,10 @@ TForm1::TForm1(QWidget* Owner)
       btnSave(QStringLiteral("Сохранить"), app::kSavePicture, &client_),
       btnStop(QStringLiteral("Стоп"), app::kStopPicture, &client_), btnStep(&client_),
       lblStatus(&client_), lblCopyNote(&editorPane_), Output(&editorArea_), Variables(&panels_),
-      Evaluator(&editorPane_),
-      HelpDock(*this), Help(HelpDock.Pane()), MainMenu1(*this), FindDialog1(Memo1, this),
-      History(run_, *this), highlighter_(Memo1.document()), check_(Memo1, lblStatus),
-      assist_(Memo1), file_(Memo1, OpenDialog1, SaveDialog1), autosave_(Memo1, file_) {
+      Evaluator(&editorPane_), HelpDock(*this), Help(HelpDock.Pane()), MainMenu1(*this),
+      FindDialog1(Memo1, this), History(run_, *this), highlighter_(Memo1.document()),
+      check_(Memo1, lblStatus), assist_(Memo1), file_(Memo1, OpenDialog1, SaveDialog1),
+      autosave_(Memo1, file_) {
     SetUpWindow();
     PlaceControls();
     SetUpAccessibility();
@@ -56,10 +56,10 @@ TForm1::TForm1(QWidget* Owner)
                                   &MainMenu1.actThemeSystem},
         [this](const app::Theme& theme) { ApplyTheme(theme); });
     focusRing_ = std::make_unique<app::FocusRing>(
-        *this, std::vector<QWidget*>{&Memo1, &TimelineBar.Slider(), &Output.View(), &Variables,
-                                     &Evaluator.Entry(),
-                                     &Help.SearchField(), &Help.Contents(), &Help.Browser(),
-                                     &btnRun, &btnOpen, &btnSave, &btnStop, &btnStep});
+        *this,
+        std::vector<QWidget*>{&Memo1, &TimelineBar.Slider(), &Output.View(), &Variables,
+                              &Evaluator.Entry(), &Help.SearchField(), &Help.Contents(),
+                              &Help.Browser(), &btnRun, &btnOpen, &btnSave, &btnStop, &btnStep});
     RestoreSettings();
     ShowRunState(RunController::State::Idle);
 }

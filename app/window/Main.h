@@ -152,10 +152,11 @@ private:
     app::ProgramFile file_;
     app::Autosave autosave_;
     app::RecentFiles recent_;
-    app::Zoom zoom_{
-        Memo1, *this, {&Output, &Variables, &Evaluator, &lblStatus}, MainMenu1.actPresentation, [this] {
-            FitPanels();
-        }};
+    app::Zoom zoom_{Memo1,
+                    *this,
+                    {&Output, &Variables, &Evaluator, &lblStatus},
+                    MainMenu1.actPresentation,
+                    [this] { FitPanels(); }};
     app::Printing printing_{Memo1, file_, zoom_.EditorFont(), *this};
     app::LineCounts lineCounts_{run_, Memo1, MainMenu1.actLineCounts};
     std::unique_ptr<app::FocusRing> focusRing_;

@@ -21,8 +21,8 @@ std::vector<TVar> VarsAfter(std::string_view program) {
 }
 
 struct EntrySeen {
-    std::string value;   // Describe() of the value; "" after a fault
-    std::string fault;   // the fault's own text; "" when none
+    std::string value;    // Describe() of the value; "" after a fault
+    std::string fault;    // the fault's own text; "" when none
     int32_t position = 0; // of the fault
     std::vector<std::string> boxes;
     EntryOutcome outcome;
@@ -128,7 +128,7 @@ TEST(Entry, BoundsOfARunHold) {
     EXPECT_EQ(seen.value, "real 2500001");
     // A string past the memory bound.
     seen = Evaluate("s + s + s", VarsAfter("s = 'xxxxxxxxxxxxxxxx' i = 0 ПОКА i < 23 ЦИКЛ "
-                                       "s = s + s i = i + 1 КОНЕЦЦИКЛА"));
+                                           "s = s + s i = i + 1 КОНЕЦЦИКЛА"));
     EXPECT_EQ(seen.fault, "Недостаточно памяти");
 }
 

@@ -88,12 +88,12 @@ TEST_F(EvaluateTest, AnAssignmentChangesOnlyThePanesCopy) {
     RunAndWait();
     form->Controller().ShowStep(3);
     Open();
-    EXPECT_EQ(Enter("s = s * 2"),
-              (Lines{"s = 24 (число)", "Изменена только копия переменных в этой панели: "
-                                       "выполнение программы и его запись те же"}));
+    EXPECT_EQ(
+        Enter("s = s * 2"),
+        (Lines{"s = 24 (число)", "Только в этой панели: выполнение и его запись не изменены"}));
     EXPECT_EQ(Enter("s"), Lines{"24 (число)"});
     EXPECT_EQ(Enter("Новая = 1").at(0), "Новая = 1 (число)");
-    EXPECT_NE(Pane().Source().indexOf(QStringLiteral("с присваиваниями этой панели")), -1);
+    EXPECT_NE(Pane().Source().indexOf(QStringLiteral("с присваиваниями панели")), -1);
     // The run's values stand: in the panel, and at the same step shown again.
     EXPECT_EQ(PanelValue("s"), "12");
     EXPECT_EQ(PanelValue("Новая"), "");
