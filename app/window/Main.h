@@ -31,6 +31,7 @@
 #include "app/run/RunMarks.h"
 #include "app/run/VariablesPanel.h"
 #include "app/travel/LineCounts.h"
+#include "app/travel/ReductionFrame.h"
 #include "app/travel/Timeline.h"
 #include "app/travel/VariableHistory.h"
 #include "app/vcl/Vcl.h"
@@ -103,6 +104,7 @@ public:
     bool Paused() const { return run_.Current() == app::RunController::State::Paused; }
     const app::Highlighter& Highlighting() const { return highlighter_; }
     app::LiveCheck& Checking() { return check_; }
+    const app::ReductionFrame& Reduction() const { return reduction_; }
     app::RunController& Controller() { return run_; }
     app::ProgramFile& File() { return file_; }
     app::Autosave& Autosave() { return autosave_; }
@@ -148,6 +150,7 @@ private:
     app::Highlighter highlighter_;
     app::LiveCheck check_;
     app::RunMarks runMarks_{run_, Memo1, lblStatus}; // after the check: its texts go over
+    app::ReductionFrame reduction_{run_, Memo1};     // the expression reduced, at a value
     app::EditorAssist assist_;
     app::ProgramFile file_;
     app::Autosave autosave_;
