@@ -17,6 +17,8 @@
 //   ruscript-screenshot evaluate FILE PNG      FILE paused in its loop, the pane «Вычислить»
 //                                              open with an expression, a fault and an
 //                                              assignment in it (evaluate-dark: the same dark)
+//   ruscript-screenshot reduce FILE PNG        FILE paused in its loop, stepped into line 6's
+//                                              values, reduced in place (reduce-dark: dark)
 //   ruscript-screenshot pdf FILE PDF           FILE exported as PDF, as "Экспорт в PDF…" does
 #include <QApplication>
 #include <QFileDialog>
@@ -204,6 +206,20 @@ void EvaluatePicture(const QString& png, bool& saved) {
     });
 }
 
+// Line 6 of the loop's first round, five values into it.
+void ReducePicture(const QString& png, bool& saved) {
+    Form1->resize(680, 420);
+    Form1->Memo1.ToggleBreakpoint(6);
+    QTimer::singleShot(300, [] { Form1->btnRun.click(); });
+    for (int i = 0; i < 5; ++i)
+        QTimer::singleShot(700 + 300 * i, [] { Form1->MainMenu1.actStepExpression.trigger(); });
+    QTimer::singleShot(2500, [&png, &saved] {
+        saved = Form1->grab().save(png);
+        Form1->btnStop.click();
+        QApplication::quit();
+    });
+}
+
 // Line 14's last quote taken away, the cursor on line 7's ПОКА.
 void WindowPicture(const QString& png, bool& saved) {
     QTextCursor edit(Form1->Memo1.document()->findBlockByNumber(13));
@@ -226,17 +242,18 @@ void WindowPicture(const QString& png, bool& saved) {
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fputs(
-            "usage: ruscript-screenshot "
-            "window|open-dialog|stepping|output|menus|help|dark|timeline|evaluate|pdf FILE PNG\n",
-            stderr);
+        std::fputs("usage: ruscript-screenshot "
+                   "window|open-dialog|stepping|output|menus|help|dark|timeline|evaluate|reduce|"
+                   "pdf FILE PNG\n",
+                   stderr);
         return 2;
     }
     vcl::TApplication application;
     application.Initialize(argc, argv);
     QApplication::setWindowIcon(QIcon(QPixmap(app::kAppIcon)));
-    const bool dark =
-        std::strcmp(argv[1], "dark") == 0 || std::strcmp(argv[1], "evaluate-dark") == 0;
+    const bool dark = std::strcmp(argv[1], "dark") == 0 ||
+                      std::strcmp(argv[1], "evaluate-dark") == 0 ||
+                      std::strcmp(argv[1], "reduce-dark") == 0;
     if (dark) UseDarkPalette();
     application.CreateForm(Form1);
     const QString file = QString::fromLocal8Bit(argv[2]);
@@ -260,6 +277,8 @@ int main(int argc, char** argv) {
         TimelinePicture(png, saved);
     else if (std::strncmp(argv[1], "evaluate", 8) == 0)
         EvaluatePicture(png, saved);
+    else if (std::strncmp(argv[1], "reduce", 6) == 0)
+        ReducePicture(png, saved);
     else if (std::strcmp(argv[1], "pdf") == 0)
         PdfPicture(png, saved);
     else

@@ -12,7 +12,8 @@
 namespace app {
 namespace {
 
-constexpr int kPadding = 4; // around the text, inside the border
+// Around the text, inside the border: the frame is as high as about one line of the text.
+constexpr int kPadding = 4, kVerticalPadding = 1;
 
 } // namespace
 
@@ -85,7 +86,7 @@ void ReductionFrame::paintEvent(QPaintEvent*) {
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
     QFont font = TextFont();
     const QFontMetrics metrics(font);
-    const int baseline = kPadding + metrics.ascent();
+    const int baseline = kVerticalPadding + 1 + metrics.ascent();
     int x = kPadding + 1;
     const QString& text = reduced_.text;
     const int from = reduced_.underlineStart, to = reduced_.underlineEnd;
