@@ -33,7 +33,7 @@ public:
     static constexpr size_t kLongestAnswer = 1000; // characters of a value shown
     static constexpr int kLongestRecalled = 10000; // a longer entry is not kept for Up
     static constexpr int kMostAnswerLines = 2000;  // then the oldest go
-    static constexpr int kAnswerLinesShown = 7;
+    static constexpr int kAnswerLinesShown = 5;
 
     explicit EvaluatePane(QWidget* parent);
     ~EvaluatePane() override; // an evaluation still going is stopped and waited for

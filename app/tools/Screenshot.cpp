@@ -191,9 +191,9 @@ void EvaluatePicture(const QString& png, bool& saved) {
              Form1->MainMenu1.actOutput.trigger(); // hidden: the room goes to the text
              Form1->MainMenu1.actEvaluate.trigger();
          }},
-        {1000, [] { Form1->Evaluator.Evaluate(QStringLiteral("ЦЕЛ(число / 10)")); }},
+        {1000, [] { Form1->Evaluator.Evaluate(QStringLiteral("сумма = сумма + цифра * 2")); }},
         {1300, [] { Form1->Evaluator.Evaluate(QStringLiteral("сумма + 1 / (цифра - 5)")); }},
-        {1600, [] { Form1->Evaluator.Evaluate(QStringLiteral("сумма = сумма + цифра * 2")); }},
+        {1600, [] { Form1->Evaluator.Evaluate(QStringLiteral("ЦЕЛ(число / 10)")); }},
         {1900,
          [] { Form1->Evaluator.Entry().setText(QStringLiteral("цифра * 10 + ЦЕЛ(число / 100)")); }},
     };
