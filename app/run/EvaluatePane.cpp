@@ -50,14 +50,6 @@ std::vector<QString> Warnings(const rtl::AnsiString& entry, bool assignment) {
     return out;
 }
 
-std::vector<ruscript::TVar> RunCopy(const std::vector<RunVariable>& vars) {
-    std::vector<ruscript::TVar> copy;
-    copy.reserve(vars.size());
-    for (const RunVariable& var : vars)
-        copy.push_back({var.key, ruscript::OwnCopy(var.value)});
-    return copy;
-}
-
 } // namespace
 
 // One evaluation on its own thread. Its end is told on the window's thread; the host's
@@ -110,7 +102,7 @@ EvaluatePane::EvaluatePane(QWidget* parent)
         QStringLiteral("Выражение или присваивание с переменными показанного шага выполнения"));
     entry_.setAccessibleName(QStringLiteral("Выражение"));
     answers_.setAccessibleName(QStringLiteral("Ответы"));
-    SetVariables({}, nullptr, QStringLiteral("Переменных нет: программа ещё не выполнялась"));
+    NewPlace(false, QStringLiteral("Переменных нет: программа ещё не выполнялась"));
     SetTheme(*theme_);
     FitAnswers();
 }
@@ -119,40 +111,50 @@ EvaluatePane::~EvaluatePane() = default;
 
 void EvaluatePane::Follow(const RunController& run) {
     using Run = RunController;
-    connect(&run, &Run::Started, this, [this] {
-        SetVariables({}, nullptr,
-                     QStringLiteral("Программа выполняется: переменные будут на паузе и в конце"));
-    });
-    connect(&run, &Run::Paused, this, [this, &run](const PauseView& view) {
+    run_ = &run;
+    auto running = [this] {
+        NewPlace(false,
+                 QStringLiteral("Программа выполняется: переменные будут на паузе и в конце"));
+    };
+    connect(&run, &Run::Started, this, running);
+    connect(&run, &Run::Resumed, this, running);
+    connect(&run, &Run::Paused, this, [this, &run] {
         const auto place = run.ShownPlace();
-        SetVariables(
-            view.variables.vars, run.RunSpellings(),
+        NewPlace(
+            true,
             QStringLiteral("Переменные шага %1 (пауза)").arg(Grouped(place ? place->Step : 0)));
     });
-    connect(&run, &Run::StepShown, this, [this, &run](const StepShownView& shown) {
-        const QString source =
-            shown.atEnd ? QStringLiteral("Переменные конца выполнения")
-                        : QStringLiteral("Переменные шага %1").arg(Grouped(shown.place.Step));
-        SetVariables(shown.view.variables.vars, run.RunSpellings(), source);
+    connect(&run, &Run::StepShown, this, [this](const StepShownView& shown) {
+        NewPlace(true, shown.atEnd
+                           ? QStringLiteral("Переменные конца выполнения")
+                           : QStringLiteral("Переменные шага %1").arg(Grouped(shown.place.Step)));
     });
-    connect(&run, &Run::Finished, this, [this, &run](const RunEnd& end) {
-        SetVariables(end.variables.vars, run.RunSpellings(),
-                     QStringLiteral("Переменные конца выполнения"));
-    });
+    connect(&run, &Run::Finished, this,
+            [this] { NewPlace(true, QStringLiteral("Переменные конца выполнения")); });
     connect(&run, &Run::RecordingDropped, this, [this, &run] {
-        if (!run.Running())
-            SetVariables({}, nullptr, QStringLiteral("Переменных нет: текст изменён"));
+        if (!run.Running()) NewPlace(false, QStringLiteral("Переменных нет: текст изменён"));
     });
 }
 
-void EvaluatePane::SetVariables(std::vector<RunVariable> vars,
-                                std::shared_ptr<const Spellings> spellings, const QString& source) {
-    vars_ = std::move(vars);
-    spellings_ = std::move(spellings);
+void EvaluatePane::NewPlace(bool fromRun, const QString& source) {
+    fromRun_ = fromRun;
+    vars_.clear();
+    spellings_ = fromRun && run_ ? run_->RunSpellings() : nullptr;
     sourceText_ = source;
     changedHere_ = false;
     ++placeShown_;
     ShowSource();
+}
+
+// The pane's own copy once changed, or else the run's variables at the place shown, copies of
+// their own for the entry's thread.
+std::vector<ruscript::TVar> EvaluatePane::EntryVariables() const {
+    if (changedHere_) return ruscript::OwnCopy(vars_);
+    if (!fromRun_ || !run_) return {};
+    const ruscript::Recording* recording = run_->Recorded();
+    const std::optional<ruscript::RunPlace> place = run_->ShownPlace();
+    if (!recording || !place) return {};
+    return recording->At(*place).Vars; // copies of its own already
 }
 
 void EvaluatePane::ShowSource() {
@@ -244,7 +246,7 @@ void EvaluatePane::Evaluate(const QString& entry) {
     for (const QString& warning : Warnings(text, ruscript::IsAssignmentEntry(text.View())))
         AddLine(Kind::Warning, QStringLiteral("Внимание: ") + warning);
     entry_.setPlaceholderText(QStringLiteral("вычисляется… Esc — остановить"));
-    work_ = std::make_unique<Work>(*this, text, RunCopy(vars_), placeShown_);
+    work_ = std::make_unique<Work>(*this, text, EntryVariables(), placeShown_);
 }
 
 // The answer, on the window's thread once the work's thread has ended.
@@ -268,9 +270,7 @@ void EvaluatePane::Finish() {
         AddLine(Kind::Value, NameOf(*outcome.Assigned, work->names) + QStringLiteral(" = ") +
                                  ValueText(*outcome.Value, kLongestAnswer));
         if (work->place == placeShown_) { // the same place still shown: its copy changes
-            vars_.clear();
-            for (ruscript::TVar& var : outcome.Vars)
-                vars_.push_back({std::move(var.Name), std::move(var.Value)});
+            vars_ = std::move(outcome.Vars);
             changedHere_ = true;
             ShowSource();
         }

@@ -5,6 +5,8 @@
 // (целое)"), a fault in red with what it means, the check's warnings on the language's traps
 // before them. An assignment changes only the pane's own copy of the variables, never the run
 // or its recording, and says so; the copy is the place's again once another place is shown.
+// The variables are taken from the recording when an entry needs them: stepping never waits
+// for a copy of them.
 // The evaluation runs on a thread of its own, with a run's bounds: the window never waits for
 // it, and Esc stops it. Up and Down recall earlier entries.
 #pragma once
@@ -18,6 +20,7 @@
 
 #include "app/run/EntryHistory.h"
 #include "app/run/VariablesModel.h"
+#include "interpreter/TVar.h"
 
 namespace app {
 
@@ -38,12 +41,8 @@ public:
     explicit EvaluatePane(QWidget* parent);
     ~EvaluatePane() override; // an evaluation still going is stopped and waited for
 
-    // The variables follow the place of `run` shown.
+    // The variables are those of the place of `run` shown.
     void Follow(const RunController& run);
-    // The variables entries are evaluated against, the names as the program writes them, and
-    // what they are ("Переменные шага 12").
-    void SetVariables(std::vector<RunVariable> vars, std::shared_ptr<const Spellings> spellings,
-                      const QString& source);
     void SetTheme(const Theme& theme);
 
     // Enter: evaluates `entry` (the line's text, taken from it).
@@ -52,10 +51,9 @@ public:
     void StopEvaluating(); // Esc
 
     QLineEdit& Entry() { return entry_; }
-    // The answers as plain lines, the source of the variables shown, and the copy itself.
+    // The answers as plain lines, and what the variables are ("Переменные шага 12").
     QStringList AnswerLines() const;
     QString Source() const { return source_.text(); }
-    const std::vector<RunVariable>& Variables() const { return vars_; }
 
 signals:
     void Answered(); // an entry's answer is shown
@@ -69,7 +67,10 @@ private:
     enum class Kind { Entry, Value, Note, Warning, Fault };
     void AddLine(Kind kind, const QString& text);
     void Finish();
+    // A new place: its variables, when `fromRun`, are the run's at the place it shows.
+    void NewPlace(bool fromRun, const QString& source);
     void ShowSource();
+    std::vector<ruscript::TVar> EntryVariables() const;
     void FitAnswers();
     QString NameOf(const rtl::AnsiString& key, const Spellings& entry) const;
     bool RecallKey(int key);
@@ -79,7 +80,9 @@ private:
     QLabel prompt_;
     QLineEdit entry_;
     EntryHistory history_;
-    std::vector<RunVariable> vars_;
+    const RunController* run_ = nullptr;
+    bool fromRun_ = false;             // the place shown has the run's variables
+    std::vector<ruscript::TVar> vars_; // the pane's own copy, once an assignment changed it
     std::shared_ptr<const Spellings> spellings_;
     QString sourceText_;
     bool changedHere_ = false; // an assignment here changed the copy

@@ -169,3 +169,20 @@ TEST_F(EvaluateTest, DeepAndLongEntriesAreBoundedAsRunsAre) {
     EXPECT_EQ(Pane().Entry().text().toStdString(), "1 + 1") << "the long ones are not kept";
     EXPECT_EQ(Enter("2 * 2"), Lines{"4 (число)"}); // and the pane goes on
 }
+
+TEST_F(EvaluateTest, WhilePausedThePausesVariablesAndNoneWhileRunning) {
+    Type("s = 12\nn = 90715\nПОКА 1 ЦИКЛ КОНЕЦЦИКЛА");
+    Key(Qt::Key_F7);
+    Key(Qt::Key_F7); // paused before n = 90715
+    Open();
+    EXPECT_EQ(Pane().Source().toStdString(), Nbsp("Переменные шага 2 (пауза)"));
+    EXPECT_EQ(Enter("s * 2"), Lines{"24 (число)"});
+    EXPECT_EQ(Enter("n").at(0), "Ошибка у символа 1: Неизвестная переменная");
+    form->MainMenu1.actRun.trigger(); // on into the endless loop
+    ASSERT_TRUE(Until([&] { return form->Running() && !form->Paused(); }));
+    EXPECT_EQ(Enter("s").at(0), "Ошибка у символа 1: Неизвестная переменная");
+    EXPECT_NE(Pane().Source().indexOf(QStringLiteral("выполняется")), -1);
+    form->btnStop.click();
+    WaitForRunEnd();
+    EXPECT_EQ(Enter("n"), Lines{"90715 (число)"});
+}
