@@ -101,9 +101,9 @@ Seen RunOnce(const rtl::AnsiString& program, bool remember, bool stepping = fals
               outcome.Result.has_value(),
               outcome.Fault ? outcome.Fault->Position : 0,
               outcome.Fault ? outcome.Fault->Code : std::nullopt,
-              outcome.Fault ? outcome.Fault->Line : 0};
+              outcome.Fault ? outcome.Fault->Line : 0,
+              std::move(outcome.Vars)};
     if (outcome.Result) seen.result = rtl::VarToStr(*outcome.Result);
-    seen.vars = std::move(outcome.Vars);
     return seen;
 }
 

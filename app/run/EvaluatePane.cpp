@@ -1,7 +1,5 @@
 #include "app/run/EvaluatePane.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QScrollBar>
