@@ -101,3 +101,20 @@ TEST_F(ReductionTest, OnTheFirstLineItStandsUnderTheStatement) {
     WaitForPauseOrEnd();
     EXPECT_EQ(Frame(), "");
 }
+
+TEST_F(ReductionTest, AConditionWithParenthesesAndAString) {
+    Type("a = 4\nЕСЛИ (a + 1) * 2 > 3 ТОГДА\n  b = 'ab' + a\nКОНЕЦЕСЛИ");
+    Key(Qt::Key_F7);
+    Key(Qt::Key_F7);
+    Frames frames;
+    for (int i = 0; i < 9; ++i) {
+        Key(Qt::Key_F7, Qt::ShiftModifier);
+        frames.push_back(Frame());
+    }
+    // A parenthesis stays until the operation around it; the condition's value ends the
+    // head; at the next statement the frame is gone, and a string is shown in quotes.
+    EXPECT_EQ(frames,
+              (Frames{"ЕСЛИ (4 + [1]) * 2 > 3 ТОГДА", "ЕСЛИ ([4 + 1]) * 2 > 3 ТОГДА",
+                      "ЕСЛИ (5) * [2] > 3 ТОГДА", "ЕСЛИ [(5) * 2] > 3 ТОГДА", "ЕСЛИ 10 > [3] ТОГДА",
+                      "ЕСЛИ [10 > 3] ТОГДА", "ЕСЛИ Истина ТОГДА", "", "b = 'ab' + [a]"}));
+}
