@@ -104,14 +104,14 @@ consteval bool EveryRowIsItsCode() {
         if (CodeOf(kWords[code].Code) != code) return false;
     return true;
 }
-// A row with a text has a role and the others none; a function has its function, and only an
-// operator a priority.
+// A row with a text has a role and the others none, and only an operator a priority. (A
+// function's row is made only by Builtin(), which takes its function: GCC's null-pointer
+// sanitizer makes a function's address no constant, so it is not compared here.)
 consteval bool EveryRowIsWhole() {
     for (const Word& word : kWords) {
         const bool op = word.Role == WordRole::Logic || word.Role == WordRole::Comparison ||
                         word.Role == WordRole::Arithmetic;
         if (word.Text.empty() != (word.Role == WordRole::None)) return false;
-        if ((word.Compute != nullptr) != (word.Role == WordRole::Function)) return false;
         if (!op && (word.Binary != 0 || word.Prefix != 0)) return false;
         if (op && word.Binary == 0 && word.Prefix == 0) return false;
     }

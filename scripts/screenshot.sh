@@ -4,7 +4,7 @@
 # variables), docs/output-panel.png (a loop's messages in the output panel, then a fault in
 # red), docs/open-dialog.png (the open dialog over the window), docs/menus.png (the menu
 # "Файл" open), docs/help.png (the language help beside the text, opened by F1),
-# docs/dark.png (the paused run under a dark palette), docs/timeline.png (a loop gone back into
+# docs/dark.png (the paused run under the dark theme), docs/timeline.png (a loop gone back into
 # on the timeline, the line counts, a variable's history with its plot beside the window),
 # docs/evaluate.png (the pane «Вычислить» at a pause: an expression, a fault, an assignment),
 # docs/reduce.png (an expression reduced in place while stepping into its values) and

@@ -127,6 +127,43 @@ QPalette EditorPalette(const Theme& theme, QPalette palette) {
     return palette;
 }
 
+QPalette WindowPalette(const Theme& theme) {
+    const bool dark = &theme == &DarkTheme();
+    struct Role {
+        QPalette::ColorRole role;
+        const char *light, *dark;
+    };
+    static constexpr Role kRoles[] = {
+        {QPalette::Window, "#ececec", "#2d2d30"},
+        {QPalette::WindowText, "#1a1a1a", "#e0e0e0"},
+        {QPalette::Button, "#e4e4e4", "#353538"},
+        {QPalette::ButtonText, "#1a1a1a", "#e0e0e0"},
+        {QPalette::AlternateBase, "#f4f4f4", "#262628"},
+        {QPalette::ToolTipBase, "#ffffdc", "#3a3a3d"},
+        {QPalette::ToolTipText, "#1a1a1a", "#e0e0e0"},
+        {QPalette::Highlight, "#2a64a8", "#2f65a8"},
+        {QPalette::HighlightedText, "#ffffff", "#ffffff"},
+        {QPalette::BrightText, "#ffffff", "#ffffff"},
+        {QPalette::Link, "#0b57b0", "#7cb8ff"},
+        {QPalette::LinkVisited, "#6a1b9a", "#d0a0ff"},
+        {QPalette::Light, "#ffffff", "#505054"},
+        {QPalette::Midlight, "#f5f5f5", "#404043"},
+        {QPalette::Mid, "#b8b8b8", "#2a2a2c"},
+        {QPalette::Dark, "#a0a0a0", "#202022"},
+        {QPalette::Shadow, "#767676", "#141414"},
+    };
+    QPalette palette;
+    for (const Role& role : kRoles)
+        palette.setColor(role.role, QColor(dark ? role.dark : role.light));
+    palette.setColor(QPalette::Base, theme.Background);
+    palette.setColor(QPalette::Text, theme.Text);
+    palette.setColor(QPalette::PlaceholderText, theme.LineNumber);
+    const QColor disabled(dark ? "#a6a6a6" : "#5c5c5c");
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(QPalette::Disabled, role, disabled);
+    return palette;
+}
+
 double ContrastRatio(const QColor& a, const QColor& b) {
     const double la = Luminance(a), lb = Luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);

@@ -51,6 +51,11 @@ const Theme& ThemeFor(ThemeChoice choice);
 // from the theme, so that the text and the marks stand on the background they were made for.
 QPalette EditorPalette(const Theme& theme, QPalette palette);
 
+// The whole window's palette under a theme (menus, buttons, scroll bars, dialogs), for when the
+// system's palette is not of the theme's kind: its base and text the editor's, every text on
+// its background at least 4.5:1, disabled texts too.
+QPalette WindowPalette(const Theme& theme);
+
 // WCAG's contrast ratio of two colours, from 1 (the same lightness) to 21 (black and white).
 double ContrastRatio(const QColor& a, const QColor& b);
 

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <algorithm>
 
 #include "app/look/Theme.h"
@@ -113,9 +114,11 @@ void VariablesPanel::contextMenuEvent(QContextMenuEvent* event) {
     menu.exec(at);
 }
 
+// A hidden panel's viewport takes its width only as the panel shows: the columns are sized for
+// it then.
 void VariablesPanel::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
-    FitValueColumn();
+    SizeColumns();
 }
 
 void VariablesPanel::changeEvent(QEvent* event) {
@@ -162,6 +165,14 @@ void VariablesPanel::SizeColumns() {
     header->resizeSection(VariablesModel::KindColumn, kindWidth);
     sizing_ = false;
     FitValueColumn();
+}
+
+int VariablesPanel::ColumnsWidth() const {
+    const QHeaderView* header = horizontalHeader();
+    const int scroll = verticalScrollBar()->isVisibleTo(this) ? verticalScrollBar()->width() : 0;
+    return header->sectionSize(VariablesModel::NameColumn) +
+           header->sectionSize(VariablesModel::KindColumn) +
+           header->sectionSizeHint(VariablesModel::ValueColumn) + 2 * frameWidth() + scroll;
 }
 
 // The value takes the room the others leave, but never less than its header: then the table

@@ -30,6 +30,8 @@ public:
     void Clear();
 
     int RowCount() const { return model_.rowCount(); }
+    // The width that shows every column whole: the name as sized, the kind, the value's header.
+    int ColumnsWidth() const;
     QString Text(int row, int column) const { return model_.Text(row, column); }
     QString ToolTip(int row, int column) const;
     bool Changed(int row) const { return row >= 0 && row == model_.Changed(); }

@@ -13,10 +13,12 @@
 //                                              history of its variable n with its plot
 //   ruscript-screenshot help FILE PNG          the help beside the text, opened by F1 on
 //                                              line 7's ПОКА
-//   ruscript-screenshot dark FILE PNG          as stepping, under Fusion with a dark palette
+//   ruscript-screenshot dark FILE PNG          as stepping, the dark theme chosen in the window
+//                                              (under a light system: its own palette)
+//   ruscript-screenshot dark-system FILE PNG   as stepping, under a desktop's dark scheme
 //   ruscript-screenshot evaluate FILE PNG      FILE paused in its loop, the pane «Вычислить»
 //                                              open with an expression, a fault and an
-//                                              assignment in it (evaluate-dark: the same dark)
+//                                              assignment in it (evaluate-dark: the dark theme)
 //   ruscript-screenshot reduce FILE PNG        FILE paused in its loop, stepped into line 6's
 //                                              values, reduced in place (reduce-dark: dark)
 //   ruscript-screenshot pdf FILE PDF           FILE exported as PDF, as "Экспорт в PDF…" does
@@ -118,27 +120,10 @@ void HelpPicture(const QString& png, bool& saved) {
     });
 }
 
-// A dark scheme, as a desktop's dark mode gives Qt's Fusion style.
+// A desktop's dark scheme, as it gives Qt's Fusion style its palette.
 void UseDarkPalette() {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QPalette dark;
-    const QColor window(45, 45, 48), base(30, 30, 32), text(225, 225, 225);
-    dark.setColor(QPalette::Window, window);
-    dark.setColor(QPalette::WindowText, text);
-    dark.setColor(QPalette::Base, base);
-    dark.setColor(QPalette::AlternateBase, window);
-    dark.setColor(QPalette::Text, text);
-    dark.setColor(QPalette::Button, window);
-    dark.setColor(QPalette::ButtonText, text);
-    dark.setColor(QPalette::ToolTipBase, base);
-    dark.setColor(QPalette::ToolTipText, text);
-    dark.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
-    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    dark.setColor(QPalette::HighlightedText, Qt::white);
-    dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 120));
-    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
-    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(120, 120, 120));
-    QApplication::setPalette(dark);
+    QApplication::setPalette(app::WindowPalette(app::DarkTheme()));
 }
 
 void PdfPicture(const QString& pdf, bool& saved) {
@@ -243,19 +228,20 @@ void WindowPicture(const QString& png, bool& saved) {
 int main(int argc, char** argv) {
     if (argc != 4) {
         std::fputs("usage: ruscript-screenshot "
-                   "window|open-dialog|stepping|output|menus|help|dark|timeline|evaluate|reduce|"
-                   "pdf FILE PNG\n",
+                   "window|open-dialog|stepping|output|menus|help|dark|dark-system|timeline|"
+                   "evaluate|reduce|pdf FILE PNG\n",
                    stderr);
         return 2;
     }
     vcl::TApplication application;
     application.Initialize(argc, argv);
     QApplication::setWindowIcon(QIcon(QPixmap(app::kAppIcon)));
+    if (std::strcmp(argv[1], "dark-system") == 0) UseDarkPalette();
+    application.CreateForm(Form1);
     const bool dark = std::strcmp(argv[1], "dark") == 0 ||
                       std::strcmp(argv[1], "evaluate-dark") == 0 ||
                       std::strcmp(argv[1], "reduce-dark") == 0;
-    if (dark) UseDarkPalette();
-    application.CreateForm(Form1);
+    if (dark) Form1->MainMenu1.actThemeDark.trigger();
     const QString file = QString::fromLocal8Bit(argv[2]);
     const QString png = QString::fromLocal8Bit(argv[3]);
     vcl::SetDialogPresenter([&](vcl::DialogMode, const QString&) { return file; });
@@ -265,7 +251,7 @@ int main(int argc, char** argv) {
     bool saved = false;
     if (std::strcmp(argv[1], "open-dialog") == 0)
         OpenDialogPicture(png, saved);
-    else if (std::strcmp(argv[1], "stepping") == 0 || std::strcmp(argv[1], "dark") == 0)
+    else if (std::strcmp(argv[1], "stepping") == 0 || std::strncmp(argv[1], "dark", 4) == 0)
         SteppingPicture(png, saved);
     else if (std::strcmp(argv[1], "help") == 0)
         HelpPicture(png, saved);

@@ -1,6 +1,8 @@
 #include "app/travel/HistoryDialog.h"
 
+#include <QEvent>
 #include <QHeaderView>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/look/RunTexts.h"
@@ -65,6 +67,38 @@ HistoryDialog::HistoryDialog(const QString& name, std::unique_ptr<HistorySource>
     if (plot_) parts_.setSizes({260, 500});
 }
 
+// The step and the line as wide as their largest, the value the rest.
+void HistoryDialog::SizeColumns() {
+    if (!model_ || !source_) return;
+    const uint64_t total = model_->Total();
+    const QFontMetrics metrics = table_.fontMetrics();
+    const QString widest = total ? Grouped(source_->Rows(total - 1, 1).at(0).step) : QString();
+    QHeaderView& header = *table_.horizontalHeader();
+    header.setStretchLastSection(true);
+    header.resizeSection(HistoryModel::StepColumn,
+                         std::max(header.sectionSizeHint(HistoryModel::StepColumn),
+                                  metrics.horizontalAdvance(widest) + 12));
+    header.resizeSection(HistoryModel::LineColumn,
+                         header.sectionSizeHint(HistoryModel::LineColumn));
+    // Never narrower than its columns whole, at any size of text.
+    const int scroll = table_.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &table_);
+    table_.setMinimumWidth(header.sectionSize(HistoryModel::StepColumn) +
+                           header.sectionSize(HistoryModel::LineColumn) +
+                           header.sectionSizeHint(HistoryModel::ValueColumn) +
+                           table_.verticalHeader()->sizeHint().width() + 2 * table_.frameWidth() +
+                           scroll);
+}
+
+// The window's zoom reaches the dialog as it opens and while it is open.
+void HistoryDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::FontChange) return;
+    for (QHeaderView* header : {table_.horizontalHeader(), table_.verticalHeader()})
+        header->setFont(font()); // Qt leaves a header of a dialog's table at its first font
+    table_.verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    SizeColumns();
+}
+
 HistoryDialog::~HistoryDialog() {
     table_.setModel(nullptr);
 }
@@ -80,18 +114,8 @@ void HistoryDialog::SetSource(std::unique_ptr<HistorySource> source) {
     }
     model_ = std::make_unique<HistoryModel>(*source_);
     table_.setModel(model_.get());
-    // The step and the line as wide as their largest, the value the rest.
-    const uint64_t total = model_->Total();
-    const QFontMetrics metrics = table_.fontMetrics();
-    const QString widest = total ? Grouped(source_->Rows(total - 1, 1).at(0).step) : QString();
-    QHeaderView& header = *table_.horizontalHeader();
-    header.setStretchLastSection(true);
-    header.resizeSection(HistoryModel::StepColumn,
-                         std::max(header.sectionSizeHint(HistoryModel::StepColumn),
-                                  metrics.horizontalAdvance(widest) + 12));
-    header.resizeSection(HistoryModel::LineColumn,
-                         header.sectionSizeHint(HistoryModel::LineColumn));
-    summary_.setText(SummaryText(*source_, total));
+    SizeColumns();
+    summary_.setText(SummaryText(*source_, model_->Total()));
     auto plot = std::make_unique<HistoryPlot>(*source_, &parts_);
     if (!plot->MayHaveNumbers()) return;
     plot_ = std::move(plot);

@@ -56,8 +56,12 @@ public:
     // A row or a point was chosen: the step of its change.
     std::function<void(uint64_t step)> ChangeChosen;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void Choose(uint64_t row);
+    void SizeColumns();
 
     QString name_;
     QLabel summary_;

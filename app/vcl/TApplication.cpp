@@ -1,9 +1,11 @@
 #include "app/vcl/TApplication.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <algorithm>
 
 #include "app/vcl/QtRussian.h"
 #include "app/vcl/TMessageBox.h"
@@ -19,7 +21,8 @@ TApplication::TApplication() {
 }
 
 TApplication::~TApplication() {
-    mainForm_.reset();
+    if (qt_) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    forms_.clear();
     for (auto* translator : {missing_.get(), translator_.get()})
         if (translator) QCoreApplication::removeTranslator(translator);
     missing_.reset();
@@ -47,9 +50,27 @@ void TApplication::Initialize(int& argc, char** argv) {
     QCoreApplication::installTranslator(missing_.get());
 }
 
+std::vector<QWidget*> TApplication::Forms() const {
+    std::vector<QWidget*> forms;
+    for (const std::unique_ptr<QWidget>& form : forms_)
+        forms.push_back(form.get());
+    return forms;
+}
+
+// Deleted later, as Qt deletes: never inside an event loop that began after this call, so
+// no code of the window that may still be under way on the stack outlives it.
+void TApplication::Release(QWidget& form) {
+    const auto owned = std::find_if(forms_.begin(), forms_.end(),
+                                    [&](const auto& each) { return each.get() == &form; });
+    if (owned == forms_.end()) return;
+    owned->release()->deleteLater();
+    forms_.erase(owned);
+}
+
 void TApplication::Run() {
-    if (mainForm_) mainForm_->show();
+    if (QWidget* main = MainForm()) main->show();
     QApplication::exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TApplication::ShowException(const std::exception& error) {

@@ -20,11 +20,6 @@ BoxPresenter& Presenter() {
     return presenter;
 }
 
-int& PointSize() {
-    static int points = 0;
-    return points;
-}
-
 bool IsShort(const QString& text) {
     if (text.size() > TMessageBox::kShortText) return false;
     for (const QString& line : text.split(QChar('\n')))
@@ -64,9 +59,15 @@ QIcon IconOf(BoxKind kind, const QStyle* style) {
     return {};
 }
 
+// The box's window, or the one the user works in, or the program's first.
+QWidget* OwnerOf(const BoxRequest& request) {
+    if (request.owner) return request.owner->window();
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    return Application ? Application->MainForm() : nullptr;
+}
+
 BoxAnswer RealBox(const BoxRequest& request) {
-    QWidget* owner = Application ? Application->MainForm() : nullptr;
-    TMessageBox box(request, owner ? owner : QApplication::activeWindow());
+    TMessageBox box(request, OwnerOf(request));
     box.exec();
     return box.Answer();
 }
@@ -77,25 +78,12 @@ void SetBoxPresenter(BoxPresenter presenter) {
     Presenter() = std::move(presenter);
 }
 
-void SetBoxPointSize(int points) {
-    PointSize() = std::max(0, points);
-}
-
-int BoxPointSize() {
-    return PointSize();
-}
-
 BoxAnswer ShowBox(const BoxRequest& request) {
     return Presenter() ? Presenter()(request) : RealBox(request);
 }
 
 TMessageBox::TMessageBox(const BoxRequest& request, QWidget* owner) : QDialog(owner) {
     setWindowTitle(kTitle);
-    if (PointSize() > 0) { // before the controls, which take it from the box
-        QFont large = font();
-        large.setPointSize(PointSize());
-        setFont(large);
-    }
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     layout->addLayout(row);

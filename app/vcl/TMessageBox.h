@@ -25,16 +25,17 @@ struct BoxRequest {
     // A question's own captions for "Да", "Нет" and "Отмена" (two with yesOrNo), each with its
     // letter after '&'; none: those three.
     QStringList captions = {};
+    // The window the box is of; none: the one the user works in.
+    QWidget* owner = nullptr;
 };
 using BoxPresenter = std::function<BoxAnswer(const BoxRequest&)>;
 void SetBoxPresenter(BoxPresenter presenter); // an empty one restores the real boxes
 BoxAnswer ShowBox(const BoxRequest& request);
-// The size in points of the real boxes' text and buttons, for a projector; 0: the window's own.
-void SetBoxPointSize(int points);
-int BoxPointSize();
 
-// The real box: a dialog of `owner` (the main window), centred on it and never larger than the
-// screen. A long text scrolls inside it; every text can be selected and copied.
+// The real box: a dialog of `owner` (a window of the program), centred on it and never larger
+// than the screen, in the owner's colours and its size of text (a window's look reaches the
+// boxes, menus and dialogs it owns). A long text scrolls inside it; every text can be selected
+// and copied.
 class TMessageBox : public QDialog {
 public:
     TMessageBox(const BoxRequest& request, QWidget* owner);

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QMenuBar>
-#include <QProcess>
 #include <QVBoxLayout>
 
 #include "app/editor/BreakpointPlace.h"
@@ -27,6 +26,8 @@ const QSize kButton(93, 25), kStepButton(66, 25);
 constexpr int kSmallestPanels = 141;
 // The variables beside the editor, 6 apart from it: at least as wide as designed.
 constexpr int kVariablesWidth = 210, kVariablesGap = 6;
+// The form's font, in points, before any zoom.
+constexpr int kFormPoints = 8;
 
 } // namespace
 
@@ -67,6 +68,7 @@ TForm1::TForm1(QWidget* Owner)
 // The controller stops and waits for a run still going. The memo goes after the members that
 // its signals reach, so they are cut first.
 TForm1::~TForm1() {
+    if (Form1 == this) Form1 = nullptr;
     panels_.removeEventFilter(this);
     disconnect(Memo1.document(), nullptr, this, nullptr);
     disconnect(&Memo1, nullptr, this, nullptr);
@@ -85,7 +87,7 @@ QRect TForm1::FirstPlace(const QRect& room) {
 void TForm1::SetUpWindow() {
     setWindowIcon(QIcon(QPixmap(app::kAppIcon)));
     QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSize(8);
+    font.setPointSize(kFormPoints);
     font.setStyleHint(QFont::SansSerif);
     setFont(font);
     QPalette colours = palette();
@@ -94,12 +96,11 @@ void TForm1::SetUpWindow() {
     client_.setAutoFillBackground(true);
     setCentralWidget(&client_);
     setAcceptDrops(true);
+    HelpDock.setAttribute(Qt::WA_WindowPropagation); // the window's font and colours, floating too
     for (QMenu* menu : {&MainMenu1.menuFile, &MainMenu1.menuEdit, &MainMenu1.menuRun,
                         &MainMenu1.menuView, &MainMenu1.menuHelp})
         menuBar()->addMenu(menu);
-    OpenInNewWindow = [](const QString& fileName) {
-        QProcess::startDetached(QCoreApplication::applicationFilePath(), {fileName});
-    };
+    OpenInNewWindow = [this](const QString& fileName) { OpenWindow(fileName); };
 }
 
 // The form description's controls, then ours: Stop and Step follow the buttons in their row,
@@ -132,11 +133,8 @@ void TForm1::PlaceControls() {
     auto* buttons = new QHBoxLayout; // owned by the form's layout
     buttons->setSpacing(kButtonGap);
     for (QWidget* button : {static_cast<QWidget*>(&btnRun), static_cast<QWidget*>(&btnOpen),
-                            static_cast<QWidget*>(&btnSave), static_cast<QWidget*>(&btnStop)}) {
-        button->setFixedSize(kButton);
+                            static_cast<QWidget*>(&btnSave), static_cast<QWidget*>(&btnStop)})
         buttons->addWidget(button);
-    }
-    btnStep.setFixedSize(kStepButton);
     btnStep.setDefaultAction(&MainMenu1.actStep);
     btnStep.setMenu(&MainMenu1.menuStep);
     btnStep.setPopupMode(QToolButton::MenuButtonPopup);
@@ -242,13 +240,22 @@ void TForm1::ShowVariables(bool shown) {
 // are sized by. The panels take their places at once.
 void TForm1::FitPanels() {
     lblStatus.setFixedHeight(std::max(kStatusHeight, lblStatus.fontMetrics().height() + 2));
+    FitButtons();
     const int room = panels_.width();
-    const int wide = kVariablesWidth * Variables.font().pointSize() / font().pointSize();
-    const int width =
-        std::clamp(std::max(wide, room / 3), kVariablesWidth, std::max(kVariablesWidth, room / 2));
+    const int wide = kVariablesWidth * Variables.font().pointSize() / kFormPoints;
+    const int width = std::clamp(std::max({wide, room / 3, Variables.ColumnsWidth()}),
+                                 kVariablesWidth, std::max(kVariablesWidth, room / 2));
     Variables.setFixedWidth(width);
     if (!Variables.isVisibleTo(&client_)) Variables.resize(width, panels_.height());
     panels_.layout()->activate();
+}
+
+// The buttons as designed, larger when their zoomed text needs it.
+void TForm1::FitButtons() {
+    const bool designed = font().pointSize() <= kFormPoints;
+    for (vcl::TBitBtn* button : {&btnRun, &btnOpen, &btnSave, &btnStop})
+        button->setFixedSize(designed ? kButton : button->sizeHint().expandedTo(kButton));
+    btnStep.setFixedSize(designed ? kStepButton : btnStep.sizeHint().expandedTo(kStepButton));
 }
 
 // The panel opens under the memo, a third of their height, at the first run or when asked
@@ -281,15 +288,11 @@ void TForm1::ShowEvaluator(bool shown) {
 // window without asking again.
 void TForm1::closeEvent(QCloseEvent* event) {
     event->ignore();
-    if (closeReady_) {
-        SaveSettings();
-        return event->accept();
-    }
+    if (closeReady_) return Closed(event);
     if (run_.Current() == RunController::State::Closing || run_.Asking()) return; // on its way
     if (!MayDropText()) return;         // a paused run stays paused
     if (Running()) return run_.Close(); // nothing more to do but wait for the stop
-    SaveSettings();
-    event->accept();
+    Closed(event);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -38,6 +38,7 @@
 #include "app/window/FocusRing.h"
 #include "app/window/MainMenu.h"
 #include "app/window/ThemeSwitch.h"
+#include "app/window/WindowLook.h"
 #include "app/window/Zoom.h"
 
 class TForm1 : public QMainWindow {
@@ -92,6 +93,9 @@ public:
     void OpenFromOutside(const QString& fileName);
     // How a file of the command line beyond the first is opened: another window of ours.
     std::function<void(const QString& fileName)> OpenInNewWindow;
+    // Another window beside this one ("Файл › Новое окно"), with `fileName` open in it or a
+    // new text; the program owns it until it closes.
+    TForm1& OpenWindow(const QString& fileName = {});
     void ExportPdf(const QString& fileName);
     // An example (a shipped file, or one of the help's): in the editor as a new text, after
     // the question about unsaved changes.
@@ -113,6 +117,10 @@ public:
     QWidget& Client() { return client_; }
     // The editor's font as chosen, before any zoom.
     const QFont& EditorFont() const { return zoom_.EditorFont(); }
+    // The window's font as designed, before any zoom.
+    const QFont& FormFont() const { return zoom_.FormFont(); }
+    // The palette the window has of its own under the theme; none: the system's.
+    const std::optional<QPalette>& OwnPalette() const { return look_.OwnPalette(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -130,10 +138,12 @@ private:
     void ConnectFile();
 
     void ShowRunState(app::RunController::State state);
+    void Closed(QCloseEvent* event); // the window closes: its settings kept, then it goes
 
     void StartRun(bool paused);
     void ShowVariables(bool shown);
     void FitPanels();
+    void FitButtons();
     void ShowOutput(bool shown);
     void ShowEvaluator(bool shown);
 
@@ -155,11 +165,8 @@ private:
     app::ProgramFile file_;
     app::Autosave autosave_;
     app::RecentFiles recent_;
-    app::Zoom zoom_{Memo1,
-                    *this,
-                    {&Output, &Variables, &Evaluator, &lblStatus},
-                    MainMenu1.actPresentation,
-                    [this] { FitPanels(); }};
+    app::WindowLook look_{*this};
+    app::Zoom zoom_{Memo1, *this, look_, MainMenu1.actPresentation, [this] { FitPanels(); }};
     app::Printing printing_{Memo1, file_, zoom_.EditorFont(), *this};
     app::LineCounts lineCounts_{run_, Memo1, MainMenu1.actLineCounts};
     std::unique_ptr<app::FocusRing> focusRing_;
@@ -169,5 +176,5 @@ private:
     bool closeReady_ = false;      // the run that closing stopped has ended
 };
 
-// The one window, while it exists.
+// The program's first window, while it exists.
 extern TForm1* Form1;

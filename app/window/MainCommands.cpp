@@ -24,6 +24,7 @@ void TForm1::ConnectCommands() {
              Variables.Clear();
              lblStatus.clear();
          }},
+        {&menu.actNewWindow, [this] { OpenWindow(); }},
         {&menu.actOpen, [this] { btnOpenClick(&MainMenu1.actOpen); }},
         {&menu.actSave, [this] { btnSaveClick(&MainMenu1.actSave); }},
         {&menu.actSaveAs,
@@ -113,6 +114,7 @@ void TForm1::ConnectCommands() {
 
 // The editor, its colouring and its check's marks, the panels, the help and the history.
 void TForm1::ApplyTheme(const app::Theme& theme) {
+    look_.SetTheme(theme);
     Memo1.SetTheme(theme);
     check_.KeepThrough([&] {
         // New colours are no edit: the fault's mark, the check and the variables stay.

@@ -17,7 +17,9 @@ QString KeyText(const QAction& action) {
 } // namespace
 
 MainMenu::MainMenu(QWidget& window)
-    : actNew(QStringLiteral("&Новый"), &window), actOpen(QStringLiteral("&Открыть…"), &window),
+    : actNew(QStringLiteral("&Новый"), &window),
+      actNewWindow(QStringLiteral("Ново&е окно"), &window),
+      actOpen(QStringLiteral("&Открыть…"), &window),
       actSave(QStringLiteral("&Сохранить"), &window),
       actSaveAs(QStringLiteral("Сохранить &как…"), &window),
       actPrint(QStringLiteral("&Печать…"), &window),
@@ -67,6 +69,9 @@ MainMenu::MainMenu(QWidget& window)
       themeGroup(&window), window_(window) {
     using Keys = QList<QKeySequence>;
     Add(menuFile, {{&actNew, {QKeySequence::New}, "Новый текст"},
+                   {&actNewWindow,
+                    {Qt::CTRL | Qt::SHIFT | Qt::Key_N},
+                    "Открыть ещё одно окно: свой текст, своё выполнение"},
                    {&actOpen, {Qt::CTRL | Qt::Key_O}, "Открыть файл программы"}});
     menuFile.addMenu(&menuRecent);
     Add(menuFile, {{&actSave, {Qt::CTRL | Qt::Key_S}, "Сохранить в файл, из которого текст открыт"},

@@ -20,7 +20,7 @@ public:
     explicit MainMenu(QWidget& window);
 
     // "Файл"
-    QAction actNew, actOpen, actSave, actSaveAs, actPrint, actExportPdf, actExit;
+    QAction actNew, actNewWindow, actOpen, actSave, actSaveAs, actPrint, actExportPdf, actExit;
     // "Правка"
     QAction actUndo, actRedo, actCut, actCopy, actPaste, actSelectAll;
     QAction actFind, actFindNext, actFindPrevious, actReplace, actIndent, actUnindent, actComment;

@@ -47,6 +47,8 @@ void TForm1::SaveSettings() {
     app::SetSetting(kEditorAreaKey, editorArea_.saveState());
     app::SetSetting(kOutputKey, Output.isVisibleTo(&client_));
     app::SetSetting(kVariablesKey, Variables.isVisibleTo(&client_));
+    zoom_.Keep();
+    if (themes_) themes_->Keep();
 }
 
 // The folder of the file last chosen in each dialog.

@@ -32,6 +32,10 @@ void ThemeSwitch::Choose(ThemeChoice choice) {
     Apply();
 }
 
+void ThemeSwitch::Keep() {
+    SetSetting(kThemeKey, ThemeChoiceKey(chosen_));
+}
+
 void ThemeSwitch::Apply() {
     current_ = &ThemeFor(chosen_);
     apply_(*current_);

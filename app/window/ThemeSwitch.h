@@ -21,6 +21,7 @@ public:
 
     ThemeChoice Chosen() const { return chosen_; }
     const Theme& Current() const { return *current_; }
+    void Keep(); // the choice written again: the last window closed leaves its own
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override; // the window's palette

@@ -7,7 +7,7 @@
 #include "app/editor/CodeEditor.h"
 #include "app/files/Settings.h"
 #include "app/look/Theme.h"
-#include "app/vcl/TMessageBox.h"
+#include "app/window/WindowLook.h"
 
 namespace app {
 namespace {
@@ -30,9 +30,9 @@ int ZoomSetting(const QString& key) {
 
 } // namespace
 
-Zoom::Zoom(CodeEditor& editor, QWidget& window, std::vector<QWidget*> panels, QAction& presenting,
+Zoom::Zoom(CodeEditor& editor, QWidget& window, WindowLook& look, QAction& presenting,
            std::function<void()> zoomed)
-    : editor_(editor), window_(window), panels_(std::move(panels)), presenting_(presenting),
+    : editor_(editor), window_(window), look_(look), presenting_(presenting),
       zoomed_(std::move(zoomed)) {
     editor_.ZoomChanged = [this] { Apply(); };
 }
@@ -42,6 +42,7 @@ Zoom::~Zoom() {
 }
 
 void Zoom::Restore() {
+    form_ = window_.font();
     const int zoom = ZoomSetting(kZoomKey); // before the font, whose zoom is written at once
     QFont font = CodeFont(editor_.font().pointSize()); // the window's size, monospace
     if (const QString saved = SettingText(kFontKey); !saved.isEmpty()) {
@@ -68,14 +69,21 @@ void Zoom::Present(bool large) {
     editor_.Zoom(large ? std::max(font_.pointSize(), 8) : before_);
 }
 
+void Zoom::Keep() {
+    SetSetting(kZoomKey, editor_.ZoomSteps());
+    SetSetting(kPresentingKey, presenting_.isChecked());
+    SetSetting(kZoomBeforeKey, before_);
+    SetSetting(kFontKey, font_.toString());
+}
+
 void Zoom::Apply() {
     const int steps = editor_.ZoomSteps();
-    QFont zoomed = window_.font();
-    zoomed.setPointSize(std::max(1, zoomed.pointSize() + steps));
-    for (QWidget* panel : panels_)
-        panel->setFont(zoomed);
+    if (form_.pointSize() <= 0) form_ = window_.font(); // a zoom before the settings are read
+    QFont zoomed = form_;
+    zoomed.setPointSize(std::max(1, form_.pointSize() + steps));
+    if (zoomed != window_.font()) window_.setFont(zoomed);
+    look_.SetZoom(steps);
     zoomed_();
-    vcl::SetBoxPointSize(presenting_.isChecked() ? zoomed.pointSize() : 0);
     SetSetting(kZoomKey, steps);
 }
 

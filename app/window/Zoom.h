@@ -1,12 +1,12 @@
-// The editor's font as chosen and its zoom, kept between starts. The panels and the line under
-// the editor take the editor's zoom on the window's font, and while the window is large for a
-// projector ("Крупно для показа": twice the editor's font, then back to the zoom before it),
-// the boxes too.
+// The editor's font as chosen and its zoom, kept between starts. The whole window takes the
+// editor's zoom on the form's font: the menu bar, the buttons, the panels and their headers,
+// the timeline, the help and the line under the editor; the windows it opens (menus, boxes,
+// dialogs) take it on their own font. "Крупно для показа" makes it twice the editor's font,
+// then gives back the zoom before it.
 #pragma once
 
 #include <QFont>
 #include <functional>
-#include <vector>
 
 class QAction;
 class QWidget;
@@ -14,11 +14,12 @@ class QWidget;
 namespace app {
 
 class CodeEditor;
+class WindowLook;
 
 class Zoom {
 public:
     // `presenting` is the command "Крупно для показа"; `zoomed` is told after each zoom.
-    Zoom(CodeEditor& editor, QWidget& window, std::vector<QWidget*> panels, QAction& presenting,
+    Zoom(CodeEditor& editor, QWidget& window, WindowLook& look, QAction& presenting,
          std::function<void()> zoomed);
     ~Zoom();
     Zoom(const Zoom&) = delete;
@@ -30,16 +31,21 @@ public:
     const QFont& EditorFont() const { return font_; }
     void SetEditorFont(const QFont& font);
     void Present(bool large);
+    // The window's font as designed, before any zoom.
+    const QFont& FormFont() const { return form_; }
+    // Every value written again: the last window closed leaves its own.
+    void Keep();
 
 private:
     void Apply();
 
     CodeEditor& editor_;
     QWidget& window_;
-    std::vector<QWidget*> panels_;
+    WindowLook& look_;
     QAction& presenting_;
     std::function<void()> zoomed_;
     QFont font_;
+    QFont form_; // the window's font before any zoom
     int before_ = 0; // the zoom that "Крупно для показа" returns to
 };
 

@@ -134,7 +134,7 @@ TEST_F(WindowTest, TheMenusHoldEveryCommandWithItsKeys) {
         titles << menu->text();
     EXPECT_EQ(titles, (QStringList{"&Файл", "&Правка", "&Выполнение", "В&ид", "&Справка"}));
     EXPECT_EQ(MenuLines(form->MainMenu1.menuFile),
-              (Texts{"&Новый\tCtrl+N", "&Открыть…\tCtrl+O", "Неда&вние ›", "&Сохранить\tCtrl+S",
+              (Texts{"&Новый\tCtrl+N", "Ново&е окно\tCtrl+Shift+N", "&Открыть…\tCtrl+O", "Неда&вние ›", "&Сохранить\tCtrl+S",
                      "Сохранить &как…\tCtrl+Shift+S", "—", "&Печать…\tCtrl+P", "&Экспорт в PDF…",
                      "—", "В&ыход\tCtrl+Q"}));
     EXPECT_EQ(MenuLines(form->MainMenu1.menuEdit),

@@ -1,8 +1,13 @@
 // The zoom on the editor, the panels and the line under the editor alike, and "Крупно для
-// показа", which makes them and the boxes large for a projector.
+// показа", which makes them and the boxes large for a projector; the theme's colours over the
+// whole window likewise.
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenuBar>
+#include <QTableView>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 
 #include "WindowSupport.h"
 
@@ -23,7 +28,10 @@ protected:
                 cell.isValid() ? cellFont.pointSize() : -1, form->Variables.font().pointSize(),
                 form->lblStatus.font().pointSize()};
     }
-    int FormSize() const { return form->font().pointSize(); }
+    int FormSize() const { return form->FormFont().pointSize(); }
+    // The size of a window the form opens: its own font's, zoomed.
+    static int Opened(const QWidget& window) { return window.font().pointSize(); }
+    static int Own(const QWidget& window) { return QApplication::font(&window).pointSize(); }
     int EditorSize() const { return form->EditorFont().pointSize(); }
     // The panels at the form's size with `steps`, the editor at its own.
     std::vector<int> Zoomed(int steps) const {
@@ -103,7 +111,7 @@ TEST_F(ZoomTest, PresentingMakesEverythingLargeThenGivesBackTheZoomAndIsRemember
     const int steps = EditorSize(); // the editor twice its size
     EXPECT_EQ(form->Memo1.font().pointSize(), 2 * EditorSize());
     EXPECT_EQ(Sizes(), Zoomed(steps));
-    EXPECT_EQ(vcl::BoxPointSize(), FormSize() + steps);
+    EXPECT_EQ(Opened(form->MainMenu1.menuFile), Own(form->MainMenu1.menuFile) + steps);
     form->MainMenu1.actZoomIn.trigger(); // fine-tuned while on show
     EXPECT_EQ(Sizes(), Zoomed(steps + 1));
     ASSERT_TRUE(form->close());
@@ -113,12 +121,12 @@ TEST_F(ZoomTest, PresentingMakesEverythingLargeThenGivesBackTheZoomAndIsRemember
     EXPECT_TRUE(form->MainMenu1.actPresentation.isChecked());
     EXPECT_EQ(form->Memo1.ZoomSteps(), steps + 1);
     EXPECT_EQ(form->lblStatus.font().pointSize(), FormSize() + steps + 1);
-    EXPECT_EQ(vcl::BoxPointSize(), FormSize() + steps + 1);
+    EXPECT_EQ(Opened(form->MainMenu1.menuFile), Own(form->MainMenu1.menuFile) + steps + 1);
     form->MainMenu1.actPresentation.trigger();
     EXPECT_FALSE(form->MainMenu1.actPresentation.isChecked());
     EXPECT_EQ(form->Memo1.ZoomSteps(), 1) << "the zoom before it";
     EXPECT_EQ(form->lblStatus.font().pointSize(), FormSize() + 1);
-    EXPECT_EQ(vcl::BoxPointSize(), 0);
+    EXPECT_EQ(Opened(form->MainMenu1.menuFile), Own(form->MainMenu1.menuFile) + 1);
     ASSERT_TRUE(form->close());
 
     form = std::make_unique<TForm1>();
@@ -130,7 +138,7 @@ TEST_F(ZoomTest, PresentingMakesEverythingLargeThenGivesBackTheZoomAndIsRemember
     form->MainMenu1.actZoomReset.trigger();
     EXPECT_FALSE(form->MainMenu1.actPresentation.isChecked());
     EXPECT_EQ(form->Memo1.ZoomSteps(), 0);
-    EXPECT_EQ(vcl::BoxPointSize(), 0);
+    EXPECT_EQ(Opened(form->MainMenu1.menuFile), Own(form->MainMenu1.menuFile));
 }
 
 // Values of the wrong type or out of range: no show, and the zoom of a first start.
@@ -144,12 +152,12 @@ TEST_F(ZoomTest, DamagedSettingsGiveTheNormalSize) {
         EXPECT_EQ(form->Memo1.ZoomSteps(), 0);
         if (form->MainMenu1.actPresentation.isChecked()) form->MainMenu1.actPresentation.trigger();
         EXPECT_EQ(form->Memo1.ZoomSteps(), 0) << "back to the zoom of a first start";
-        EXPECT_EQ(vcl::BoxPointSize(), 0);
+        EXPECT_EQ(form->font().pointSize(), FormSize());
     }
 }
 
 // The real boxes a run shows, a message's, a fault's and the result's: their text and buttons large
-// while the window is on show, the window's own size otherwise.
+// while the window is on show, their own size otherwise.
 TEST_F(ZoomTest, ABoxsTextIsLargeWhilePresenting) {
     struct Shown {
         int text, button;
@@ -157,6 +165,7 @@ TEST_F(ZoomTest, ABoxsTextIsLargeWhilePresenting) {
     std::vector<Shown> shown;
     vcl::SetBoxPresenter([&](const vcl::BoxRequest& request) {
         vcl::TMessageBox box(request, form.get());
+        box.ensurePolished(); // as it shows: the window's look
         const QLabel* label = nullptr;
         for (const QLabel* each : box.findChildren<QLabel*>())
             if (each->text() == request.text) label = each;
@@ -174,7 +183,7 @@ TEST_F(ZoomTest, ABoxsTextIsLargeWhilePresenting) {
         {true, "x = 1 / 0"},
         {false, "x = 1 / 0"},
     };
-    const int normal = QFont().pointSize(), large = FormSize() + EditorSize();
+    const int normal = QFont().pointSize(), large = normal + EditorSize();
     for (const auto& row : rows) {
         if (row.presenting != form->MainMenu1.actPresentation.isChecked()) form->MainMenu1.actPresentation.trigger();
         shown.clear();
@@ -188,6 +197,129 @@ TEST_F(ZoomTest, ABoxsTextIsLargeWhilePresenting) {
         }
     }
     EXPECT_GE(large, 2 * FormSize());
+}
+
+// At twice the size on a 1366×768 screen, with the variables, the timeline, the help and a
+// variable's history open: every part of the window and every window it opens is large, and
+// every column whole.
+TEST_F(ZoomTest, PresentingReachesTheWholeWindowAndEveryColumnStaysWhole) {
+    RunSomething();
+    form->resize(QSize(1366, 768 - 60)); // the screen less a panel and the title
+    form->MainMenu1.actPresentation.trigger();
+    form->MainMenu1.actHelp.trigger();
+    ASSERT_TRUE(form->History.Open(*form->Variables.RowAt(1)));
+    QDialog& history = *form->History.Dialog();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form->TimelineBar.isVisible());
+    ASSERT_TRUE(form->HelpDock.isVisible());
+    const int large = 2 * FormSize();
+    const struct {
+        const char* part;
+        const QWidget* control;
+    } parts[] = {
+        {"menu bar", form->menuBar()},
+        {"button", &form->btnRun},
+        {"step button", &form->btnStep},
+        {"variables' header", form->Variables.horizontalHeader()},
+        {"output", &form->Output},
+        {"timeline's label", &form->TimelineBar.Label()},
+        {"help's contents", &form->Help.Contents()},
+        {"help's text", &form->Help.Browser()},
+        {"help's title", &form->HelpDock},
+        {"line under the editor", &form->lblStatus},
+    };
+    for (const auto& part : parts)
+        EXPECT_EQ(part.control->font().pointSize(), large) << part.part;
+    for (const QWidget* opened : std::initializer_list<const QWidget*>{
+             &form->MainMenu1.menuFile, &form->MainMenu1.menuStep, &history})
+        EXPECT_EQ(Opened(*opened), Own(*opened) + EditorSize()) << opened->metaObject()->className();
+    auto* table = static_cast<QTableView*>(&form->History.Dialog()->Table());
+    EXPECT_EQ(table->horizontalHeader()->font().pointSize(), Own(history) + EditorSize());
+    // The buttons hold their text.
+    for (const QWidget* button : std::initializer_list<const QWidget*>{&form->btnRun, &form->btnStep})
+        EXPECT_GE(button->width(), button->sizeHint().width());
+
+    ExpectWhole("twice the size at 1366×768");
+    const QHeaderView* header = form->Variables.horizontalHeader();
+    int columns = 0;
+    for (int column = 0; column < header->count(); ++column) {
+        EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << column;
+        columns += header->sectionSize(column);
+    }
+    EXPECT_LE(columns, form->Variables.viewport()->width()) << "the kind's column whole";
+    const QHeaderView* steps = table->horizontalHeader();
+    for (int column = 0; column < steps->count(); ++column)
+        EXPECT_GE(steps->sectionSize(column), steps->sectionSizeHint(column)) << column;
+    const int letter = form->Memo1.fontMetrics().horizontalAdvance(u'м');
+    EXPECT_GE(form->Memo1.viewport()->width(), 30 * letter) << "a line of the program";
+    EXPECT_GE(form->Help.Browser().viewport()->width(),
+              20 * form->Help.Browser().fontMetrics().horizontalAdvance(u'м'));
+}
+
+// The dark theme under a light system's palette: every part of the window and every window it
+// opens dark, under Fusion, each text readable on its background; the light theme gives the
+// system's colours back, and under a dark system's palette brings its own.
+TEST_F(ZoomTest, TheThemeColoursTheWholeWindow) {
+    ASSERT_FALSE(app::IsDarkPalette(QApplication::palette())) << "the tests' palette is light";
+    RunSomething();
+    form->MainMenu1.actThemeDark.trigger();
+    ASSERT_TRUE(form->OwnPalette().has_value());
+    EXPECT_EQ(QApplication::style()->name().toLower(), "fusion");
+    form->MainMenu1.actHelp.trigger();
+    ASSERT_TRUE(form->History.Open(*form->Variables.RowAt(1)));
+    vcl::BoxRequest message;
+    message.text = QStringLiteral("Сообщение");
+    vcl::TMessageBox box(message, form.get());
+    for (QWidget* opened : std::initializer_list<QWidget*>{&form->MainMenu1.menuFile, &box})
+        opened->ensurePolished(); // as they show
+    QCoreApplication::processEvents();
+    const struct {
+        const char* part;
+        const QWidget* control;
+    } parts[] = {
+        {"menu bar", form->menuBar()},
+        {"button", &form->btnRun},
+        {"step button", &form->btnStep},
+        {"scroll bar", form->Memo1.verticalScrollBar()},
+        {"variables' header", form->Variables.horizontalHeader()},
+        {"timeline's label", &form->TimelineBar.Label()},
+        {"line under the editor", &form->lblStatus},
+        {"help's title", &form->HelpDock},
+        {"help's contents", &form->Help.Contents()},
+        {"menu", &form->MainMenu1.menuFile},
+        {"box", &box},
+        {"history", form->History.Dialog()},
+        {"history's header", form->History.Dialog()->Table().horizontalHeader()},
+    };
+    for (const auto& part : parts) {
+        const QPalette& colours = part.control->palette();
+        const QColor text = colours.color(part.control->foregroundRole()),
+                     back = colours.color(part.control->backgroundRole());
+        EXPECT_LT(back.lightnessF(), 0.3) << part.part << ": " << back.name().toStdString();
+        EXPECT_GE(app::ContrastRatio(text, back), 4.5) << part.part;
+        EXPECT_GE(app::ContrastRatio(colours.color(QPalette::ButtonText),
+                                     colours.color(QPalette::Button)),
+                  4.5)
+            << part.part << ": its buttons";
+    }
+
+    form->MainMenu1.actThemeLight.trigger();
+    EXPECT_FALSE(form->OwnPalette().has_value()) << "the system's own light colours";
+    EXPECT_EQ(form->MainMenu1.menuFile.palette().color(QPalette::Window),
+              QApplication::palette(&form->MainMenu1.menuFile).color(QPalette::Window));
+    EXPECT_EQ(form->menuBar()->palette().color(QPalette::WindowText),
+              QApplication::palette().color(QPalette::WindowText));
+
+    const QPalette light = QApplication::palette();
+    QApplication::setPalette(app::WindowPalette(app::DarkTheme())); // the system turns dark
+    ASSERT_TRUE(form->OwnPalette().has_value()) << "the light theme's own colours";
+    EXPECT_GT(form->menuBar()->palette().color(QPalette::Window).lightnessF(), 0.8);
+    form->MainMenu1.actThemeDark.trigger();
+    EXPECT_FALSE(form->OwnPalette().has_value()) << "the system's own dark colours";
+    QApplication::setPalette(light);
+    EXPECT_TRUE(form->OwnPalette().has_value());
+    form->MainMenu1.actThemeSystem.trigger();
+    EXPECT_FALSE(form->OwnPalette().has_value());
 }
 
 } // namespace
