@@ -7,7 +7,9 @@
 // statement a run pauses before is one the check read. The same tokens spread apart by blanks,
 // tabs, lone CRs and comments are run with and without the memory too, which must see the same
 // again. A recorded run shows and leaves what a plain one does, and every place of it, as far
-// as 300 pauses, is the state the run stepped forward to it reaches.
+// as 300 pauses, is the state the run stepped forward to it reaches. The same bytes as an entry
+// of the window's pane, evaluated against the variables the run left, give a value or one fault
+// in the text, tell nothing but that fault, and give the variables back, the assigned one set.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -67,6 +69,7 @@ struct Seen {
     int32_t position = 0;
     std::optional<ruscript::ErrorCode> code;
     int32_t line = 0;
+    std::vector<ruscript::TVar> vars; // as the run left them
 };
 
 Seen RunOnce(const rtl::AnsiString& program, bool remember, bool stepping = false) {
@@ -98,7 +101,8 @@ Seen RunOnce(const rtl::AnsiString& program, bool remember, bool stepping = fals
               outcome.Result.has_value(),
               outcome.Fault ? outcome.Fault->Position : 0,
               outcome.Fault ? outcome.Fault->Code : std::nullopt,
-              outcome.Fault ? outcome.Fault->Line : 0};
+              outcome.Fault ? outcome.Fault->Line : 0,
+              std::move(outcome.Vars)};
     if (outcome.Result) seen.result = rtl::VarToStr(*outcome.Result);
     return seen;
 }
@@ -147,6 +151,23 @@ bool SameRun(const Seen& a, const Seen& b) {
            a.result == b.result && a.position == b.position;
 }
 
+void EntryOnce(const rtl::AnsiString& entry, std::vector<ruscript::TVar> vars) {
+    ruscript::State s;
+    RecordingHost host(entry);
+    const size_t before = vars.size();
+    const ruscript::EntryOutcome outcome =
+        ruscript::EvaluateEntryOn(s, entry, std::move(vars), host);
+    Check(s.Vars.empty() && s.Depth == 0 && s.Host == nullptr && !s.Memory && !s.Index);
+    Check(outcome.Value.has_value() != outcome.Fault.has_value());
+    Check(host.messages.empty() && host.faults.size() == (outcome.Fault ? 1u : 0u));
+    if (outcome.Fault)
+        Check(outcome.Fault->Position >= 1 &&
+              outcome.Fault->Position <= static_cast<int32_t>(entry.size()) + 1);
+    Check(outcome.Vars.size() == before || (outcome.Assigned && outcome.Vars.size() == before + 1));
+    if (outcome.Assigned && outcome.Vars.size() > before)
+        Check(outcome.Vars.back().Name == *outcome.Assigned);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -165,5 +186,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const rtl::AnsiString spread = Spread(program, size > 0 ? data[0] : 0);
     Check(SameRun(RunOnce(spread, true), RunOnce(spread, false)));
     Check(record_compare::Compare(program, 300, 20000).empty());
+    EntryOnce(program, read.vars);
     return 0;
 }

@@ -419,6 +419,18 @@ uint32_t Recording::ValueCount(uint64_t step) const {
     return static_cast<uint32_t>(ValuesOf(step).size());
 }
 
+Recording::StatementValues Recording::ValuesAt(uint64_t step) const {
+    StatementValues out;
+    if (step < FirstFineStep() || step > steps_ || (ended_ && step >= EndStep())) return out;
+    const int32_t position = PositionOf(step);
+    if (position == 0) return out;
+    out.Start = position;
+    out.End = PauseEnd(position);
+    for (const Value& value : ValuesOf(step))
+        out.Values.push_back({value.Start, value.End, OwnCopy(value.Produced)});
+    return out;
+}
+
 StepView Recording::EndView() const {
     StepView view;
     view.Place = {EndStep(), 0};

@@ -143,6 +143,17 @@ public:
     StepView At(uint64_t step) const { return At(RunPlace{step, 0}); }
     // The values the statement of `step` produces before the next step.
     uint32_t ValueCount(uint64_t step) const;
+    // The same values with the text that produced each, in the order produced, and the
+    // statement as a pause at it marks it; none for a step no longer kept, or the end.
+    struct ProducedValue {
+        int32_t Start = 0, End = 0;
+        Variant Value;
+    };
+    struct StatementValues {
+        int32_t Start = 0, End = 0;
+        std::vector<ProducedValue> Values;
+    };
+    StatementValues ValuesAt(uint64_t step) const;
 
     // Going back: to the previous statement step (from a value, its own statement), and to
     // the previous place of any kind. None at the first place.

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "interpreter/Errors.h"
+#include "interpreter/Expression.h"
 #include "interpreter/Guards.h"
 #include "interpreter/Lexer.h"
 #include "interpreter/Recording.h"
@@ -123,15 +124,12 @@ RunFault RuntimeFault(const State& s, rtl::RtlError id, int32_t position, AnsiSt
     return fault;
 }
 
-// The statements and the end of the text, with the run's handlers. A run-time error stands at
-// the value operation that raised it (Operations.h), any other error at the current token.
-template <class Lex> std::optional<RunFault> RunStatements(State& s) {
+// What the work raises, as the fault a run reports: the run's handlers. A run-time error
+// stands at the value operation that raised it (Operations.h), any other error at the current
+// token.
+template <class Work> std::optional<RunFault> Caught(State& s, Work work) {
     try {
-        Statements<Lex>(s);
-        // A stop asked for during the last statement still ends the run there.
-        if (StopWanted(s)) RaiseAtCurrentToken(s, rtl::RtlError::Interrupted);
-        if (s.Token != TokenCode::tkEnd)
-            RaiseInterpError(s, ErrorCode::UnexpectedStatement, TokenStart(s));
+        work();
     } catch (const EInterpError& e) {
         return InterpreterFault(s, e);
     } catch (const rtl::ERuntimeError& e) {
@@ -143,6 +141,22 @@ template <class Lex> std::optional<RunFault> RunStatements(State& s) {
         return RuntimeFault(s, id, TokenStart(s), rtl::RuntimeErrorText(id));
     }
     return std::nullopt;
+}
+
+// A stop asked for during the last statement or expression still ends the work there; any
+// token left over is a fault.
+void ExpectEnd(State& s) {
+    if (StopWanted(s)) RaiseAtCurrentToken(s, rtl::RtlError::Interrupted);
+    if (s.Token != TokenCode::tkEnd)
+        RaiseInterpError(s, ErrorCode::UnexpectedStatement, TokenStart(s));
+}
+
+// The statements and the end of the text, with the run's handlers.
+template <class Lex> std::optional<RunFault> RunStatements(State& s) {
+    return Caught(s, [&s] {
+        Statements<Lex>(s);
+        ExpectEnd(s);
+    });
 }
 
 // Memory that runs out outside the statements' handlers (preparing the run, its first token,
@@ -219,7 +233,113 @@ template <class Lex> RunOutcome RunWith(State& s, RunHost& host) {
     return outcome;
 }
 
+// An entry's state: its text, the variables given, the run's bounds on this thread's stack.
+// Names are found by an index among many variables, whose names have no slots here.
+class EntryState {
+public:
+    EntryState(State& s, RunHost& host, AnsiString&& entry, std::vector<TVar>&& vars) : s_(s) {
+        s.Host = &host;
+        s.StopFlag = &host.StopRequested;
+        s.Depth = 0;
+        s.Steps = 0;
+        s.OpPos = 0;
+        FreeVars(s);
+        s.Vars = std::move(vars);
+        if (s.Vars.size() >= kIndexedFrom) {
+            index_ = std::make_unique<VarIndex>(s.Vars);
+            s.Index = index_.get();
+        }
+        s.Source = std::move(entry);
+        s.Lines.Forget();
+        PrepareStepping(s, false, {});
+        BoundNesting(s);
+        BeginReading(s, false); // one reading: nothing to remember
+    }
+    ~EntryState() { s_.Index = nullptr; }
+    EntryState(const EntryState&) = delete;
+    EntryState& operator=(const EntryState&) = delete;
+
+private:
+    static constexpr size_t kIndexedFrom = 64;
+    State& s_;
+    std::unique_ptr<VarIndex> index_;
+};
+
+// The expression, or the assignment, as its statement would run it; the variable is set only
+// once everything after its "=" has been read.
+void EvaluateEntryText(State& s, bool assignment, EntryOutcome& outcome) {
+    s.Pos = 1;
+    std::optional<AnsiString> name;
+    if (assignment) {
+        NextToken(s);
+        name = AnsiString(TokenText(s));
+        NextToken(s); // its "="
+    }
+    Variant value = Expression<ScanningLexer>(s, 0);
+    ExpectEnd(s);
+    if (name) SetVar(s, name->View(), value);
+    outcome.Assigned = std::move(name);
+    outcome.Value = std::move(value);
+}
+
+// The first token from `pos` on that is not a comment.
+Scan TokenFrom(std::string_view text, int32_t pos) {
+    Scan scan = ScanAt(text, pos);
+    while (!scan.Fault && scan.Token == TokenCode::tkComment)
+        scan = ScanAt(text, scan.End);
+    return scan;
+}
+
+std::function<void()> EntryJob(EntryOutcome& outcome, AnsiString entry, std::vector<TVar> vars,
+                               RunHost& host) {
+    return [&outcome, entry = std::move(entry), vars = std::move(vars), &host]() mutable {
+        EndedNotice ended(host);
+        State s;
+        try {
+            outcome = EvaluateEntryOn(s, std::move(entry), std::move(vars), host);
+        } catch (const std::bad_alloc&) { // before it told anything
+            outcome = {};
+            const auto id = rtl::RtlError::OutOfMemory;
+            outcome.Fault = RuntimeFault(s, id, 1, rtl::RuntimeErrorText(id));
+            host.Fault(*outcome.Fault);
+        }
+    };
+}
+
 } // namespace
+
+bool IsAssignmentEntry(std::string_view entry) {
+    const Scan first = TokenFrom(entry, 1);
+    if (first.Fault || first.Token != TokenCode::tkIdent) return false;
+    const Scan second = TokenFrom(entry, first.End);
+    return !second.Fault && second.Token == TokenCode::tkEq;
+}
+
+EntryOutcome EvaluateEntryOn(State& s, AnsiString entry, std::vector<TVar> vars, RunHost& host) {
+    EntryOutcome outcome;
+    RunCleanup cleanup(s);
+    const bool assignment = IsAssignmentEntry(entry.View());
+    {
+        EntryState prepared(s, host, std::move(entry), std::move(vars));
+        outcome.Fault = Caught(s, [&] { EvaluateEntryText(s, assignment, outcome); });
+    }
+    if (outcome.Fault) {
+        outcome.Value.reset();
+        outcome.Assigned.reset();
+        host.Fault(*outcome.Fault);
+    }
+    outcome.Vars = std::move(s.Vars);
+    s.Vars.clear();
+    return outcome;
+}
+
+BackgroundEntry::BackgroundEntry(AnsiString entry, std::vector<TVar> vars, RunHost& host)
+    : thread_(kRunStackBytes, EntryJob(outcome_, std::move(entry), std::move(vars), host)) {}
+
+EntryOutcome BackgroundEntry::Wait() {
+    thread_.Join();
+    return std::move(outcome_);
+}
 
 RunOutcome RunOn(State& s, AnsiString text, RunHost& host, const RunLimits& limits) {
     RunCleanup cleanup(s);

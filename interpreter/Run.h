@@ -5,6 +5,7 @@
 
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "interpreter/Host.h"
@@ -61,6 +62,36 @@ public:
 private:
     RunOutcome outcome_;
     rtl::StackThread thread_; // last: the run starts once the rest exists
+};
+
+// One entry of a front end's pane where a learner tries things out: an expression, or an
+// assignment (a name and "=" first, as a statement begins), evaluated as a run evaluates it,
+// against variables the front end gives, with a run's bounds, faults and stop. Nothing else
+// runs: no message, branch or loop. The entry is a text of its own (its positions, its lines).
+struct EntryOutcome {
+    std::optional<Variant> Value;       // the expression's value, or the value assigned
+    std::optional<AnsiString> Assigned; // an assignment's name as the table has it (upper case)
+    std::optional<RunFault> Fault;      // the fault the host was told of
+    std::vector<TVar> Vars;             // the variables after it: given back, the assignment made
+};
+
+// Whether the entry is an assignment: its first token a name, its second "=".
+bool IsAssignmentEntry(std::string_view entry);
+
+// On the calling thread's stack and in a given state, which it leaves as it found it.
+EntryOutcome EvaluateEntryOn(State& s, AnsiString entry, std::vector<TVar> vars, RunHost& host);
+
+// The same on a thread with the run's stack, not waited for: the host's Ended() tells when
+// Wait() no longer blocks. The destructor waits too; StopRequested ends it soon.
+class BackgroundEntry {
+public:
+    BackgroundEntry(AnsiString entry, std::vector<TVar> vars, RunHost& host);
+    bool Finished() const noexcept { return thread_.Finished(); }
+    EntryOutcome Wait();
+
+private:
+    EntryOutcome outcome_;
+    rtl::StackThread thread_; // last: the work starts once the rest exists
 };
 
 // The interpreter's one entry point as the language defines it: the final value of РЕЗУЛЬТАТ.

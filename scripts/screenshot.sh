@@ -5,7 +5,9 @@
 # red), docs/open-dialog.png (the open dialog over the window), docs/menus.png (the menu
 # "Файл" open), docs/help.png (the language help beside the text, opened by F1),
 # docs/dark.png (the paused run under the dark theme), docs/timeline.png (a loop gone back into
-# on the timeline, the line counts, a variable's history with its plot beside the window) and
+# on the timeline, the line counts, a variable's history with its plot beside the window),
+# docs/evaluate.png (the pane «Вычислить» at a pause: an expression, a fault, an assignment),
+# docs/reduce.png (an expression reduced in place while stepping into its values) and
 # docs/print.png (the first page of an example exported as PDF). Each picture's window starts
 # with settings and data folders of its own, as at a first start.
 set -euo pipefail
@@ -31,7 +33,10 @@ shoot menus examples/primes.txt docs/menus.png
 shoot help examples/primes.txt docs/help.png
 shoot dark examples/digits.txt docs/dark.png
 shoot timeline examples/collatz.txt docs/timeline.png
+shoot evaluate examples/digits.txt docs/evaluate.png
+shoot reduce examples/digits.txt docs/reduce.png
 shoot pdf examples/primes.txt "$home/primes.pdf"
 pdftoppm -png -r 60 -f 1 -l 1 -singlefile "$home/primes.pdf" docs/print
 echo "docs/screenshot.png, docs/stepping.png, docs/output-panel.png, docs/open-dialog.png," \
-    "docs/menus.png, docs/help.png, docs/dark.png, docs/timeline.png and docs/print.png written"
+    "docs/menus.png, docs/help.png, docs/dark.png, docs/timeline.png, docs/evaluate.png," \
+    "docs/reduce.png and docs/print.png written"

@@ -16,6 +16,11 @@
 //   ruscript-screenshot dark FILE PNG          as stepping, the dark theme chosen in the window
 //                                              (under a light system: its own palette)
 //   ruscript-screenshot dark-system FILE PNG   as stepping, under a desktop's dark scheme
+//   ruscript-screenshot evaluate FILE PNG      FILE paused in its loop, the pane «Вычислить»
+//                                              open with an expression, a fault and an
+//                                              assignment in it (evaluate-dark: the dark theme)
+//   ruscript-screenshot reduce FILE PNG        FILE paused in its loop, stepped into line 6's
+//                                              values, reduced in place (reduce-dark: dark)
 //   ruscript-screenshot pdf FILE PDF           FILE exported as PDF, as "Экспорт в PDF…" does
 #include <QApplication>
 #include <QFileDialog>
@@ -80,7 +85,8 @@ void OutputPicture(const QString& png, bool& saved) {
     Form1->resize(620, 460);
     Form1->Memo1.appendPlainText(QStringLiteral("СООБЩИТЬ 'и ещё ' + 10 / i"));
     Form1->Memo1.document()->setModified(false);
-    Form1->Controller().SetMessageBoxes(false); // the choice for this run only, not the user's setting
+    Form1->Controller().SetMessageBoxes(
+        false); // the choice for this run only, not the user's setting
     vcl::SetBoxPresenter([](const vcl::BoxRequest&) { return vcl::BoxAnswer::Ok; });
     QTimer::singleShot(300, [] { Form1->btnRun.click(); });
     QTimer::singleShot(1200, [&png, &saved] {
@@ -92,8 +98,8 @@ void OutputPicture(const QString& png, bool& saved) {
 
 // The menu "Файл" open over the window, its recent files filled.
 void MenusPicture(const QString& png, bool& saved) {
-    QTimer::singleShot(300,
-                       [] { Form1->menuBar()->setActiveAction(Form1->MainMenu1.menuFile.menuAction()); });
+    QTimer::singleShot(
+        300, [] { Form1->menuBar()->setActiveAction(Form1->MainMenu1.menuFile.menuAction()); });
     QTimer::singleShot(1000, [&png, &saved] {
         saved = GrabAround(*Form1, &Form1->MainMenu1.menuFile).save(png);
         Form1->MainMenu1.menuFile.close();
@@ -135,7 +141,8 @@ void PdfPicture(const QString& pdf, bool& saved) {
 void TimelinePicture(const QString& png, bool& saved) {
     Form1->move(8, 8);
     Form1->resize(640, 470);
-    Form1->Controller().SetMessageBoxes(false); // the choice for this run only, not the user's setting
+    Form1->Controller().SetMessageBoxes(
+        false); // the choice for this run only, not the user's setting
     vcl::SetBoxPresenter([](const vcl::BoxRequest&) { return vcl::BoxAnswer::Ok; });
     QTimer::singleShot(300, [] { Form1->btnRun.click(); });
     QTimer::singleShot(1200, [] {
@@ -154,6 +161,46 @@ void TimelinePicture(const QString& png, bool& saved) {
     });
     QTimer::singleShot(2800, [&png, &saved] {
         saved = GrabAround(*Form1, Form1->History.Dialog()).save(png);
+        QApplication::quit();
+    });
+}
+
+// Paused at line 7 in the loop's first round, three entries in the pane.
+void EvaluatePicture(const QString& png, bool& saved) {
+    Form1->resize(720, 600);
+    Form1->Memo1.ToggleBreakpoint(7);
+    const std::pair<int, std::function<void()>> steps[] = {
+        {300, [] { Form1->btnRun.click(); }},
+        {800,
+         [] {
+             Form1->MainMenu1.actOutput.trigger(); // hidden: the room goes to the text
+             Form1->MainMenu1.actEvaluate.trigger();
+         }},
+        {1000, [] { Form1->Evaluator.Evaluate(QStringLiteral("сумма = сумма + цифра * 2")); }},
+        {1300, [] { Form1->Evaluator.Evaluate(QStringLiteral("сумма + 1 / (цифра - 5)")); }},
+        {1600, [] { Form1->Evaluator.Evaluate(QStringLiteral("ЦЕЛ(число / 10)")); }},
+        {1900,
+         [] { Form1->Evaluator.Entry().setText(QStringLiteral("цифра * 10 + ЦЕЛ(число / 100)")); }},
+    };
+    for (const auto& [at, step] : steps)
+        QTimer::singleShot(at, step);
+    QTimer::singleShot(2500, [&png, &saved] {
+        saved = Form1->grab().save(png);
+        Form1->btnStop.click();
+        QApplication::quit();
+    });
+}
+
+// Line 6 of the loop's first round, five values into it.
+void ReducePicture(const QString& png, bool& saved) {
+    Form1->resize(680, 420);
+    Form1->Memo1.ToggleBreakpoint(6);
+    QTimer::singleShot(300, [] { Form1->btnRun.click(); });
+    for (int i = 0; i < 5; ++i)
+        QTimer::singleShot(700 + 300 * i, [] { Form1->MainMenu1.actStepExpression.trigger(); });
+    QTimer::singleShot(2500, [&png, &saved] {
+        saved = Form1->grab().save(png);
+        Form1->btnStop.click();
         QApplication::quit();
     });
 }
@@ -181,7 +228,8 @@ void WindowPicture(const QString& png, bool& saved) {
 int main(int argc, char** argv) {
     if (argc != 4) {
         std::fputs("usage: ruscript-screenshot "
-                   "window|open-dialog|stepping|output|menus|help|dark|dark-system|timeline|pdf FILE PNG\n",
+                   "window|open-dialog|stepping|output|menus|help|dark|dark-system|timeline|"
+                   "evaluate|reduce|pdf FILE PNG\n",
                    stderr);
         return 2;
     }
@@ -190,7 +238,10 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QPixmap(app::kAppIcon)));
     if (std::strcmp(argv[1], "dark-system") == 0) UseDarkPalette();
     application.CreateForm(Form1);
-    if (std::strcmp(argv[1], "dark") == 0) Form1->MainMenu1.actThemeDark.trigger();
+    const bool dark = std::strcmp(argv[1], "dark") == 0 ||
+                      std::strcmp(argv[1], "evaluate-dark") == 0 ||
+                      std::strcmp(argv[1], "reduce-dark") == 0;
+    if (dark) Form1->MainMenu1.actThemeDark.trigger();
     const QString file = QString::fromLocal8Bit(argv[2]);
     const QString png = QString::fromLocal8Bit(argv[3]);
     vcl::SetDialogPresenter([&](vcl::DialogMode, const QString&) { return file; });
@@ -210,6 +261,10 @@ int main(int argc, char** argv) {
         MenusPicture(png, saved);
     else if (std::strcmp(argv[1], "timeline") == 0)
         TimelinePicture(png, saved);
+    else if (std::strncmp(argv[1], "evaluate", 8) == 0)
+        EvaluatePicture(png, saved);
+    else if (std::strncmp(argv[1], "reduce", 6) == 0)
+        ReducePicture(png, saved);
     else if (std::strcmp(argv[1], "pdf") == 0)
         PdfPicture(png, saved);
     else

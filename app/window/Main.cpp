@@ -39,9 +39,10 @@ TForm1::TForm1(QWidget* Owner)
       btnSave(QStringLiteral("Сохранить"), app::kSavePicture, &client_),
       btnStop(QStringLiteral("Стоп"), app::kStopPicture, &client_), btnStep(&client_),
       lblStatus(&client_), lblCopyNote(&editorPane_), Output(&editorArea_), Variables(&panels_),
-      HelpDock(*this), Help(HelpDock.Pane()), MainMenu1(*this), FindDialog1(Memo1, this),
-      History(run_, *this), highlighter_(Memo1.document()), check_(Memo1, lblStatus),
-      assist_(Memo1), file_(Memo1, OpenDialog1, SaveDialog1), autosave_(Memo1, file_) {
+      Evaluator(&editorPane_), HelpDock(*this), Help(HelpDock.Pane()), MainMenu1(*this),
+      FindDialog1(Memo1, this), History(run_, *this), highlighter_(Memo1.document()),
+      check_(Memo1, lblStatus), assist_(Memo1), file_(Memo1, OpenDialog1, SaveDialog1),
+      autosave_(Memo1, file_) {
     SetUpWindow();
     PlaceControls();
     SetUpAccessibility();
@@ -56,9 +57,10 @@ TForm1::TForm1(QWidget* Owner)
                                   &MainMenu1.actThemeSystem},
         [this](const app::Theme& theme) { ApplyTheme(theme); });
     focusRing_ = std::make_unique<app::FocusRing>(
-        *this, std::vector<QWidget*>{&Memo1, &TimelineBar.Slider(), &Output.View(), &Variables,
-                                     &Help.SearchField(), &Help.Contents(), &Help.Browser(),
-                                     &btnRun, &btnOpen, &btnSave, &btnStop, &btnStep});
+        *this,
+        std::vector<QWidget*>{&Memo1, &TimelineBar.Slider(), &Output.View(), &Variables,
+                              &Evaluator.Entry(), &Help.SearchField(), &Help.Contents(),
+                              &Help.Browser(), &btnRun, &btnOpen, &btnSave, &btnStop, &btnStep});
     RestoreSettings();
     ShowRunState(RunController::State::Idle);
 }
@@ -114,6 +116,8 @@ void TForm1::PlaceControls() {
     pane->addWidget(&lblCopyNote);
     lblCopyNote.setWordWrap(true);
     lblCopyNote.hide();
+    pane->addWidget(&Evaluator);
+    Evaluator.hide();
     editorArea_.addWidget(&editorPane_);
     editorArea_.addWidget(&Output);
     editorArea_.setChildrenCollapsible(false);
@@ -265,6 +269,17 @@ void TForm1::ShowOutput(bool shown) {
     if (sizes.size() == 2 && sizes[1] > 0) return; // the height it had
     const int height = editorArea_.height();
     editorArea_.setSizes({height - height / 3, height / 3});
+}
+
+// The pane opens under the memo with the cursor in its line, and closes giving the memo the
+// focus back.
+void TForm1::ShowEvaluator(bool shown) {
+    MainMenu1.actEvaluate.setChecked(shown);
+    Evaluator.setVisible(shown);
+    if (shown)
+        Evaluator.Entry().setFocus();
+    else
+        Memo1.setFocus();
 }
 
 // ---- the window's own events ----

@@ -26,11 +26,13 @@
 #include "app/files/Settings.h"
 #include "app/help/HelpDock.h"
 #include "app/look/ElidedLabel.h"
+#include "app/run/EvaluatePane.h"
 #include "app/run/OutputPanel.h"
 #include "app/run/RunController.h"
 #include "app/run/RunMarks.h"
 #include "app/run/VariablesPanel.h"
 #include "app/travel/LineCounts.h"
+#include "app/travel/ReductionFrame.h"
 #include "app/travel/Timeline.h"
 #include "app/travel/VariableHistory.h"
 #include "app/vcl/Vcl.h"
@@ -70,6 +72,7 @@ public:
     QLabel lblCopyNote;         // under the editor while the copy of unsaved text cannot be written
     app::OutputPanel Output;
     app::VariablesPanel Variables;
+    app::EvaluatePane Evaluator; // "Вычислить", under the memo, hidden until asked for
     vcl::TFontDialog FontDialog1;
     app::HelpDock HelpDock;
     app::HelpPane& Help; // in HelpDock
@@ -107,6 +110,7 @@ public:
     const app::Highlighter& Highlighting() const { return highlighter_; }
     app::LiveCheck& Checking() { return check_; }
     app::Completion& Completing() { return completion_; }
+    const app::ReductionFrame& Reduction() const { return reduction_; }
     app::RunController& Controller() { return run_; }
     app::ProgramFile& File() { return file_; }
     app::Autosave& Autosave() { return autosave_; }
@@ -143,6 +147,7 @@ private:
     void FitPanels();
     void FitButtons();
     void ShowOutput(bool shown);
+    void ShowEvaluator(bool shown);
 
     // Files.
     bool MayDropText();
@@ -157,6 +162,7 @@ private:
     app::Highlighter highlighter_;
     app::LiveCheck check_;
     app::RunMarks runMarks_{run_, Memo1, lblStatus}; // after the check: its texts go over
+    app::ReductionFrame reduction_{run_, Memo1};     // the expression reduced, at a value
     app::EditorAssist assist_;
     app::Completion completion_{Memo1}; // after the assist: it hands the assist the keys it leaves
     app::ProgramFile file_;

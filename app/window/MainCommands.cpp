@@ -91,6 +91,7 @@ void TForm1::ConnectCommands() {
     connect(&menu.actPresentation, &QAction::triggered, this,
             [this](bool large) { zoom_.Present(large); });
     connect(&menu.actOutput, &QAction::triggered, this, &TForm1::ShowOutput);
+    connect(&menu.actEvaluate, &QAction::triggered, this, &TForm1::ShowEvaluator);
     connect(&menu.actVariables, &QAction::triggered, this, [this](bool shown) {
         variablesHidden_ = !shown;
         ShowVariables(shown);
@@ -123,6 +124,7 @@ void TForm1::ApplyTheme(const app::Theme& theme) {
     check_.SetTheme(theme);
     Output.SetTheme(theme);
     Variables.SetTheme(theme);
+    Evaluator.SetTheme(theme);
     if (&theme != std::exchange(helpColours_, &theme)) Help.SetTheme(theme); // laid out anew
     History.SetTheme(theme);
 }

@@ -55,6 +55,7 @@ MainMenu::MainMenu(QWidget& window)
       actVariables(QStringLiteral("Панель «&Переменные»"), &window),
       actLineCounts(QStringLiteral("&Счётчики строк"), &window),
       actFont(QStringLiteral("&Шрифт редактора…"), &window),
+      actEvaluate(QStringLiteral("В&ычислить"), &window),
       actThemeLight(u'&' + ThemeChoiceText(ThemeChoice::Light), &window), // С, Т, К
       actThemeDark(u'&' + ThemeChoiceText(ThemeChoice::Dark), &window),
       actThemeSystem(u'&' + ThemeChoiceText(ThemeChoice::System), &window),
@@ -136,6 +137,9 @@ MainMenu::MainMenu(QWidget& window)
          {},
          {&actOutput, {}, "Показать или скрыть то, что выводит программа"},
          {&actVariables, {}, "Показать или скрыть переменные"},
+         {&actEvaluate,
+          {Qt::CTRL | Qt::Key_E},
+          "Вычислить выражение с переменными показанного шага"},
          {&actLineCounts,
           {},
           "Сколько раз выполнились операторы каждой строки: число у номера строки, частые "
@@ -164,7 +168,7 @@ MainMenu::MainMenu(QWidget& window)
         themeGroup.addAction(action);
     for (QAction* action :
          {&actMessageBoxes, &actPanelOnly, &actPresentation, &actOutput, &actVariables,
-          &actLineCounts, &actThemeLight, &actThemeDark, &actThemeSystem})
+          &actLineCounts, &actEvaluate, &actThemeLight, &actThemeDark, &actThemeSystem})
         action->setCheckable(true);
     for (QMenu* menu : {&menuFile, &menuRecent, &menuEdit, &menuRun, &menuView, &menuTheme,
                         &menuHelp, &menuExamples, &menuStep})

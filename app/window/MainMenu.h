@@ -31,6 +31,7 @@ public:
     // "Вид"
     QAction actZoomIn, actZoomOut, actZoomReset, actPresentation, actOutput, actVariables,
         actLineCounts, actFont;
+    QAction actEvaluate; // "Вычислить": the pane under the editor
     QAction actThemeLight, actThemeDark, actThemeSystem; // "Тема"
     // "Справка"
     QAction actHelp, actAbout;

@@ -24,6 +24,7 @@ void TForm1::ConnectRun() {
     // After the form's own: a panel shows once the form has made room for it.
     Output.Follow(run_);
     Variables.Follow(run_);
+    Evaluator.Follow(run_);
     TimelineBar.Follow(run_);
 }
 

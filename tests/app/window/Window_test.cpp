@@ -149,10 +149,11 @@ TEST_F(WindowTest, TheMenusHoldEveryCommandWithItsKeys) {
                      "Шаг &через\tF8", "&Точка останова\tF9", "—", "Шаг на&зад\tShift+F8",
                      "&Назад по выражению\tCtrl+Shift+F7", "В н&ачало\tAlt+Home",
                      "В &конец\tAlt+End", "—", "Сообщения в &окнах", "Только в пане&ли"}));
-    EXPECT_EQ(MenuLines(form->MainMenu1.menuView),
-              (Texts{"&Крупнее\tCtrl++", "&Мельче\tCtrl+-", "&Обычный размер\tCtrl+0",
-                     "Крупно &для показа", "—", "Панель «&Вывод»", "Панель «&Переменные»",
-                     "&Счётчики строк", "—", "&Шрифт редактора…", "—", "&Тема ›"}));
+    EXPECT_EQ(
+        MenuLines(form->MainMenu1.menuView),
+        (Texts{"&Крупнее\tCtrl++", "&Мельче\tCtrl+-", "&Обычный размер\tCtrl+0",
+               "Крупно &для показа", "—", "Панель «&Вывод»", "Панель «&Переменные»",
+               "В&ычислить\tCtrl+E", "&Счётчики строк", "—", "&Шрифт редактора…", "—", "&Тема ›"}));
     EXPECT_EQ(MenuLines(form->MainMenu1.menuTheme),
               (Texts{"&Светлая", "&Тёмная", "&Как в системе"}));
     EXPECT_EQ(MenuLines(form->MainMenu1.menuHelp),
