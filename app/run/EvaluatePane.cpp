@@ -290,15 +290,24 @@ QString EvaluatePane::NameOf(const rtl::AnsiString& key, const Spellings& entry)
     return ToQt(key);
 }
 
-// Up and Down recall the entries; Esc stops an evaluation.
+// Up and Down recall the entries; Esc stops an evaluation, or else clears the line. Esc is the
+// pane's own while its line has the focus, so that it never stops the program's run (the
+// window's Стоп) from where a learner is trying an expression.
 bool EvaluatePane::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &entry_ && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
+    const bool override = event->type() == QEvent::ShortcutOverride;
+    if (watched == &entry_ && (override || event->type() == QEvent::KeyPress)) {
+        auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
-            if (key->key() == Qt::Key_Escape && Busy()) {
-                StopEvaluating();
+            if (key->key() == Qt::Key_Escape) {
+                if (override)
+                    key->accept();
+                else if (Busy())
+                    StopEvaluating();
+                else
+                    entry_.clear();
                 return true;
             }
+            if (override) return false;
             if (RecallKey(key->key())) return true;
         }
     }

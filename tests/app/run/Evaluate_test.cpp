@@ -178,6 +178,10 @@ TEST_F(EvaluateTest, WhilePausedThePausesVariablesAndNoneWhileRunning) {
     EXPECT_EQ(Pane().Source().toStdString(), Nbsp("Переменные шага 2 (пауза)"));
     EXPECT_EQ(Enter("s * 2"), Lines{"24 (число)"});
     EXPECT_EQ(Enter("n").at(0), "Ошибка у символа 1: Неизвестная переменная");
+    Pane().Entry().setText(QStringLiteral("s +"));
+    QTest::keyClick(&Pane().Entry(), Qt::Key_Escape); // clears the line, not the window's Стоп
+    EXPECT_TRUE(Pane().Entry().text().isEmpty());
+    EXPECT_TRUE(form->Paused());
     form->MainMenu1.actRun.trigger(); // on into the endless loop
     ASSERT_TRUE(Until([&] { return form->Running() && !form->Paused(); }));
     EXPECT_EQ(Enter("s").at(0), "Ошибка у символа 1: Неизвестная переменная");
