@@ -19,6 +19,10 @@ public:
         fd_ = -1;
     }
     int Release() { return std::exchange(fd_, -1); }
+    void Reset(int fd) {
+        Close();
+        fd_ = fd;
+    }
 
 private:
     int fd_;

@@ -3,13 +3,12 @@
 #include <atomic>
 #include <cstdio>
 #include <exception>
-#include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
 #include "cli/grade/Listing.h"
+#include "cli/grade/ListingFile.h"
 #include "cli/grade/RunReader.h"
 #include "cli/grade/Shown.h"
 #include "rtl/SystemError.h"
@@ -203,25 +202,6 @@ void Judge(const RunEnd& end, const Ending& ending, Comparison& comparison, Grad
         grade.score = comparison.Share();
 }
 
-// Writes a work's listing to its file, its folders made; what failed, if anything did.
-std::optional<std::string> WriteListing(const std::string& file, const std::string& text) {
-    std::error_code error;
-    const std::filesystem::path path(file);
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
-    std::FILE* out = std::fopen(file.c_str(), "we");
-    if (!out) return "не удалось открыть " + Shown(file) + ": " + rtl::FileErrorCause(errno);
-    errno = 0;
-    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    const int writeError = errno;
-    const bool closed = std::fclose(out) == 0;
-    if (!written || !closed)
-        return "не удалось записать " + Shown(file) + ": " +
-               rtl::FileErrorCause(!written && writeError ? writeError
-                                   : errno                ? errno
-                                                          : EIO);
-    return std::nullopt;
-}
-
 } // namespace
 
 std::optional<std::string> RunReference(const Setup& setup, Expected& expected) {
@@ -272,7 +252,8 @@ Grade Grader::GradeOne(const Submission& submission, const std::string& listing)
     if (setup_.listing) {
         std::string text = ListingText(grade, facts.head, facts.cut);
         if (!listing.empty()) {
-            if (auto failure = WriteListing(listing, text)) throw GradingFailure(*failure);
+            if (auto failure = WriteListingFile(setup_.options.listing, listing, text))
+                throw GradingFailure(*failure);
             grade.listingFile = listing;
         }
         if (setup_.keepListing) grade.listing = std::move(text);

@@ -88,6 +88,44 @@ TEST_F(GradeSafety, AReportOverAnInputOrAnotherReportIsRefusedAndNothingIsWritte
     }
 }
 
+// Below the listing folder nothing is followed: a link or a pipe left there (by an earlier run,
+// or unpacked with a class's archive) stops the grading, and nothing outside the folder is
+// written; the folder itself may be a link.
+TEST_F(GradeSafety, AListingIsWrittenOnlyInsideItsFolder) {
+    Write("model.txt", kReference);
+    Write("class/a.txt", kRight);
+    WriteBytes("elsewhere/secret", "не трогать");
+    namespace fs = std::filesystem;
+    fs::create_directories(dir_ / "file-link/class");
+    fs::create_symlink(dir_ / "elsewhere/secret", dir_ / "file-link/class/a.listing.txt");
+    fs::create_directories(dir_ / "folder-link");
+    fs::create_directory_symlink(dir_ / "elsewhere", dir_ / "folder-link/class");
+    fs::create_directories(dir_ / "pipe/class");
+    ASSERT_EQ(::mkfifo((dir_ / "pipe/class/a.listing.txt").c_str(), 0600), 0);
+    const std::string link =
+        ": это символическая ссылка, а листинг пишется только внутрь папки листингов\n";
+    const struct {
+        std::string folder, err;
+    } rows[] = {
+        {"file-link", "не удалось открыть file-link/class/a.listing.txt" + link},
+        {"folder-link", "не удалось открыть папку folder-link/class" + link},
+        {"pipe", "не удалось записать pipe/class/a.listing.txt: на его месте уже есть не обычный "
+                 "файл (канал, устройство)\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.folder);
+        Result r = Shell("\"$GRADE\" --reference model.txt --listing " + row.folder + " -- class");
+        EXPECT_NE(r.err.find("ruscript-grade: " + row.err), std::string::npos) << r.err;
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(Snapshot(dir_ / "elsewhere"),
+                  (std::map<std::string, std::string>{{"secret", "не трогать"}}));
+    }
+    fs::create_directory_symlink(dir_ / "elsewhere", dir_ / "linked");
+    Result r = Shell("\"$GRADE\" --reference model.txt --listing linked -- class");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(Read("elsewhere/class/a.listing.txt"))[1], "Итог: верно");
+}
+
 TEST_F(GradeSafety, AWorkNamedLikeAnOptionIsAWorkAfterTheDoubleDash) {
     Write("w/model.txt", kReference);
     Write("w/--csv=model.txt", kRight);
