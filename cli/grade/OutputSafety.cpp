@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Who a file is: its device and inode when it exists, else its path made absolute, links in
-// what exists of it followed.
+// what exists of it followed (a link to a file yet to be made too).
 struct Identity {
     bool exists = false;
     dev_t device = 0;
@@ -23,6 +23,19 @@ struct Identity {
     }
 };
 
+// Where a file yet to be made will be: a link that leads nowhere yet leads there.
+fs::path Destination(const std::string& file) {
+    std::error_code error;
+    fs::path path = fs::absolute(file, error);
+    if (error) return file;
+    for (int hop = 0; hop < 40 && fs::is_symlink(fs::symlink_status(path, error)); ++hop) {
+        const fs::path target = fs::read_symlink(path, error);
+        if (error) break;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return path;
+}
+
 Identity IdentityOf(const std::string& file) {
     Identity identity;
     struct stat info {};
@@ -33,7 +46,7 @@ Identity IdentityOf(const std::string& file) {
         return identity;
     }
     std::error_code error;
-    fs::path path = fs::weakly_canonical(fs::absolute(file, error), error);
+    fs::path path = fs::weakly_canonical(Destination(file), error);
     identity.path = (error ? fs::path(file) : path).lexically_normal().string();
     return identity;
 }

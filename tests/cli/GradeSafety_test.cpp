@@ -54,6 +54,8 @@ TEST_F(GradeSafety, AReportOverAnInputOrAnotherReportIsRefusedAndNothingIsWritte
     Write("w.listing.txt", kRight);
     WriteBytes("expected.txt", "сумма\n1\n3\n6\nРезультат = 6\n");
     std::filesystem::create_symlink("model.txt", dir_ / "link.csv");
+    std::filesystem::create_symlink("later.csv", dir_ / "dangling.json");
+    std::filesystem::create_symlink(dir_ / "later.csv", dir_ / "dangling.xml");
     const std::string kept = " (ничего не записано)";
     struct Row {
         std::string args, err;
@@ -74,6 +76,11 @@ TEST_F(GradeSafety, AReportOverAnInputOrAnotherReportIsRefusedAndNothingIsWritte
          "нельзя писать отчёт html в class/a.txt: это работа class/a.txt"},
         {"--reference model.txt --csv link.csv ivanov.txt",
          "нельзя писать отчёт csv в link.csv: это эталон model.txt"},
+        // Links that lead to a file yet to be made lead to the same one.
+        {"--reference model.txt --json dangling.json --format junit:dangling.xml ivanov.txt",
+         "нельзя писать отчёт junit в dangling.xml: туда же пишется отчёт json"},
+        {"--reference model.txt --csv later.csv --json dangling.json ivanov.txt",
+         "нельзя писать отчёт json в dangling.json: туда же пишется отчёт csv"},
         {"--reference model.txt --listing . -- w.txt w.listing.txt",
          "нельзя писать листинг в ./w.listing.txt: это работа w.listing.txt"},
     };
