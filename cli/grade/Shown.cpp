@@ -48,9 +48,11 @@ size_t Decode(std::string_view text, size_t at, char32_t& code) {
     return length;
 }
 
-bool Reorders(char32_t code) {
+// C1 controls, what breaks lines or turns their direction, and U+FFFE and U+FFFF, which are
+// no characters (XML refuses them; a file's name may still hold them).
+bool ShownAsCode(char32_t code) {
     return (code >= 0x80 && code <= 0x9F) || (code >= 0x2028 && code <= 0x202E) ||
-           (code >= 0x2066 && code <= 0x2069);
+           (code >= 0x2066 && code <= 0x2069) || code == 0xFFFE || code == 0xFFFF;
 }
 
 template <bool kAll> std::string Escaped(std::string_view text) {
@@ -76,7 +78,7 @@ template <bool kAll> std::string Escaped(std::string_view text) {
                 ++at;
                 continue;
             }
-            if (Reorders(code)) {
+            if (ShownAsCode(code)) {
                 AppendCodePoint(out, code);
                 at += length;
                 continue;

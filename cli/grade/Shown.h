@@ -10,7 +10,8 @@ namespace grade {
 
 // For people and for the text formats (lines, CSV, listings, XML, HTML): \e, \n, \r, \t, \xNN
 // for other control characters and for bytes that are not UTF-8, \uXXXX for C1 controls and
-// the line separators and direction marks (U+2028..U+202E, U+2066..U+2069), and a backslash
+// the line separators and direction marks (U+2028..U+202E, U+2066..U+2069) and the two
+// non-characters that XML refuses (U+FFFE, U+FFFF), and a backslash
 // doubled, so that an escape is never mistaken for the text.
 std::string Shown(std::string_view bytes);
 

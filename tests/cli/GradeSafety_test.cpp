@@ -190,21 +190,24 @@ TEST_F(GradeSafety, ControlCharactersAreShownAsTextOnTheTerminalAndInReports) {
     Write("model.txt", "СООБЩИТЬ 'сумма'");
     // Erase the line, back to its start, "верно", and hide what follows.
     Write("esc.txt", "СООБЩИТЬ 'a\x1b[2K\x1b[1Gверно\x1b[8m'");
-    Write("c1.txt", "СООБЩИТЬ 'до\xC2\x98после\tконец'");       // U+0098 is a CP1251 byte
-    Write("class/\xE2\x80\xAEtxt.exe.txt", "СООБЩИТЬ 'сумма'"); // right to left from here
-    Write("class/a\nb.txt", "СООБЩИТЬ 'сумма'");                // a line of its own
+    Write("c1.txt", "СООБЩИТЬ 'до\xC2\x98после\tконец'");        // U+0098 is a CP1251 byte
+    Write("class/\xE2\x80\xAEtxt.exe.txt", "СООБЩИТЬ 'сумма'");  // right to left from here
+    Write("class/a\nb.txt", "СООБЩИТЬ 'сумма'");                 // a line of its own
+    Write("class/не\xEF\xBF\xBEсимвол.txt", "СООБЩИТЬ 'сумма'"); // U+FFFE: no XML has it
     Result r = Shell("\"$GRADE\" --reference model.txt --csv out.csv --json out.json "
                      "--format html:out.html --format junit:out.xml -- esc.txt c1.txt class");
     EXPECT_EQ(r.out, "c1.txt: неверно: сообщение 1: ожидалось 'сумма', получено "
                      "'до\\u0098после\\tконец'\n"
                      "class/a\\nb.txt: верно\n"
+                     "class/не\\ufffeсимвол.txt: верно\n"
                      "class/\\u202etxt.exe.txt: верно\n"
                      "esc.txt: неверно: сообщение 1: ожидалось 'сумма', получено "
                      "'a\\e[2K\\e[1Gверно\\e[8m'\n"
-                     "2 из 4 верно\n");
+                     "3 из 5 верно\n");
     for (const std::string report : {"out.csv", "out.html", "out.xml"}) {
         EXPECT_FALSE(HasControlBytes(Read(report))) << report;
         EXPECT_EQ(Read(report).find("\xE2\x80\xAE"), std::string::npos) << report;
+        EXPECT_EQ(Read(report).find("\xEF\xBF\xBE"), std::string::npos) << report;
     }
     EXPECT_NE(Read("out.csv").find("a\\e[2K\\e[1Gверно\\e[8m"), std::string::npos);
     // JSON holds the text itself, safely escaped; the name as the lines show it.
