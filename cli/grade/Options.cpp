@@ -168,7 +168,8 @@ Problem SetDialect(std::string_view value, Options& o) {
 Problem SetPoints(std::string_view value, Options& o) {
     auto number = cli::NumberIn(value);
     if (!number || !(*number > 0) || *number > 1e9)
-        return cli::Wrong("неверное число баллов", value, "число больше нуля");
+        return cli::Wrong("неверное число баллов", value,
+                          "число больше нуля и не больше 1000000000");
     o.points = *number;
     o.pointsGiven = true;
     return std::nullopt;

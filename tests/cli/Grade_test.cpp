@@ -291,6 +291,8 @@ TEST_F(Grade, UsageErrorsAndReferencesThatCannotRun) {
         {"--reference model.txt --memory 10 a.txt",
          "неверный объём памяти: 10 (нужно 0 или не меньше 16 МБ: меньше ruscript-run не "
          "запускается)"},
+        {"--reference model.txt --points 1e20 --format gradescope a.txt",
+         "неверное число баллов: 1e20 (нужно число больше нуля и не больше 1000000000)"},
         {"--reference model.txt -j5x a.txt", "неверное число работ: 5x (нужно от 1 до 4096)"},
         {"--reference model.txt --bogus a.txt", "неизвестный параметр: --bogus"},
         {"--reference model.txt a.txt --csv", "после --csv не указано значение"},
