@@ -1,6 +1,8 @@
 #include "cli/grade/ListingFile.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -16,7 +18,7 @@ namespace {
 
 constexpr const char* kLink =
     "это символическая ссылка, а листинг пишется только внутрь папки листингов";
-constexpr const char* kNotFile = "на его месте уже есть не обычный файл (канал, устройство)";
+constexpr const char* kNotFile = "на его месте уже есть не обычный файл (канал, устройство, папка)";
 
 std::string Failure(const std::string& what, const fs::path& path, const std::string& cause) {
     return "не удалось " + what + " " + Shown(path.string()) + ": " + cause;
@@ -68,6 +70,24 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
+// A new file put in the old one's place, never written into it: a hard link to an earlier
+// listing (a copy of the folder made with cp -al) keeps its text.
+std::optional<std::string> Replace(int dir, const fs::path& name, const std::string& file,
+                                   const std::string& text) {
+    static std::atomic<unsigned> made{0};
+    const std::string temporary =
+        ".listing-" + std::to_string(::getpid()) + "-" + std::to_string(made++) + ".tmp";
+    Fd out(::openat(dir, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    0666));
+    if (!out.open()) return Failure("открыть", file, rtl::FileErrorCause(errno));
+    const bool written = WriteAll(out.get(), text) && ::close(out.Release()) == 0 &&
+                         ::renameat(dir, temporary.c_str(), dir, name.c_str()) == 0;
+    if (written) return std::nullopt;
+    const int error = errno;
+    ::unlinkat(dir, temporary.c_str(), 0);
+    return Failure("записать", file, rtl::FileErrorCause(error));
+}
+
 } // namespace
 
 std::optional<std::string> WriteListingFile(const std::string& folder, const std::string& file,
@@ -84,18 +104,12 @@ std::optional<std::string> WriteListingFile(const std::string& folder, const std
         name = part;
         shown /= part;
     }
-    // Without waiting: a pipe put at the listing's place is refused, not written into.
-    Fd out(::openat(dir.get(), name.c_str(),
-                    O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
     struct stat info {};
-    if (!out.open() && errno == ENXIO) return Failure("записать", file, kNotFile);
-    if (!out.open()) return Failure("открыть", file, Cause(dir.get(), name, errno));
-    if (::fstat(out.get(), &info) != 0) return Failure("открыть", file, rtl::FileErrorCause(errno));
-    if (!S_ISREG(info.st_mode)) return Failure("записать", file, kNotFile);
-    if (::ftruncate(out.get(), 0) != 0 || !WriteAll(out.get(), text))
-        return Failure("записать", file, rtl::FileErrorCause(errno));
-    if (::close(out.Release()) != 0) return Failure("записать", file, rtl::FileErrorCause(errno));
-    return std::nullopt;
+    if (::fstatat(dir.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(info.st_mode)) return Failure("записать", file, kLink);
+        if (!S_ISREG(info.st_mode)) return Failure("записать", file, kNotFile);
+    }
+    return Replace(dir.get(), name, file, text);
 }
 
 } // namespace grade

@@ -114,10 +114,10 @@ TEST_F(GradeSafety, AListingIsWrittenOnlyInsideItsFolder) {
     const struct {
         std::string folder, err;
     } rows[] = {
-        {"file-link", "не удалось открыть file-link/class/a.listing.txt" + link},
+        {"file-link", "не удалось записать file-link/class/a.listing.txt" + link},
         {"folder-link", "не удалось открыть папку folder-link/class" + link},
         {"pipe", "не удалось записать pipe/class/a.listing.txt: на его месте уже есть не обычный "
-                 "файл (канал, устройство)\n"},
+                 "файл (канал, устройство, папка)\n"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.folder);
@@ -127,10 +127,15 @@ TEST_F(GradeSafety, AListingIsWrittenOnlyInsideItsFolder) {
         EXPECT_EQ(Snapshot(dir_ / "elsewhere"),
                   (std::map<std::string, std::string>{{"secret", "не трогать"}}));
     }
+    // The folder may be a link; an earlier listing's hard link (cp -al) keeps its text.
     fs::create_directory_symlink(dir_ / "elsewhere", dir_ / "linked");
+    fs::create_directories(dir_ / "elsewhere/class");
+    fs::create_hard_link(dir_ / "elsewhere/secret", dir_ / "elsewhere/class/a.listing.txt");
     Result r = Shell("\"$GRADE\" --reference model.txt --listing linked -- class");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Lines(Read("elsewhere/class/a.listing.txt"))[1], "Итог: верно");
+    EXPECT_EQ(Read("elsewhere/secret"), "не трогать");
+    EXPECT_EQ(Snapshot(dir_ / "elsewhere").size(), 2u) << "no file left over";
 }
 
 TEST_F(GradeSafety, AWorkNamedLikeAnOptionIsAWorkAfterTheDoubleDash) {
