@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <openssl/evp.h>
 
 #include "cli/grade/FaultHelp.h"
 #include "cli/grade/Shown.h"
@@ -98,6 +99,23 @@ void AddItems(std::string& out, const ItemLog& log) {
                std::to_string(ItemLog::kMost) + ")\n";
 }
 
+// `name` + `suffix` as a file's name; a name too long for one (a work's name may already be
+// near the limit) cut at a character's end and marked with its hash, so that two long names
+// that begin alike stay two.
+std::string FitName(std::string name, const std::string& suffix) {
+    constexpr size_t kNameMost = 255; // bytes of a file's name in Linux's file systems
+    if (name.size() + suffix.size() <= kNameMost) return name + suffix;
+    unsigned char hash[EVP_MAX_MD_SIZE];
+    unsigned size = 0;
+    EVP_Digest(name.data(), name.size(), hash, &size, EVP_sha256(), nullptr);
+    const std::string mark =
+        "~" + Hex(std::string_view(reinterpret_cast<const char*>(hash), std::min(size, 4u)));
+    size_t keep = kNameMost - suffix.size() - mark.size();
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+        --keep;
+    return name.substr(0, keep) + mark + suffix;
+}
+
 } // namespace
 
 std::string ListingText(const Grade& g, std::string_view program, bool cut) {
@@ -127,14 +145,14 @@ std::string ListingPath(const std::string& folder, const std::string& file) {
     fs::path relative;
     for (const fs::path& part : fs::path(file).lexically_normal().relative_path())
         if (part != ".." && part != ".") relative /= part;
-    std::string name = relative.string();
+    std::string name = relative.filename().string();
     if (name.empty()) name = "работа";
-    const std::string extension = relative.extension().string();
+    const std::string extension = fs::path(name).extension().string();
     std::string lower = extension;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
     if (lower == ".txt") name.resize(name.size() - extension.size());
-    return (fs::path(folder) / (name + ".listing.txt")).string();
+    return (fs::path(folder) / relative.parent_path() / FitName(name, ".listing.txt")).string();
 }
 
 } // namespace grade

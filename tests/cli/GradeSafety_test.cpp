@@ -2,6 +2,7 @@
 // over its inputs, student texts that could act on a terminal or a spreadsheet, a paused
 // grader, few descriptors, trimmed expected files, huge values, every file found, the order
 // of the records.
+#include <set>
 #include <sys/stat.h>
 
 #include "cli/GradeSupport.h"
@@ -136,6 +137,28 @@ TEST_F(GradeSafety, AListingIsWrittenOnlyInsideItsFolder) {
     EXPECT_EQ(Lines(Read("elsewhere/class/a.listing.txt"))[1], "Итог: верно");
     EXPECT_EQ(Read("elsewhere/secret"), "не трогать");
     EXPECT_EQ(Snapshot(dir_ / "elsewhere").size(), 2u) << "no file left over";
+}
+
+// A work's name may be near the longest a file's name can be: its listing's name is cut and
+// marked, so that one such work neither stops the grading nor meets another's listing.
+TEST_F(GradeSafety, WorksWithTheLongestNamesGetAListingEach) {
+    Write("model.txt", kReference);
+    std::string name;
+    for (int i = 0; i < 123; ++i)
+        name += "я"; // 246 bytes
+    Write("class/" + name + "1.txt", kRight);
+    Write("class/" + name + "2.txt", kRight);
+    Result r = Shell("\"$GRADE\" --reference model.txt --listing lists -- class");
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::set<std::string> works;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_ / "lists/class")) {
+        const std::string listing = entry.path().filename().string();
+        EXPECT_LE(listing.size(), 255u);
+        EXPECT_EQ(listing.substr(listing.size() - 12), ".listing.txt");
+        works.insert(Lines(testing_support::ReadFileBytes(entry.path()))[0]);
+    }
+    EXPECT_EQ(works, (std::set<std::string>{"Работа: class/" + name + "1.txt",
+                                            "Работа: class/" + name + "2.txt"}));
 }
 
 TEST_F(GradeSafety, AWorkNamedLikeAnOptionIsAWorkAfterTheDoubleDash) {
