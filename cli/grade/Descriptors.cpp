@@ -8,7 +8,7 @@ namespace grade {
 namespace {
 
 // A run takes four while it starts (two pipes), two while it goes on, and one for its file
-// when it is looked at or its listing written: five leave a margin.
+// when it is looked at, two while its listing is written: five leave a margin.
 constexpr rlim_t kPerJob = 5;
 // Standard input, output and error, /dev/null for the runs, and room for the libraries.
 constexpr rlim_t kGradersOwn = 16;
