@@ -1,14 +1,27 @@
 #include "cli/grade/Report.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
 #include <utility>
 
+#include "cli/grade/Fd.h"
 #include "cli/grade/Shown.h"
 #include "rtl/TextFile.h"
 
 namespace grade {
 namespace {
+
+// Whether a file ends in the middle of a line: what is added to it then starts a line of its
+// own, or a step that wrote "name=value" without its line's end would swallow it.
+bool EndsMidLine(const std::string& name) {
+    const Fd fd(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    char last = '\n';
+    return fd.open() && ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) &&
+           info.st_size > 0 && ::pread(fd.get(), &last, 1, info.st_size - 1) == 1 && last != '\n';
+}
 
 // "-": standard output; else the file, made anew (or added to).
 std::optional<std::string> OpenOutput(const std::string& name, bool append, Output& out) {
@@ -16,9 +29,11 @@ std::optional<std::string> OpenOutput(const std::string& name, bool append, Outp
         out = Output(stdout, "стандартный вывод", false);
         return std::nullopt;
     }
+    const bool midLine = append && EndsMidLine(name);
     std::FILE* file = std::fopen(name.c_str(), append ? "ae" : "we");
     if (!file) return "не удалось открыть " + Shown(name) + ": " + rtl::FileErrorCause(errno);
     out = Output(file, Shown(name), true);
+    if (midLine && !out.Write("\n")) return out.Failure();
     return std::nullopt;
 }
 

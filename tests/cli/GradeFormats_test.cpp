@@ -189,6 +189,13 @@ TEST_F(GradeFormats, GitHubClassroomReporterInput) {
     }
     EXPECT_DOUBLE_EQ(points, 11); // the reporter's "Points 11/15"
     EXPECT_EQ(r.status, 1);
+    // A step that left its last line without its end does not swallow the result.
+    WriteBytes("unended", "earlier=1");
+    Shell("\"$GRADE\" --reference model.txt --format classroom:unended -- class/a.txt");
+    const std::vector<std::string> after = Lines(Read("unended"));
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0], "earlier=1");
+    EXPECT_EQ(after[1].rfind("result=", 0), 0u);
 }
 
 TEST_F(GradeFormats, CodeRunnerTemplateGraders) {
