@@ -26,9 +26,21 @@ bool IsProgramName(const fs::path& path) {
     return extension == ".txt";
 }
 
+// A folder that is not searched, by its device and inode; none when there is none.
+struct Skipped {
+    bool any = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool Is(const fs::path& folder) const {
+        struct stat info {};
+        return any && ::stat(folder.c_str(), &info) == 0 && info.st_dev == device &&
+               info.st_ino == inode;
+    }
+};
+
 // Everything named *.txt below `folder`; a folder that cannot be read is a submission that
 // says so, and the rest is still searched. Links are not followed into folders.
-void AddFolder(const fs::path& folder, std::vector<Submission>& out) {
+void AddFolder(const fs::path& folder, const Skipped& skipped, std::vector<Submission>& out) {
     std::error_code error;
     fs::directory_iterator it(folder, error), end;
     if (error) {
@@ -39,7 +51,7 @@ void AddFolder(const fs::path& folder, std::vector<Submission>& out) {
         std::error_code kindError;
         const bool folderHere = it->is_directory(kindError) && !it->is_symlink(kindError);
         if (IsProgramName(it->path())) out.push_back({it->path().string(), std::nullopt});
-        if (folderHere) AddFolder(it->path(), out);
+        if (folderHere && !skipped.Is(it->path())) AddFolder(it->path(), skipped, out);
     }
     if (error) out.push_back({folder.string(), rtl::FileErrorCause(error.value())});
 }
@@ -72,12 +84,17 @@ bool StartsWideText(const char* bytes, size_t size) {
 
 } // namespace
 
-std::vector<Submission> FindSubmissions(const std::vector<std::string>& given) {
+std::vector<Submission> FindSubmissions(const std::vector<std::string>& given,
+                                        const std::string& listings) {
+    Skipped skipped;
+    struct stat info {};
+    if (!listings.empty() && ::stat(listings.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        skipped = {true, info.st_dev, info.st_ino};
     std::vector<Submission> out;
     for (const std::string& file : given) {
         std::error_code error;
         if (fs::is_directory(file, error))
-            AddFolder(file, out);
+            AddFolder(file, skipped, out);
         else
             out.push_back({file, std::nullopt});
     }

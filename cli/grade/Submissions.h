@@ -14,8 +14,11 @@ struct Submission {
     std::optional<std::string> problem; // why it cannot be graded, when that is known already
 };
 
-// Sorted by name (bytes); each file named or found once for each time it was.
-std::vector<Submission> FindSubmissions(const std::vector<std::string>& given);
+// Sorted by name (bytes); each file named or found once for each time it was. A folder met in
+// the search that is `listings` (the listing folder, when it is inside a class's folder) is not
+// searched: the listings of an earlier run are no works.
+std::vector<Submission> FindSubmissions(const std::vector<std::string>& given,
+                                        const std::string& listings = "");
 
 struct FileFacts {
     std::string sha256;                 // in hex

@@ -109,7 +109,8 @@ int Grade(grade::Options options) {
     grade::Children children;
     grade::StopSignals signals([&] { children.StopAll(); }, [&] { children.PauseAll(); },
                                [&] { children.ResumeAll(); });
-    const std::vector<grade::Submission> submissions = grade::FindSubmissions(options.submissions);
+    const std::vector<grade::Submission> submissions =
+        grade::FindSubmissions(options.submissions, options.listing);
     if (submissions.empty()) return CannotGrade("не найдено ни одной работы (*.txt)");
     if (auto problem = OneWorkOnly(options, submissions.size())) return CannotGrade(*problem);
     const std::vector<std::string> listings = ListingFiles(options, submissions);

@@ -139,6 +139,20 @@ TEST_F(GradeSafety, AListingIsWrittenOnlyInsideItsFolder) {
     EXPECT_EQ(Snapshot(dir_ / "elsewhere").size(), 2u) << "no file left over";
 }
 
+// A listing folder inside the class's folder is not searched for works: the class can be
+// graded again with the same command.
+TEST_F(GradeSafety, TheListingsOfAnEarlierRunAreNoWorks) {
+    Write("model.txt", kReference);
+    Write("class/a.txt", kRight);
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        Result r = Shell("\"$GRADE\" --reference model.txt --listing class/разборы -- class");
+        EXPECT_EQ(r.out, "class/a.txt: верно\n1 из 1 верно\n") << r.err;
+        EXPECT_EQ(r.status, 0);
+    }
+    EXPECT_EQ(Lines(Read("class/разборы/class/a.listing.txt"))[1], "Итог: верно");
+}
+
 // A work's name may be near the longest a file's name can be: its listing's name is cut and
 // marked, so that one such work neither stops the grading nor meets another's listing.
 TEST_F(GradeSafety, WorksWithTheLongestNamesGetAListingEach) {
