@@ -1,6 +1,7 @@
 // ruscript-grade: runs many programs against a reference or an expected output, in parallel,
 // each in its own process with limits, and reports each (Report.h).
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <new>
 #include <set>
@@ -165,6 +166,9 @@ int Grade(grade::Options options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A closed pipe is a report that cannot be written (EPIPE, status 2), not a death by
+    // SIGPIPE; the runs get the default action back (Process.cpp).
+    std::signal(SIGPIPE, SIG_IGN);
     const grade::Command command = grade::ParseCommandLine(argc, argv);
     switch (command.kind) {
     case grade::Command::Help:

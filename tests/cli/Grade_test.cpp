@@ -412,6 +412,23 @@ TEST_F(Grade, WritesThatFailStopAtOnce) {
     EXPECT_EQ(Shell("\"$GRADE\" --version >/dev/full").status, 2);
 }
 
+// A reader that goes away is a report that cannot be written: status 2 and the reason, whether
+// SIGPIPE came ignored or not. The lines are more than a pipe holds, so a write must fail.
+TEST_F(Grade, AClosedPipeIsAReportThatCannotBeWritten) {
+    Write("model.txt", kReference);
+    const std::string name(100, 'w');
+    for (int i = 0; i < 1000; ++i)
+        Write("class/" + name + std::to_string(i) + ".txt", kRight);
+    for (const std::string trap : {"trap '' PIPE; ", ""}) {
+        Result r = Shell(trap + "\"$GRADE\" --reference model.txt -- class 2>e.txt | head -c 1 "
+                                ">/dev/null; s=${PIPESTATUS[0]}; tail -n 1 e.txt >&2; exit $s");
+        EXPECT_EQ(r.err, "ruscript-grade: не удалось записать стандартный вывод: читающая сторона "
+                         "закрыла канал\n")
+            << trap;
+        EXPECT_EQ(r.status, 2) << trap;
+    }
+}
+
 TEST_F(Grade, CtrlCEndsEveryRunAndKeepsWhatWasGraded) {
     Write("model.txt", kReference);
     Write("done/a1.txt", kRight); // before the loops in the order of names
