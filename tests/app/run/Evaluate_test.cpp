@@ -116,6 +116,16 @@ TEST_F(EvaluateTest, BeforeAnyRunThereAreNoVariables) {
     EXPECT_EQ(Enter("x + 1"), Lines{"1025 (число)"});
 }
 
+// A string literal's value is the answer's own: the entry's text, which it was read from, is
+// gone by the time the answer is shown (a short one stood on the evaluation thread's stack).
+TEST_F(EvaluateTest, AStringLiteralIsAnsweredWithItsText) {
+    Open();
+    EXPECT_EQ(Enter("'ab'"), Lines{"ab (строка)"});
+    EXPECT_EQ(Enter("(('привет'))"), Lines{"привет (строка)"});
+    EXPECT_EQ(Enter("x = 'буквы'").at(0), "x = буквы (строка)");
+    EXPECT_EQ(Enter("x"), Lines{"буквы (строка)"});
+}
+
 TEST_F(EvaluateTest, TrapsGetTheChecksWarnings) {
     Open();
     const Lines split = Enter("имя + 1");
