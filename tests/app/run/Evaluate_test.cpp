@@ -126,6 +126,17 @@ TEST_F(EvaluateTest, AStringLiteralIsAnsweredWithItsText) {
     EXPECT_EQ(Enter("x"), Lines{"буквы (строка)"});
 }
 
+// A character that CP1251 has no byte for cannot be read, in the pane as in the editor's run:
+// the entry is refused at it, never evaluated without it.
+TEST_F(EvaluateTest, ACharacterWithNoCp1251ByteIsRefused) {
+    Open();
+    EXPECT_EQ(Enter("'中' + 'ы'"),
+              Lines{"Ошибка у символа 2: символ «中» (U+4E2D) нельзя записать в кодировке CP1251"});
+    EXPECT_EQ(Enter("x😀 = 1"),
+              Lines{"Ошибка у символа 2: символ «😀» (U+1F600) нельзя записать в кодировке CP1251"});
+    EXPECT_EQ(Enter("'ё' + 'Ё'"), Lines{"ёЁ (строка)"});
+}
+
 TEST_F(EvaluateTest, TrapsGetTheChecksWarnings) {
     Open();
     const Lines split = Enter("имя + 1");
