@@ -279,7 +279,9 @@ void EvaluateEntryText(State& s, bool assignment, EntryOutcome& outcome) {
     ExpectEnd(s);
     if (name) SetVar(s, name->View(), value);
     outcome.Assigned = std::move(name);
-    outcome.Value = std::move(value);
+    // A copy: a literal's value borrows the entry's text, which goes with the state (and a short
+    // one with the thread's stack); the copy owns its bytes, or shares an owned string's.
+    outcome.Value = Variant(value);
 }
 
 // The first token from `pos` on that is not a comment.

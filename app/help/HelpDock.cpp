@@ -53,6 +53,11 @@ void HelpDock::ShowHelp(const QString& anchor) {
     if (first) QTimer::singleShot(0, &pane_, [this, anchor] { pane_.ShowAnchor(anchor); });
 }
 
+// Once the window has laid out its zoomed parts: their new sizes are what is left to share.
+void HelpDock::Refit() {
+    QTimer::singleShot(0, this, [this] { Fit(true); });
+}
+
 void HelpDock::Fit(bool third) {
     if (!isVisible() || isFloating()) return;
     if (third || width() > window_.width() / 3)

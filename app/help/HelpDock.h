@@ -20,6 +20,9 @@ public:
     // The help beside the text, at the entry with this anchor (empty: where it stands, or its
     // beginning the first time).
     void ShowHelp(const QString& anchor);
+    // After a zoom: the help beside the text takes its third of the window again, as far as the
+    // zoomed text leaves room, so that a zoom far in and back never leaves it squeezed.
+    void Refit();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override; // the window shows

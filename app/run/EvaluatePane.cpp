@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "app/help/Help.h"
 #include "app/look/QtText.h"
@@ -46,6 +47,24 @@ std::vector<QString> Warnings(const rtl::AnsiString& entry, bool assignment) {
     } catch (const std::bad_alloc&) { // no warnings then; the evaluation tells of the memory
     }
     return out;
+}
+
+// The first character with no CP1251 byte, as the fault of an entry that cannot be read: the
+// lexer would take it for a byte of no token and a string would lose it without a word.
+std::optional<QString> Unreadable(const QString& entry) {
+    for (qsizetype at = 0; at < entry.size(); ++at) {
+        char32_t code = entry[at].unicode();
+        if (entry[at].isHighSurrogate() && at + 1 < entry.size() && entry[at + 1].isLowSurrogate())
+            code = QChar::surrogateToUcs4(entry[at], entry[at + 1]);
+        if (rtl::UnicodeToCp1251(code) >= 0) continue;
+        const QString character =
+            QChar::isSurrogate(code) ? QString() : QString::fromUcs4(&code, 1);
+        return QStringLiteral("Ошибка у символа %1: символ «%2» (U+%3) нельзя записать в "
+                              "кодировке CP1251")
+            .arg(at + 1)
+            .arg(character, QString::number(code, 16).toUpper().rightJustified(4, u'0'));
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -238,6 +257,10 @@ void EvaluatePane::Evaluate(const QString& entry) {
     if (entry.size() >= kLongestEntry) {
         AddLine(Kind::Fault, QStringLiteral("Выражение длиннее %1 символов: не вычисляется")
                                  .arg(Grouped(kLongestEntry - 1)));
+        return emit Answered();
+    }
+    if (const std::optional<QString> unreadable = Unreadable(entry)) {
+        AddLine(Kind::Fault, *unreadable);
         return emit Answered();
     }
     const rtl::AnsiString text = EntryText(entry);

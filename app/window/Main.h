@@ -169,7 +169,10 @@ private:
     app::Autosave autosave_;
     app::RecentFiles recent_;
     app::WindowLook look_{*this};
-    app::Zoom zoom_{Memo1, *this, look_, MainMenu1.actPresentation, [this] { FitPanels(); }};
+    app::Zoom zoom_{Memo1, *this, look_, MainMenu1.actPresentation, [this] {
+                        FitPanels();
+                        HelpDock.Refit();
+                    }};
     app::Printing printing_{Memo1, file_, zoom_.EditorFont(), *this};
     app::LineCounts lineCounts_{run_, Memo1, MainMenu1.actLineCounts};
     std::unique_ptr<app::FocusRing> focusRing_;

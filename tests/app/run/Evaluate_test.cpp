@@ -116,6 +116,27 @@ TEST_F(EvaluateTest, BeforeAnyRunThereAreNoVariables) {
     EXPECT_EQ(Enter("x + 1"), Lines{"1025 (число)"});
 }
 
+// A string literal's value is the answer's own: the entry's text, which it was read from, is
+// gone by the time the answer is shown (a short one stood on the evaluation thread's stack).
+TEST_F(EvaluateTest, AStringLiteralIsAnsweredWithItsText) {
+    Open();
+    EXPECT_EQ(Enter("'ab'"), Lines{"ab (строка)"});
+    EXPECT_EQ(Enter("(('привет'))"), Lines{"привет (строка)"});
+    EXPECT_EQ(Enter("x = 'буквы'").at(0), "x = буквы (строка)");
+    EXPECT_EQ(Enter("x"), Lines{"буквы (строка)"});
+}
+
+// A character that CP1251 has no byte for cannot be read, in the pane as in the editor's run:
+// the entry is refused at it, never evaluated without it.
+TEST_F(EvaluateTest, ACharacterWithNoCp1251ByteIsRefused) {
+    Open();
+    EXPECT_EQ(Enter("'中' + 'ы'"),
+              Lines{"Ошибка у символа 2: символ «中» (U+4E2D) нельзя записать в кодировке CP1251"});
+    EXPECT_EQ(Enter("x😀 = 1"),
+              Lines{"Ошибка у символа 2: символ «😀» (U+1F600) нельзя записать в кодировке CP1251"});
+    EXPECT_EQ(Enter("'ё' + 'Ё'"), Lines{"ёЁ (строка)"});
+}
+
 TEST_F(EvaluateTest, TrapsGetTheChecksWarnings) {
     Open();
     const Lines split = Enter("имя + 1");

@@ -4,10 +4,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
-#include <QTableView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTableView>
 
 #include "WindowSupport.h"
 
@@ -185,7 +185,8 @@ TEST_F(ZoomTest, ABoxsTextIsLargeWhilePresenting) {
     };
     const int normal = QFont().pointSize(), large = normal + EditorSize();
     for (const auto& row : rows) {
-        if (row.presenting != form->MainMenu1.actPresentation.isChecked()) form->MainMenu1.actPresentation.trigger();
+        if (row.presenting != form->MainMenu1.actPresentation.isChecked())
+            form->MainMenu1.actPresentation.trigger();
         shown.clear();
         Type(row.program);
         RunAndWait();
@@ -232,11 +233,13 @@ TEST_F(ZoomTest, PresentingReachesTheWholeWindowAndEveryColumnStaysWhole) {
         EXPECT_EQ(part.control->font().pointSize(), large) << part.part;
     for (const QWidget* opened : std::initializer_list<const QWidget*>{
              &form->MainMenu1.menuFile, &form->MainMenu1.menuStep, &history})
-        EXPECT_EQ(Opened(*opened), Own(*opened) + EditorSize()) << opened->metaObject()->className();
+        EXPECT_EQ(Opened(*opened), Own(*opened) + EditorSize())
+            << opened->metaObject()->className();
     auto* table = static_cast<QTableView*>(&form->History.Dialog()->Table());
     EXPECT_EQ(table->horizontalHeader()->font().pointSize(), Own(history) + EditorSize());
     // The buttons hold their text.
-    for (const QWidget* button : std::initializer_list<const QWidget*>{&form->btnRun, &form->btnStep})
+    for (const QWidget* button :
+         std::initializer_list<const QWidget*>{&form->btnRun, &form->btnStep})
         EXPECT_GE(button->width(), button->sizeHint().width());
 
     ExpectWhole("twice the size at 1366×768");
@@ -254,6 +257,27 @@ TEST_F(ZoomTest, PresentingReachesTheWholeWindowAndEveryColumnStaysWhole) {
     EXPECT_GE(form->Memo1.viewport()->width(), 30 * letter) << "a line of the program";
     EXPECT_GE(form->Help.Browser().viewport()->width(),
               20 * form->Help.Browser().fontMetrics().horizontalAdvance(u'м'));
+}
+
+// Zoomed far past what fits, the text squeezes the help beside it to a sliver; zoomed back, the
+// help and the variables have their room again.
+TEST_F(ZoomTest, ZoomedFarInAndBackTheHelpAndTheVariablesHaveTheirRoomAgain) {
+    RunSomething();
+    form->resize(QSize(1366, 768 - 60));
+    form->MainMenu1.actHelp.trigger();
+    QCoreApplication::processEvents();
+    const int variables = form->Variables.width(), help = form->HelpDock.width();
+    ASSERT_GE(help, form->width() / 4);
+    for (int step = 0; step < app::CodeEditor::kLargestZoom; ++step)
+        form->MainMenu1.actZoomIn.trigger();
+    ASSERT_TRUE(Until([&] { return form->HelpDock.width() < help; })) << "squeezed";
+    form->MainMenu1.actZoomReset.trigger();
+    // About the width they had (a few pixels' rounding aside).
+    auto near = [](int width, int was) { return std::abs(width - was) <= was / 20; };
+    EXPECT_TRUE(Until([&] { return near(form->HelpDock.width(), help); }))
+        << form->HelpDock.width() << " of " << help;
+    EXPECT_TRUE(near(form->Variables.width(), variables))
+        << form->Variables.width() << " of " << variables;
 }
 
 // The dark theme under a light system's palette: every part of the window and every window it
