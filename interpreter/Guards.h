@@ -9,6 +9,7 @@
 #include "interpreter/Recording.h"
 #include "interpreter/State.h"
 #include "rtl/RuntimeError.h"
+#include "rtl/Sanitizer.h"
 
 namespace ruscript {
 
@@ -20,7 +21,7 @@ namespace ruscript {
 // list, takes some 250 bytes in an optimised build, 2.3 KiB with sanitizers). So the
 // bound depends on the stack's size only, the same for every way of reading the text. The
 // stack itself is checked too, at every kStackCheckEvery-th level, in case a level takes more.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__OPTIMIZE__)
+#if defined(RUSCRIPT_ADDRESS_SANITIZER) || defined(__SANITIZE_THREAD__) || !defined(__OPTIMIZE__)
 #define RUSCRIPT_BIG_FRAMES 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)

@@ -1,6 +1,8 @@
 #include "rtl/Stack.h"
 
 #include <utility>
+
+#include "rtl/Sanitizer.h"
 #if defined(__EMSCRIPTEN__)
 #include <emscripten/stack.h>
 #endif
@@ -25,7 +27,7 @@ constexpr size_t kSmallestStack = size_t{1} << 20;
 
 } // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(RUSCRIPT_ADDRESS_SANITIZER)
 // Past the nesting bound a fault is thrown over 64 MiB deep under the sanitizers, deeper than
 // AddressSanitizer cleans a stack that an exception unwinds: its __asan_handle_no_return gives
 // up ("ASan is ignoring requested __asan_handle_no_return") and leaves the unwound frames'

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "rtl/Sanitizer.h"
 
 namespace grade {
 
 // A submission's address space, unless given. AddressSanitizer reserves terabytes of it, so
 // under the sanitizer no limit can be set.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(RUSCRIPT_ADDRESS_SANITIZER)
 constexpr uint64_t kDefaultMemoryMb = 0;
 #else
 constexpr uint64_t kDefaultMemoryMb = 1024;

@@ -188,7 +188,8 @@ private:
             return -1;
         }
         const double left = std::min(most_ - cpu_, most_ - idle_);
-        waited_ = std::clamp(static_cast<int>(left * 1000) + 1, 1, kLookMs);
+        // Clamped as a real first: a limit of 1e999 seconds leaves more than an int holds.
+        waited_ = static_cast<int>(std::clamp(left * 1000 + 1, 1.0, double{kLookMs}));
         return waited_;
     }
 

@@ -8,12 +8,13 @@
 #include <sstream>
 
 #include "cli/Subprocess.h"
+#include "rtl/Sanitizer.h"
 
 namespace testing_support {
 
 using Json = nlohmann::json;
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(RUSCRIPT_ADDRESS_SANITIZER)
 constexpr bool kSanitized = true; // AddressSanitizer cannot start in a limited address space
 #else
 constexpr bool kSanitized = false;

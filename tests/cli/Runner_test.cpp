@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include "TestSupport.h"
+#include "rtl/Sanitizer.h"
 
 namespace fs = std::filesystem;
 using testing_support::Cp;
@@ -381,7 +382,7 @@ TEST_F(Runner, SignalsStopTheRunAsCtrlCDoes) {
 }
 
 TEST_F(Runner, RunningOutOfMemoryIsAFaultNotACrash) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(RUSCRIPT_ADDRESS_SANITIZER)
     GTEST_SKIP() << "AddressSanitizer cannot start in a limited address space";
 #endif
     // The fault names the line of the "+" that could not get its memory, not the next one.
@@ -394,7 +395,7 @@ TEST_F(Runner, RunningOutOfMemoryIsAFaultNotACrash) {
 // on as without a limit (it used to end with the system's English "Resource temporarily
 // unavailable").
 TEST_F(Runner, ATightAddressSpaceLeavesTheTimeLimitWorking) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(RUSCRIPT_ADDRESS_SANITIZER)
     GTEST_SKIP() << "AddressSanitizer cannot start in a limited address space";
 #endif
     Write("p.txt", Cp("СООБЩИТЬ 'да'\r\nРЕЗУЛЬТАТ = 1"));
@@ -410,7 +411,7 @@ TEST_F(Runner, ATightAddressSpaceLeavesTheTimeLimitWorking) {
 // each, and a copy of the text), and five million statements a few bytes a line (counted by
 // statement, they used to outgrow this limit and lose every count past a million lines).
 TEST_F(Runner, CountsCostAFewBytesALine) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(RUSCRIPT_ADDRESS_SANITIZER)
     GTEST_SKIP() << "AddressSanitizer cannot start in a limited address space";
 #endif
     Write("big.txt", "{" + std::string(100'000'000, 'x') +
@@ -428,7 +429,7 @@ TEST_F(Runner, CountsCostAFewBytesALine) {
 }
 
 TEST_F(Runner, HostileInputEndsCleanlyUnderAMemoryLimit) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(RUSCRIPT_ADDRESS_SANITIZER)
     GTEST_SKIP() << "AddressSanitizer cannot start in a limited address space";
 #endif
     // Each used to end in an uncaught std::bad_alloc (exit 134).
@@ -620,7 +621,7 @@ TEST_F(Runner, EveryExampleRunsClean) {
 // as it would. (The memo's allocation used to be tried again at every token, which made such
 // runs 40 to 100 times slower: over a minute for the first program.)
 TEST_F(Runner, AMemoryLimitLeavesTheRunItsSpeed) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(RUSCRIPT_ADDRESS_SANITIZER)
     GTEST_SKIP() << "AddressSanitizer cannot start in a limited address space";
 #endif
     std::string lines; // 52 MB of statements, each read once

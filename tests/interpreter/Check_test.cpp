@@ -6,6 +6,7 @@
 #include "RunSupport.h"
 #include "interpreter/Check.h"
 #include "rtl/RuntimeError.h"
+#include "rtl/Sanitizer.h"
 
 using namespace ruscript;
 using namespace testing_support;
@@ -15,7 +16,7 @@ namespace {
 // The check on a thread with the stack that holds the whole nesting bound; under
 // AddressSanitizer, whose frames are several times larger, a run's.
 CheckResult CheckOnItsStack(std::string_view cp1251) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(RUSCRIPT_ADDRESS_SANITIZER)
     constexpr size_t kStack = kRunStackBytes;
 #else
     constexpr size_t kStack = kCheckStackBytes;
