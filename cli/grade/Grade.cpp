@@ -84,7 +84,7 @@ std::string DifferenceText(const Difference& d) {
     return "";
 }
 
-std::string Verdict(const Grade& grade) {
+std::string Verdict(const Grade& grade, char point) {
     std::string text;
     switch (grade.status) {
     case Status::Right: return "верно";
@@ -97,7 +97,7 @@ std::string Verdict(const Grade& grade) {
     case Status::Unreadable: return "не читается: " + grade.why;
     case Status::Crash: return "сбой: " + grade.why;
     }
-    if (grade.partial) text += " (оценка " + ScoreText(grade.score) + ")";
+    if (grade.partial) text += " (оценка " + ScoreText(grade.score, point) + ")";
     return text;
 }
 

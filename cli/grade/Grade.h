@@ -35,8 +35,9 @@ const char* StatusName(Status status);
 // What a difference is about, as the CSV and JSON records give it: message, result, variable.
 const char* WhatName(Difference::What what);
 
-// The grade in words, as its line gives it after "FILE: ".
-std::string Verdict(const Grade& grade);
+// The grade in words, as its line gives it after "FILE: "; a partial score with `point` for
+// its decimal point, as the report's numbers have it.
+std::string Verdict(const Grade& grade, char point = '.');
 
 // "сообщение 3: ожидалось '6', получено '5'" and the like.
 std::string DifferenceText(const Difference& difference);

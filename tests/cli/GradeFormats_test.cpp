@@ -316,6 +316,9 @@ TEST_F(GradeFormats, TheClassPageAndTheListings) {
     EXPECT_EQ(page.find("<script>"), std::string::npos);
     EXPECT_EQ(page.find("<b>"), std::string::npos);
     EXPECT_NE(page.find("&lt;script&gt;alert(1)&lt;/script&gt;.txt"), std::string::npos);
+    // A partial score in words has the decimal comma of the page's scores.
+    Shell("\"$GRADE\" --reference model.txt --partial --format html:page/partial.html -- class");
+    EXPECT_NE(Read("page/partial.html").find("(оценка 0,4)"), std::string::npos);
     // Each link leads to its listing, from the page's folder.
     std::vector<std::string> links;
     const std::string href = "href=\"";
@@ -409,6 +412,6 @@ TEST_F(GradeFormats, TheRussianCsvAsLibreOfficeCalcReadsIt) {
     EXPECT_EQ(rows[2][0], (std::pair<std::string, std::string>{"string", "class/иванов.txt"}));
     EXPECT_EQ(rows[2][2], (std::pair<std::string, std::string>{"float", "0.8"})); // the score
     EXPECT_EQ(rows[2][15].first, "float");                                        // the time
-    EXPECT_EQ(rows[2][3].second, "неверно: сообщение 3: ожидалось '3', получено '4' (оценка 0.8)");
+    EXPECT_EQ(rows[2][3].second, "неверно: сообщение 3: ожидалось '3', получено '4' (оценка 0,8)");
 #endif
 }

@@ -64,7 +64,7 @@ std::string CsvWriter::Add(const Grade& g) {
             CsvText(g.file),
             StatusName(g.status),
             ScoreText(g.score, point),
-            CsvText(Verdict(g)),
+            CsvText(Verdict(g, point)),
             d ? WhatName(d->what) : "",
             message ? std::to_string(d->index) : "",
             d ? CsvText(d->name) : "",
