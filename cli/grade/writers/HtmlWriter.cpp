@@ -60,9 +60,10 @@ std::string HtmlWriter::Add(const Grade& g) {
     }
     return std::string("<tr class=\"") + StatusName(g.status) + "\"><td>" + name +
            "</td><td class=\"s\">" + StatusWord(g.status) + "</td><td class=\"n\">" +
-           ScoreText(g.score, ',') + "</td><td>" + Markup(Verdict(g, ',')) + "</td><td class=\"n\">" +
-           (g.steps ? std::to_string(*g.steps) : "") + "</td><td class=\"n\">" +
-           (g.timeMs ? MillisecondsText(*g.timeMs, ',') : "") + "</td></tr>\n";
+           ScoreText(g.score, ',') + "</td><td>" + Markup(Verdict(g, ',')) +
+           "</td><td class=\"n\">" + (g.steps ? std::to_string(*g.steps) : "") +
+           "</td><td class=\"n\">" + (g.timeMs ? MillisecondsText(*g.timeMs, ',') : "") +
+           "</td></tr>\n";
 }
 
 std::string HtmlWriter::End(const ReportTotals& t) {
