@@ -19,8 +19,7 @@ QString KeyText(const QAction& action) {
 MainMenu::MainMenu(QWidget& window)
     : actNew(QStringLiteral("&Новый"), &window),
       actNewWindow(QStringLiteral("Ново&е окно"), &window),
-      actOpen(QStringLiteral("&Открыть…"), &window),
-      actSave(QStringLiteral("&Сохранить"), &window),
+      actOpen(QStringLiteral("&Открыть…"), &window), actSave(QStringLiteral("&Сохранить"), &window),
       actSaveAs(QStringLiteral("Сохранить &как…"), &window),
       actPrint(QStringLiteral("&Печать…"), &window),
       actExportPdf(QStringLiteral("&Экспорт в PDF…"), &window),

@@ -62,8 +62,7 @@ void WindowLook::Colour() {
 
 // A window that takes the window's look by itself (the help, floating) is left to Qt.
 bool WindowLook::Owned(const QWidget& widget) const {
-    if (!widget.isWindow() || &widget == &window_ ||
-        widget.testAttribute(Qt::WA_WindowPropagation))
+    if (!widget.isWindow() || &widget == &window_ || widget.testAttribute(Qt::WA_WindowPropagation))
         return false;
     for (const QWidget* owner = widget.parentWidget(); owner; owner = owner->parentWidget())
         if (owner == &window_) return true;

@@ -45,7 +45,7 @@ private:
     QAction& presenting_;
     std::function<void()> zoomed_;
     QFont font_;
-    QFont form_; // the window's font before any zoom
+    QFont form_;     // the window's font before any zoom
     int before_ = 0; // the zoom that "Крупно для показа" returns to
 };
 

@@ -86,11 +86,16 @@ TEST(Theme, EveryColourIsReadableOnWhatLiesBehindIt) {
 TEST(Theme, TheWindowsPaletteIsReadableEverywhere) {
     using P = QPalette;
     const std::pair<P::ColorRole, P::ColorRole> pairs[] = {
-        {P::WindowText, P::Window},        {P::WindowText, P::Button},
-        {P::ButtonText, P::Button},        {P::ButtonText, P::Window},
-        {P::Text, P::Base},                {P::Text, P::AlternateBase},
-        {P::PlaceholderText, P::Base},     {P::HighlightedText, P::Highlight},
-        {P::ToolTipText, P::ToolTipBase},  {P::Link, P::Base},
+        {P::WindowText, P::Window},
+        {P::WindowText, P::Button},
+        {P::ButtonText, P::Button},
+        {P::ButtonText, P::Window},
+        {P::Text, P::Base},
+        {P::Text, P::AlternateBase},
+        {P::PlaceholderText, P::Base},
+        {P::HighlightedText, P::Highlight},
+        {P::ToolTipText, P::ToolTipBase},
+        {P::Link, P::Base},
         {P::LinkVisited, P::Base},
     };
     for (const Theme* theme : {&app::LightTheme(), &app::DarkTheme()}) {
@@ -98,11 +103,11 @@ TEST(Theme, TheWindowsPaletteIsReadableEverywhere) {
         const QPalette palette = app::WindowPalette(*theme);
         for (auto group : {P::Active, P::Inactive, P::Disabled})
             for (const auto& [text, back] : pairs) {
-                if (group == P::Disabled && (text == P::HighlightedText || text == P::Link ||
-                                             text == P::LinkVisited))
+                if (group == P::Disabled &&
+                    (text == P::HighlightedText || text == P::Link || text == P::LinkVisited))
                     continue;
-                EXPECT_GE(app::ContrastRatio(palette.color(group, text), palette.color(group, back)),
-                          4.5)
+                EXPECT_GE(
+                    app::ContrastRatio(palette.color(group, text), palette.color(group, back)), 4.5)
                     << which << " " << group << ": " << text << " on " << back;
             }
         EXPECT_NE(palette.color(P::Disabled, P::ButtonText), palette.color(P::ButtonText))

@@ -134,9 +134,9 @@ TEST_F(WindowTest, TheMenusHoldEveryCommandWithItsKeys) {
         titles << menu->text();
     EXPECT_EQ(titles, (QStringList{"&Файл", "&Правка", "&Выполнение", "В&ид", "&Справка"}));
     EXPECT_EQ(MenuLines(form->MainMenu1.menuFile),
-              (Texts{"&Новый\tCtrl+N", "Ново&е окно\tCtrl+Shift+N", "&Открыть…\tCtrl+O", "Неда&вние ›", "&Сохранить\tCtrl+S",
-                     "Сохранить &как…\tCtrl+Shift+S", "—", "&Печать…\tCtrl+P", "&Экспорт в PDF…",
-                     "—", "В&ыход\tCtrl+Q"}));
+              (Texts{"&Новый\tCtrl+N", "Ново&е окно\tCtrl+Shift+N", "&Открыть…\tCtrl+O",
+                     "Неда&вние ›", "&Сохранить\tCtrl+S", "Сохранить &как…\tCtrl+Shift+S", "—",
+                     "&Печать…\tCtrl+P", "&Экспорт в PDF…", "—", "В&ыход\tCtrl+Q"}));
     EXPECT_EQ(MenuLines(form->MainMenu1.menuEdit),
               (Texts{"&Отменить\tCtrl+Z", "&Повторить\tCtrl+Y", "—", "Вы&резать\tCtrl+X",
                      "&Копировать\tCtrl+C", "&Вставить\tCtrl+V", "Выд&елить всё\tCtrl+A", "—",
