@@ -7,10 +7,6 @@
 namespace ruscript {
 namespace {
 
-bool IsNameChar(char ch) {
-    return detail::Has(ch, detail::kIdentTail);
-}
-
 // The first character of the line after `position`, or one past the text at the last line.
 int32_t NextLineStart(std::string_view text, int32_t position) {
     const size_t at = text.find('\n', static_cast<size_t>(position - 1));

@@ -46,6 +46,10 @@ inline bool IsDigit(char ch) {
 inline bool IsSpace(char ch) {
     return detail::Has(ch, detail::kSpace);
 }
+// A character that can stand in a name after its first: a letter, a digit or "_".
+inline bool IsNameChar(char ch) {
+    return detail::Has(ch, detail::kIdentTail);
+}
 
 rtl::AnsiString UpperText(std::string_view text);
 

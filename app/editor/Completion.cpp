@@ -42,8 +42,7 @@ constexpr Fixed kFixed[] = {
 };
 
 bool IsWordChar(QChar ch) {
-    const char byte = LexerByte(ch);
-    return ruscript::IsLetter(byte) || ruscript::IsDigit(byte) || byte == '_';
+    return ruscript::IsNameChar(LexerByte(ch));
 }
 
 } // namespace

@@ -28,8 +28,7 @@ std::pair<int32_t, int32_t> DrawnUnder(std::string_view text, const ruscript::Ch
     int32_t start = mark.Start - 1;
     if (mark.Code == ruscript::ErrorCode::ExpectedAssignment) {
         const auto inWord = [&](int32_t at) {
-            const char ch = text[static_cast<size_t>(at - 1)];
-            return ruscript::IsLetter(ch) || ruscript::IsDigit(ch) || ch == '_';
+            return ruscript::IsNameChar(text[static_cast<size_t>(at - 1)]);
         };
         while (start > 1 && inWord(start - 1))
             --start;
