@@ -20,25 +20,25 @@ using ruscript::TokenCode;
 
 struct Fixed {
     TokenCode code;
-    const char16_t* suffix;
     const char16_t* hint;
 };
 
-// The keywords and functions, in the order they are offered, with what each does.
+// The keywords and functions, in the order they are offered, with what each does; a function
+// is offered with its opening parenthesis.
 constexpr Fixed kFixed[] = {
-    {TokenCode::tkMessage, u"", u"показать значение: СООБЩИТЬ выражение"},
-    {TokenCode::tkIf, u"", u"условие: ЕСЛИ … ТОГДА … КОНЕЦЕСЛИ"},
-    {TokenCode::tkThen, u"", u"после условия ЕСЛИ"},
-    {TokenCode::tkElse, u"", u"что делать, если условие ложно"},
-    {TokenCode::tkEndIf, u"", u"конец ЕСЛИ"},
-    {TokenCode::tkWhile, u"", u"цикл: ПОКА … ЦИКЛ … КОНЕЦЦИКЛА"},
-    {TokenCode::tkLoop, u"", u"после условия ПОКА"},
-    {TokenCode::tkEndLoop, u"", u"конец цикла"},
-    {TokenCode::tkAnd, u"", u"истина, если верны оба условия"},
-    {TokenCode::tkOr, u"", u"истина, если верно хотя бы одно"},
-    {TokenCode::tkNot, u"", u"истина, если условие ложно"},
-    {TokenCode::tkInt, u"(", u"целая часть числа: ЦЕЛ(7.9) — 7"},
-    {TokenCode::tkAbs, u"(", u"целая часть без знака: АБС(-5) — 5"},
+    {TokenCode::tkMessage, u"показать значение: СООБЩИТЬ выражение"},
+    {TokenCode::tkIf, u"условие: ЕСЛИ … ТОГДА … КОНЕЦЕСЛИ"},
+    {TokenCode::tkThen, u"после условия ЕСЛИ"},
+    {TokenCode::tkElse, u"что делать, если условие ложно"},
+    {TokenCode::tkEndIf, u"конец ЕСЛИ"},
+    {TokenCode::tkWhile, u"цикл: ПОКА … ЦИКЛ … КОНЕЦЦИКЛА"},
+    {TokenCode::tkLoop, u"после условия ПОКА"},
+    {TokenCode::tkEndLoop, u"конец цикла"},
+    {TokenCode::tkAnd, u"истина, если верны оба условия"},
+    {TokenCode::tkOr, u"истина, если верно хотя бы одно"},
+    {TokenCode::tkNot, u"истина, если условие ложно"},
+    {TokenCode::tkInt, u"целая часть числа: ЦЕЛ(7.9) — 7"},
+    {TokenCode::tkAbs, u"целая часть без знака: АБС(-5) — 5"},
 };
 
 bool IsWordChar(QChar ch) {
@@ -229,7 +229,8 @@ bool Completion::Show(bool asked) {
     for (const QString& name : Names(start))
         offer(name, QStringLiteral("переменная"));
     for (const Fixed& fixed : kFixed)
-        offer(KeywordText(fixed.code) + QString::fromUtf16(fixed.suffix),
+        offer(KeywordText(fixed.code) +
+                  (ruscript::IsFunction(fixed.code) ? QStringLiteral("(") : QString()),
               QString::fromUtf16(fixed.hint));
     if (words.empty()) {
         Hide();
